@@ -52,7 +52,7 @@ struct TableEntry;
 
 /// Keys in insertion order; assigning an existing key replaces its value in place.
 class Table {
-public:
+  public:
     Table();
     Table(const Table&);
     Table(Table&&) noexcept;
@@ -75,7 +75,7 @@ public:
     [[nodiscard]] auto begin() { return entries_.begin(); }
     [[nodiscard]] auto end() { return entries_.end(); }
 
-private:
+  private:
     struct KeyHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view key) const noexcept {
@@ -90,7 +90,7 @@ private:
 using List = std::vector<ConfigValue>;
 
 class ConfigValue {
-public:
+  public:
     using Storage = std::variant<Table, List, bool, std::int64_t, double, std::string, DateTime>;
 
     ConfigValue();  // an empty table
@@ -104,8 +104,8 @@ public:
     // Any integer type is an integer value; without this, `ConfigValue(3)` would be ambiguous
     // between bool, std::int64_t and double.
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    ConfigValue(T value) : storage_(static_cast<std::int64_t>(value)) {}
+    requires(!std::same_as<T, bool>) ConfigValue(T value)
+        : storage_(static_cast<std::int64_t>(value)) {}
 
     [[nodiscard]] ValueKind kind() const { return static_cast<ValueKind>(storage_.index()); }
     [[nodiscard]] bool is_table() const { return kind() == ValueKind::Table; }
@@ -131,7 +131,7 @@ public:
 
     [[nodiscard]] const Storage& storage() const { return storage_; }
 
-private:
+  private:
     Storage storage_;
 };
 

@@ -1,1 +1,560 @@
-// placeholder
+// The reader of edited list texts.
+//
+// A small JSON reader of our own rather than a library, because what it must accept differs from
+// JSON in both directions: it takes NaN, Infinity, -Infinity and bare TOML date-times (which
+// `list_text` writes), and it refuses what the settings file cannot hold (null, integers beyond
+// 64 bits, lone surrogates, nesting deeper than MAX_NESTING). It keeps its own stack instead of
+// recursing, so that no input can exhaust the call stack.
+//
+//     parse_list_text("[1, 2.5, 1979-05-27]")  // list of integer 1, float 2.5, a local date
+//     parse_list_text("[1,]", &error)          // nothing; error: "expected a value at 3"
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "document/text_forms.h"
+
+namespace velmoro {
+
+namespace {
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool is_json_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+/// The characters that a TOML date-time may hold, apart from the space between date and time.
+bool is_datetime_char(char c) {
+    return is_digit(c) || c == '-' || c == ':' || c == '.' || c == '+' || c == 'T' || c == 't' ||
+           c == 'Z' || c == 'z';
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+void append_utf8(std::string& out, std::uint32_t code_point) {
+    if (code_point < 0x80) {
+        out += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        out += static_cast<char>(0xC0 | (code_point >> 6));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        out += static_cast<char>(0xE0 | (code_point >> 12));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code_point >> 18));
+        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+}
+
+/// Length of the well-formed UTF-8 sequence at `pos`, or 0 when it is not one (overlong forms,
+/// encoded surrogates and code points beyond U+10FFFF included).
+std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) {
+    const auto byte = [&](std::size_t i) {
+        return pos + i < text.size() ? static_cast<unsigned char>(text[pos + i]) : 0u;
+    };
+    const auto continuation = [&](std::size_t i, unsigned low = 0x80, unsigned high = 0xBF) {
+        const unsigned b = byte(i);
+        return b >= low && b <= high;
+    };
+    const unsigned lead = byte(0);
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return continuation(1) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned high = lead == 0xED ? 0x9F : 0xBF;
+        return continuation(1, low, high) && continuation(2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
+        return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+/// The value that a number out of double range stands for: infinity when it is too large,
+/// zero when it is too small (as strtod and JavaScript read 1e400 and 1e-400).
+/// `digits` is the number without its sign, already known to be valid JSON.
+double out_of_range_value(std::string_view digits, bool negative) {
+    std::size_t pos = 0;
+    long long magnitude = -1;  // decimal exponent of the first digit that is not zero
+    long long place = 0;       // decimal exponent of the digit at `pos`
+    while (pos < digits.size() && is_digit(digits[pos])) {
+        ++pos;
+    }
+    place = static_cast<long long>(pos) - 1;
+    for (std::size_t i = 0; i < pos && magnitude < 0; ++i) {
+        if (digits[i] != '0') {
+            magnitude = place - static_cast<long long>(i);
+        }
+    }
+    if (magnitude < 0 && pos < digits.size() && digits[pos] == '.') {
+        for (std::size_t i = pos + 1; i < digits.size() && is_digit(digits[i]); ++i) {
+            if (digits[i] != '0') {
+                magnitude = -static_cast<long long>(i - pos);
+                break;
+            }
+        }
+    }
+    long long exponent = 0;
+    if (auto e = digits.find_first_of("eE"); e != std::string_view::npos) {
+        std::size_t i = e + 1;
+        const bool negative_exponent = digits[i] == '-';
+        if (digits[i] == '-' || digits[i] == '+') {
+            ++i;
+        }
+        for (; i < digits.size() && exponent < 1'000'000'000; ++i) {
+            exponent = exponent * 10 + (digits[i] - '0');
+        }
+        if (negative_exponent) {
+            exponent = -exponent;
+        }
+    }
+    const bool too_large = magnitude + exponent > 0;
+    const double value = too_large ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -value : value;
+}
+
+/// An array or object being read, with the key of the member whose value comes next.
+struct Frame {
+    bool is_object = false;
+    List list;
+    Table table;
+    std::string key;
+};
+
+class ListTextParser {
+  public:
+    explicit ListTextParser(std::string_view text) : text_(text) {}
+
+    std::optional<ConfigValue> parse() {
+        skip_space();
+        std::optional<ConfigValue> result = parse_document();
+        if (!result) {
+            return std::nullopt;
+        }
+        skip_space();
+        if (pos_ != text_.size()) {
+            return fail("unexpected text after the value");
+        }
+        return result;
+    }
+
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+  private:
+    std::optional<ConfigValue> parse_document() {
+        std::vector<Frame> stack;
+        while (true) {
+            // A value starts here.
+            std::optional<ConfigValue> value;
+            if (at('[') || at('{')) {
+                if (stack.size() >= static_cast<std::size_t>(MAX_NESTING)) {
+                    return fail("nested deeper than " + std::to_string(MAX_NESTING) + " levels");
+                }
+                const bool is_object = at('{');
+                ++pos_;
+                skip_space();
+                if (at(is_object ? '}' : ']')) {
+                    ++pos_;
+                    value = is_object ? ConfigValue(Table{}) : ConfigValue(List{});
+                } else {
+                    stack.emplace_back().is_object = is_object;
+                    if (is_object && !read_member_key(stack.back().key)) {
+                        return std::nullopt;
+                    }
+                    continue;
+                }
+            } else {
+                value = parse_scalar();
+                if (!value) {
+                    return std::nullopt;
+                }
+            }
+
+            // The value is complete: hand it to its container and close every container that
+            // ends here, until one wants another value.
+            while (true) {
+                if (stack.empty()) {
+                    return value;
+                }
+                Frame& top = stack.back();
+                if (top.is_object) {
+                    top.table.assign(std::move(top.key), std::move(*value));
+                } else {
+                    top.list.push_back(std::move(*value));
+                }
+                skip_space();
+                if (at(',')) {
+                    ++pos_;
+                    skip_space();
+                    if (top.is_object && !read_member_key(top.key)) {
+                        return std::nullopt;
+                    }
+                    break;
+                }
+                if (at(top.is_object ? '}' : ']')) {
+                    ++pos_;
+                    value = top.is_object ? ConfigValue(std::move(top.table))
+                                          : ConfigValue(std::move(top.list));
+                    stack.pop_back();
+                    continue;
+                }
+                return fail(top.is_object ? "expected ',' or '}'" : "expected ',' or ']'");
+            }
+        }
+    }
+
+    /// `"key"` and the ':' after it, with the space around them.
+    bool read_member_key(std::string& key) {
+        if (!at('"')) {
+            fail("expected a key in double quotes");
+            return false;
+        }
+        std::optional<std::string> text = read_string();
+        if (!text) {
+            return false;
+        }
+        key = std::move(*text);
+        skip_space();
+        if (!at(':')) {
+            fail("expected ':' after the key");
+            return false;
+        }
+        ++pos_;
+        skip_space();
+        return true;
+    }
+
+    std::optional<ConfigValue> parse_scalar() {
+        if (pos_ >= text_.size()) {
+            return fail("expected a value");
+        }
+        const char c = text_[pos_];
+        if (c == '"') {
+            std::optional<std::string> text = read_string();
+            if (!text) {
+                return std::nullopt;
+            }
+            return ConfigValue(std::move(*text));
+        }
+        if (c == '-' && pos_ + 1 < text_.size() && text_[pos_ + 1] == 'I') {
+            return word("-Infinity", ConfigValue(-std::numeric_limits<double>::infinity()));
+        }
+        if (c == '-' || is_digit(c)) {
+            return looks_like_datetime() ? read_datetime() : read_number();
+        }
+        switch (c) {
+            case 't':
+                return word("true", ConfigValue(true));
+            case 'f':
+                return word("false", ConfigValue(false));
+            case 'N':
+                return word("NaN", ConfigValue(std::numeric_limits<double>::quiet_NaN()));
+            case 'I':
+                return word("Infinity", ConfigValue(std::numeric_limits<double>::infinity()));
+            case 'n':
+                if (text_.substr(pos_, 4) == "null") {
+                    return fail("null has no place in the settings file");
+                }
+                break;
+            default:
+                break;
+        }
+        return fail("expected a value");
+    }
+
+    std::optional<ConfigValue> word(std::string_view spelling, ConfigValue value) {
+        if (text_.substr(pos_, spelling.size()) != spelling) {
+            return fail("expected a value");
+        }
+        pos_ += spelling.size();
+        return value;
+    }
+
+    /// A date is the only value that has four digits and a '-', a time the only one that has
+    /// two digits and a ':'.
+    [[nodiscard]] bool looks_like_datetime() const {
+        const auto digits = [&](std::size_t from, std::size_t count) {
+            if (from + count > text_.size()) {
+                return false;
+            }
+            for (std::size_t i = from; i < from + count; ++i) {
+                if (!is_digit(text_[i])) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        const auto char_at = [&](std::size_t i) { return i < text_.size() ? text_[i] : '\0'; };
+        return (digits(pos_, 4) && char_at(pos_ + 4) == '-') ||
+               (digits(pos_, 2) && char_at(pos_ + 2) == ':');
+    }
+
+    std::optional<ConfigValue> read_datetime() {
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && is_datetime_char(text_[pos_])) {
+            ++pos_;
+        }
+        // TOML also separates date and time by one space: "1979-05-27 07:32:00".
+        if (pos_ - start == 10 && pos_ + 3 < text_.size() && text_[pos_] == ' ' &&
+            is_digit(text_[pos_ + 1]) && is_digit(text_[pos_ + 2]) && text_[pos_ + 3] == ':') {
+            ++pos_;
+            while (pos_ < text_.size() && is_datetime_char(text_[pos_])) {
+                ++pos_;
+            }
+        }
+        std::optional<DateTime> datetime = DateTime::parse(text_.substr(start, pos_ - start));
+        if (!datetime) {
+            return fail_at(start, "not a valid date or time");
+        }
+        return ConfigValue(std::move(*datetime));
+    }
+
+    std::optional<ConfigValue> read_number() {
+        const std::size_t start = pos_;
+        const bool negative = at('-');
+        if (negative) {
+            ++pos_;
+        }
+        const std::size_t digits_start = pos_;
+        if (at('0')) {
+            ++pos_;
+        } else if (pos_ < text_.size() && is_digit(text_[pos_])) {
+            skip_digits();
+        } else {
+            return fail("expected a digit");
+        }
+        bool is_float = false;
+        if (at('.')) {
+            ++pos_;
+            if (!(pos_ < text_.size() && is_digit(text_[pos_]))) {
+                return fail("expected a digit after '.'");
+            }
+            skip_digits();
+            is_float = true;
+        }
+        if (at('e') || at('E')) {
+            ++pos_;
+            if (at('+') || at('-')) {
+                ++pos_;
+            }
+            if (!(pos_ < text_.size() && is_digit(text_[pos_]))) {
+                return fail("expected a digit in the exponent");
+            }
+            skip_digits();
+            is_float = true;
+        }
+        const char* first = text_.data() + start;
+        const char* last = text_.data() + pos_;
+        if (!is_float) {
+            std::int64_t integer = 0;
+            auto [end, ec] = std::from_chars(first, last, integer);
+            if (ec != std::errc() || end != last) {
+                return fail_at(start, "integer out of the 64-bit range");
+            }
+            return ConfigValue(integer);
+        }
+        double number = 0;
+        auto [end, ec] = std::from_chars(first, last, number, std::chars_format::general);
+        if (ec == std::errc::result_out_of_range) {
+            number = out_of_range_value(text_.substr(digits_start, pos_ - digits_start), negative);
+        } else if (ec != std::errc() || end != last) {
+            return fail_at(start, "not a number");
+        }
+        return ConfigValue(number);
+    }
+
+    void skip_digits() {
+        while (pos_ < text_.size() && is_digit(text_[pos_])) {
+            ++pos_;
+        }
+    }
+
+    /// A JSON string at `pos_` (on its opening quote), unescaped, as valid UTF-8.
+    std::optional<std::string> read_string() {
+        ++pos_;
+        std::string out;
+        std::size_t run = pos_;  // start of the plain bytes not yet copied
+        while (true) {
+            if (pos_ >= text_.size()) {
+                fail("unterminated string");
+                return std::nullopt;
+            }
+            const auto c = static_cast<unsigned char>(text_[pos_]);
+            if (c == '"') {
+                out.append(text_.substr(run, pos_ - run));
+                ++pos_;
+                return out;
+            }
+            if (c < 0x20) {
+                fail("control character in a string");
+                return std::nullopt;
+            }
+            if (c < 0x80 && c != '\\') {
+                ++pos_;
+                continue;
+            }
+            if (c >= 0x80) {
+                const std::size_t length = utf8_sequence_length(text_, pos_);
+                if (length == 0) {
+                    fail("invalid UTF-8");
+                    return std::nullopt;
+                }
+                pos_ += length;
+                continue;
+            }
+            out.append(text_.substr(run, pos_ - run));
+            if (!read_escape(out)) {
+                return std::nullopt;
+            }
+            run = pos_;
+        }
+    }
+
+    /// The escape at `pos_` (on its backslash), appended to `out` as UTF-8.
+    bool read_escape(std::string& out) {
+        const std::size_t start = pos_;
+        ++pos_;
+        if (pos_ >= text_.size()) {
+            fail("unterminated string");
+            return false;
+        }
+        const char c = text_[pos_++];
+        switch (c) {
+            case '"':
+            case '\\':
+            case '/':
+                out += c;
+                return true;
+            case 'b':
+                out += '\b';
+                return true;
+            case 'f':
+                out += '\f';
+                return true;
+            case 'n':
+                out += '\n';
+                return true;
+            case 'r':
+                out += '\r';
+                return true;
+            case 't':
+                out += '\t';
+                return true;
+            case 'u':
+                break;
+            default:
+                fail_at(start, "invalid escape");
+                return false;
+        }
+        std::optional<std::uint32_t> unit = read_hex4();
+        if (!unit) {
+            fail_at(start, "invalid \\u escape");
+            return false;
+        }
+        std::uint32_t code_point = *unit;
+        if (code_point >= 0xDC00 && code_point <= 0xDFFF) {
+            fail_at(start, "lone surrogate escape");
+            return false;
+        }
+        if (code_point >= 0xD800 && code_point <= 0xDBFF) {
+            std::optional<std::uint32_t> low;
+            if (text_.substr(pos_, 2) == "\\u") {
+                pos_ += 2;
+                low = read_hex4();
+            }
+            if (!low || *low < 0xDC00 || *low > 0xDFFF) {
+                fail_at(start, "lone surrogate escape");
+                return false;
+            }
+            code_point = 0x10000 + ((code_point - 0xD800) << 10) + (*low - 0xDC00);
+        }
+        append_utf8(out, code_point);
+        return true;
+    }
+
+    std::optional<std::uint32_t> read_hex4() {
+        if (pos_ + 4 > text_.size()) {
+            return std::nullopt;
+        }
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const int digit = hex_value(text_[pos_ + i]);
+            if (digit < 0) {
+                return std::nullopt;
+            }
+            value = value * 16 + static_cast<std::uint32_t>(digit);
+        }
+        pos_ += 4;
+        return value;
+    }
+
+    [[nodiscard]] bool at(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
+
+    void skip_space() {
+        while (pos_ < text_.size() && is_json_space(text_[pos_])) {
+            ++pos_;
+        }
+    }
+
+    std::nullopt_t fail(std::string_view what) { return fail_at(pos_, what); }
+
+    /// Records the first failure, placed by character (not byte) so that it matches what the
+    /// user sees in the text box.
+    std::nullopt_t fail_at(std::size_t byte_offset, std::string_view what) {
+        if (error_.empty()) {
+            std::size_t characters = 0;
+            for (std::size_t i = 0; i < byte_offset && i < text_.size(); ++i) {
+                if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) {
+                    ++characters;
+                }
+            }
+            error_ = std::string(what) + " at " + std::to_string(characters);
+        }
+        return std::nullopt;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::string error_;
+};
+
+}  // namespace
+
+std::optional<ConfigValue> parse_list_text(std::string_view text, std::string* error) {
+    ListTextParser parser(text);
+    std::optional<ConfigValue> value = parser.parse();
+    if (!value && error != nullptr) {
+        *error = parser.error();
+    }
+    return value;
+}
+
+}  // namespace velmoro

@@ -1,1 +1,359 @@
-// placeholder
+#include "ui/config_ui.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <iostream>
+
+#include "catalog/catalog.h"
+#include "document/text_forms.h"
+#include "editing/apply_fields.h"
+#include "store/config_files.h"
+#include "ui/category_panel.h"
+#include "ui/field_editors.h"
+#include "ui/guard.h"
+#include "ui/prompts.h"
+
+namespace velmoro::ui {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+constexpr const char* INNER_SECTION = "inner";
+
+/// The blank tree the editor starts from when there is no usable configuration.
+Table blank_tree() {
+    Table inner;
+    inner.assign("version", ConfigValue("1.0.0"));
+    Table root;
+    root.assign(INNER_SECTION, ConfigValue(std::move(inner)));
+    return root;
+}
+
+QString category_title(const std::string& section) {
+    return QStringLiteral("%1 (%2)").arg(qs(section), qs(catalog::get_translation(section)));
+}
+
+}  // namespace
+
+ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget* parent)
+    : QMainWindow(parent), config_path_(std::move(config_path)), prompts_(prompts) {
+    setWindowTitle(QStringLiteral("Velmoro配置修改器"));
+    resize(1100, 750);
+
+    config_data_ = store::load_config(config_path_);
+    if (config_data_.empty()) {
+        prompts_.show_error(this, QStringLiteral("错误"),
+                            QStringLiteral("无法加载配置文件！将创建空白配置文件。"));
+        config_data_ = blank_tree();
+    }
+    original_config_ = snapshot_text(config_data_);
+    auto_save_ = false;
+    mode_ = current_mode();
+
+    auto* central = new QWidget(this);
+    auto* central_layout = new QVBoxLayout(central);
+    central_layout->setContentsMargins(0, 0, 0, 0);
+    central_layout->setSpacing(0);
+    auto* main_frame = new QWidget(central);
+    auto* main_layout = new QVBoxLayout(main_frame);
+    main_layout->setContentsMargins(10, 10, 10, 10);
+    main_layout->setSpacing(0);
+    central_layout->addWidget(main_frame, 1);
+    setCentralWidget(central);
+
+    toolbar_ = create_toolbar();
+    main_layout->addWidget(toolbar_);
+    field_builder_ = std::make_unique<FieldBuilder>(config_vars_, [this](const Path& path) {
+        guard("on_field_change", [&] { on_field_change(path); });
+    });
+    main_layout->addWidget(create_split_view(), 1);
+
+    status_label_ = new QLabel(QStringLiteral("就绪"), central);
+    status_label_->setObjectName(QStringLiteral("statusLine"));
+    status_label_->setTextFormat(Qt::PlainText);
+    status_label_->setContentsMargins(10, 0, 10, 5);
+    status_label_->setAccessibleName(QStringLiteral("状态"));
+    status_label_->setAccessibleDescription(status_label_->text());
+    central_layout->addWidget(status_label_);
+
+    setMinimumSize(800, 600);
+    apply_mode(mode_);
+    center_window();
+}
+
+ConfigUI::~ConfigUI() = default;
+
+QWidget* ConfigUI::create_toolbar() {
+    auto* toolbar = new QWidget;
+    toolbar->setObjectName(QStringLiteral("toolbar"));
+    toolbar->setFixedHeight(40 + 2 * 5);
+    auto* layout = new QHBoxLayout(toolbar);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(0);
+
+    auto add_button = [&](const QString& text, int width, auto action) {
+        auto* button = new QPushButton(text, toolbar);
+        button->setFixedSize(width, 30);
+        button->setAccessibleName(text);
+        button->setCursor(Qt::PointingHandCursor);
+        layout->addSpacing(5);
+        layout->addWidget(button);
+        layout->addSpacing(5);
+        connect(button, &QPushButton::clicked, this,
+                [this, text, action] { guard(text.toStdString().c_str(), [&] { action(); }); });
+        return button;
+    };
+
+    add_button(QStringLiteral("保存配置"), 100, [this] { save_config(true); });
+    auto_save_box_ = new QCheckBox(QStringLiteral("自动保存"), toolbar);
+    auto_save_box_->setAccessibleName(auto_save_box_->text());
+    layout->addSpacing(15);
+    layout->addWidget(auto_save_box_);
+    layout->addSpacing(15);
+    connect(auto_save_box_, &QCheckBox::toggled, this, [this](bool on) { auto_save_ = on; });
+    add_button(QStringLiteral("重新加载"), 100, [this] { reload_config(); });
+    add_button(QStringLiteral("手动备份"), 100, [] {});
+    add_button(QStringLiteral("查看备份"), 100, [] {});
+    add_button(QStringLiteral("导入/导出"), 100, [] {});
+    layout->addStretch(1);
+    add_button(QStringLiteral("关于"), 80, [] {});
+    return toolbar;
+}
+
+QPushButton* ConfigUI::toolbar_button(const QString& text) const {
+    for (auto* button : toolbar_->findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* ConfigUI::create_split_view() {
+    auto* split = new QWidget;
+    auto* layout = new QHBoxLayout(split);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(5);
+
+    category_frame_ = new CategoryPanel(split);
+    category_frame_->setFixedWidth(220);
+    layout->addWidget(category_frame_);
+
+    content_frame_ = new QScrollArea(split);
+    content_frame_->setObjectName(QStringLiteral("contentFrame"));
+    content_frame_->setWidgetResizable(true);
+    content_frame_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    content_frame_->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(content_frame_, 1);
+
+    connect(category_frame_, &CategoryPanel::category_chosen, this, [this](const std::string& key) {
+        guard("show_category", [&] { show_category(key); });
+    });
+    create_category_list();
+    return split;
+}
+
+void ConfigUI::create_category_list() {
+    active_category_.reset();
+    std::optional<std::string> first;
+    for (const auto& [section, value] : config_data_) {
+        if (section == INNER_SECTION) {
+            continue;
+        }
+        category_frame_->add_category(section, category_title(section));
+        if (!first) {
+            first = section;
+        }
+    }
+    if (first) {
+        show_category(*first);
+    }
+}
+
+void ConfigUI::show_category(const std::string& category) {
+    // The new panel is built whole before it replaces the old one, and its rows come in blocks
+    // (see FieldBuilder): both keep showing a long category linear in its number of fields.
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("categoryContent"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    const bool listed =
+        std::any_of(category_frame_->buttons().begin(), category_frame_->buttons().end(),
+                    [&](const auto& button) { return button.first == category; });
+    category_frame_->highlight(listed ? category : std::string());
+    if (listed) {
+        active_category_ = category;
+    }
+
+    auto* title = new QLabel(QStringLiteral("%1 配置").arg(category_title(category)), content);
+    title->setObjectName(QStringLiteral("categoryTitle"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(ui_font(16, true));
+    title->setContentsMargins(10, 5, 10, 15);
+    layout->addWidget(title);
+
+    if (const ConfigValue* value = config_data_.find(category)) {
+        if (value->is_table()) {
+            field_builder_->add_config_section(content, {category}, value->as_table(), 0);
+        } else {
+            field_builder_->add_field(content, {category}, *value, 0);
+        }
+    }
+    layout->addStretch(1);
+    content_frame_->setWidget(content);  // deletes the previous panel and its editors
+}
+
+void ConfigUI::center_window() {
+    try {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QScreen* screen =
+            this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+        if (screen == nullptr) {
+            throw std::runtime_error("no screen");
+        }
+        const QRect area = screen->geometry();
+        move(area.x() + area.width() / 2 - width() / 2,
+             area.y() + area.height() / 2 - height() / 2);
+    } catch (const std::exception& error) {
+        std::cout << "居中窗口时出错: " << error.what() << std::endl;
+    }
+}
+
+void ConfigUI::place_dialog(QDialog* dialog, int width, int height) {
+    const QRect frame = geometry();
+    dialog->resize(width, height);
+    dialog->move(frame.x() + (frame.width() - width) / 2,
+                 frame.y() + (frame.height() - height) / 2);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void ConfigUI::set_status(const QString& text) {
+    status_label_->setText(text);
+    status_label_->setAccessibleDescription(text);
+}
+
+bool ConfigUI::save_config(bool show_message) {
+    const editing::ApplyResult applied = editing::apply_fields(config_data_, config_vars_, true);
+    if (applied.error) {
+        if (show_message) {
+            prompts_.show_error(this, QStringLiteral("格式错误"), qs(*applied.error));
+        } else {
+            set_status(QStringLiteral("保存失败: %1").arg(qs(*applied.error)));
+        }
+        return false;
+    }
+    if (!applied.updated && show_message && snapshot_text(config_data_) == original_config_) {
+        set_status(QStringLiteral("无更改，无需保存"));
+        return true;
+    }
+    if (!store::save_config(config_data_, config_path_)) {
+        if (show_message) {
+            prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("保存配置失败！"));
+        } else {
+            set_status(QStringLiteral("保存失败！"));
+        }
+        return false;
+    }
+    if (show_message) {
+        prompts_.show_info(this, QStringLiteral("成功"), QStringLiteral("配置已保存！"));
+    }
+    original_config_ = snapshot_text(config_data_);
+    return true;
+}
+
+void ConfigUI::on_field_change(const Path& path) {
+    if (!auto_save_) {
+        return;
+    }
+    if (save_config(false)) {
+        set_status(QStringLiteral("已自动保存更改 (%1)").arg(qs(dotted(path))));
+    }
+}
+
+bool ConfigUI::check_unsaved_changes() {
+    Table copy = config_data_;
+    if (editing::apply_fields(copy, config_vars_, false).error) {
+        return false;
+    }
+    if (snapshot_text(copy) == original_config_) {
+        return true;
+    }
+    switch (prompts_.ask_yes_no_cancel(this, QStringLiteral("未保存的更改"),
+                                       QStringLiteral("有未保存的更改，是否保存？"), true)) {
+        case Answer::Yes:
+            return save_config(true);
+        case Answer::No:
+            return true;
+        case Answer::Cancel:
+            return false;
+    }
+    return false;
+}
+
+void ConfigUI::reload_config() {
+    if (!check_unsaved_changes()) {
+        return;
+    }
+    Table loaded = store::load_config(config_path_);
+    if (loaded.empty()) {
+        prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("无法加载配置文件！"));
+        return;
+    }
+    config_data_ = std::move(loaded);
+    original_config_ = snapshot_text(config_data_);
+    config_vars_.clear();
+    show_category(active_category_.value_or(std::string()));
+    set_status(QStringLiteral("配置已重新加载"));
+}
+
+bool ConfigUI::on_closing() {
+    return check_unsaved_changes();
+}
+
+void ConfigUI::closeEvent(QCloseEvent* event) {
+    bool may_close = false;
+    guard("on_closing", [&] { may_close = on_closing(); });
+    if (may_close) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void ConfigUI::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ThemeChange) {
+        const Mode mode = current_mode();
+        if (mode != mode_) {
+            mode_ = mode;
+            apply_mode(mode);
+        }
+    }
+}
+
+void ConfigUI::apply_mode(Mode mode) {
+    toolbar_->setStyleSheet(accent_button_style(mode));
+    category_frame_->apply_mode(mode);
+    // Recoloured in place: rebuilding the panel would put the tree's values over what the
+    // user has typed and not saved yet.
+    if (QWidget* content = content_frame_->widget()) {
+        recolor_fields(content, mode);
+    }
+}
+
+}  // namespace velmoro::ui

@@ -1,0 +1,88 @@
+#include "editing/apply_fields.h"
+
+#include "document/path.h"
+#include "document/text_forms.h"
+#include "editing/number_text.h"
+
+namespace velmoro::editing {
+
+std::variant<ConfigValue, std::string> convert_field(const FieldEntry& field) {
+    const std::string& text = field.holder->text;
+    switch (field.kind) {
+        case FieldKind::Bool:
+            return ConfigValue(field.holder->checked);
+        case FieldKind::Number:
+            if (field.number_type == NumberType::Integer) {
+                if (auto number = parse_integer_text(text)) {
+                    return ConfigValue(*number);
+                }
+            } else if (auto number = parse_float_text(text)) {
+                return ConfigValue(*number);
+            }
+            return dotted(field.path) + " 必须是一个有效的数字！";
+        case FieldKind::List:
+            if (auto value = parse_list_text(text)) {
+                return std::move(*value);
+            }
+            return dotted(field.path) + " 必须是有效的JSON格式！";
+        case FieldKind::DateTime:
+            if (auto value = DateTime::parse(text)) {
+                return ConfigValue(std::move(*value));
+            }
+            return dotted(field.path) + " 必须是有效的日期时间格式！";
+        case FieldKind::String:
+            return ConfigValue(text);
+    }
+    return ConfigValue(text);
+}
+
+namespace {
+
+bool differs(const FieldEntry& field, const ConfigValue& old_value, const ConfigValue& new_value) {
+    if (field.kind == FieldKind::List) {
+        return snapshot_text(old_value) != snapshot_text(new_value);
+    }
+    if (field.kind == FieldKind::Number && old_value.is_number()) {
+        // Numerically, in the field's own type: nan never equals itself, so a field holding nan
+        // counts as changed on every save.
+        const double old_number = old_value.is_integer()
+                                      ? static_cast<double>(old_value.as_integer())
+                                      : old_value.as_float();
+        if (new_value.is_integer() && old_value.is_integer()) {
+            return new_value.as_integer() != old_value.as_integer();
+        }
+        const double new_number = new_value.is_integer()
+                                      ? static_cast<double>(new_value.as_integer())
+                                      : new_value.as_float();
+        return !(old_number == new_number) || old_value.kind() != new_value.kind();
+    }
+    return !identical(old_value, new_value);
+}
+
+}  // namespace
+
+ApplyResult apply_fields(Table& tree, const FieldRegistry& registry, bool only_changes) {
+    ApplyResult result;
+    for (const FieldEntry& field : registry) {
+        auto converted = convert_field(field);
+        if (auto* error = std::get_if<std::string>(&converted)) {
+            result.error = std::move(*error);
+            return result;
+        }
+        auto& value = std::get<ConfigValue>(converted);
+        ConfigValue* current = find_path(tree, field.path);
+        if (current == nullptr) {
+            // Every registered path was made from this tree; a reload empties the registry.
+            // Should one be missing all the same, the value is not put anywhere else.
+            continue;
+        }
+        if (only_changes && !differs(field, *current, value)) {
+            continue;
+        }
+        *current = std::move(value);
+        result.updated = true;
+    }
+    return result;
+}
+
+}  // namespace velmoro::editing

@@ -1,0 +1,25 @@
+#include "editing/field_registry.h"
+
+namespace velmoro::editing {
+
+FieldEntry& FieldRegistry::assign(FieldEntry entry) {
+    if (auto it = index_.find(entry.path); it != index_.end()) {
+        entries_[it->second] = std::move(entry);
+        return entries_[it->second];
+    }
+    index_.emplace(entry.path, entries_.size());
+    entries_.push_back(std::move(entry));
+    return entries_.back();
+}
+
+const FieldEntry* FieldRegistry::find(const Path& path) const {
+    auto it = index_.find(path);
+    return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
+void FieldRegistry::clear() {
+    entries_.clear();
+    index_.clear();
+}
+
+}  // namespace velmoro::editing

@@ -1,0 +1,54 @@
+#pragma once
+// Light and dark appearance, the blue accent, and the editor's fonts.
+//
+// The editor follows the system: the mode is read from the platform (its colour scheme where
+// Qt can tell it, otherwise the lightness of its window colour), and every colour of our own
+// comes as a (light, dark) pair picked by that mode.
+//
+//     const QColor header = pick(HEADER_STRIP);  // gray85 in light mode, gray25 in dark
+
+#include <QColor>
+#include <QFont>
+
+class QApplication;
+class QWidget;
+
+namespace velmoro::ui {
+
+enum class Mode { Light, Dark };
+
+struct ColorPair {
+    QColor light;
+    QColor dark;
+};
+
+/// X11's grayN: the grey of level round(N × 2.55).
+[[nodiscard]] QColor x11_gray(int n);
+
+// The editor's colours.
+extern const ColorPair CATEGORY_TEXT;    // (gray10, gray90)
+extern const ColorPair CATEGORY_ACTIVE;  // (gray75, gray25)
+extern const ColorPair SEARCH_HOVER;     // (gray80, gray30)
+extern const ColorPair HEADER_STRIP;     // (gray85, gray25)
+extern const ColorPair HINT_TEXT;        // (gray50, gray50)
+extern const ColorPair INFO_MARK;        // ("light blue", "light blue")
+extern const ColorPair WARNING_TEXT;     // ("red", "light coral")
+extern const ColorPair ACCENT;           // the blue of buttons and selections
+extern const ColorPair ACCENT_HOVER;
+
+/// The mode the system asks for now.
+[[nodiscard]] Mode current_mode();
+[[nodiscard]] QColor pick(const ColorPair& pair);
+[[nodiscard]] QColor pick(const ColorPair& pair, Mode mode);
+
+/// Arial at `pixel_size`, falling back to the system's fonts for Chinese.
+[[nodiscard]] QFont ui_font(int pixel_size, bool bold = false);
+
+/// Sets up the application's look before any window exists: the Fusion style and the blue
+/// accent on top of the system's palette, so that light and dark still follow the system.
+void apply_application_appearance(QApplication& app);
+
+/// Style sheet for a blue push button (toolbar and dialog buttons), for the given mode.
+[[nodiscard]] QString accent_button_style(Mode mode);
+
+}  // namespace velmoro::ui

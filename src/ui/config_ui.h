@@ -1,0 +1,99 @@
+#pragma once
+// The editor's main window. It owns the editor state for the whole run (the tree, the snapshot
+// of what is on disk, the field registry) and its methods are the user's operations; the
+// panels, field editors and dialogs are classes of their own that it drives.
+
+#include <QMainWindow>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "document/config_value.h"
+#include "editing/field_registry.h"
+#include "ui/appearance.h"
+
+class QCheckBox;
+class QDialog;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace velmoro::ui {
+
+class CategoryPanel;
+class FieldBuilder;
+class Prompts;
+
+class ConfigUI : public QMainWindow {
+    Q_OBJECT
+  public:
+    /// Loads `config_path` (or starts from the blank tree after telling the user) and builds
+    /// the window around it. Every question and message goes through `prompts`.
+    ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget* parent = nullptr);
+    ~ConfigUI() override;
+
+    // --- Categories ---
+    /// Shows the fields of `category` in the content panel, rebuilt from the tree.
+    void show_category(const std::string& category);
+    [[nodiscard]] const std::optional<std::string>& active_category() const {
+        return active_category_;
+    }
+
+    // --- Placement ---
+    void center_window();
+    /// Gives `dialog` the size `width` × `height`, centres it over this window and makes it
+    /// application-modal without blocking the caller.
+    void place_dialog(QDialog* dialog, int width, int height);
+
+    // --- Saving and the unsaved-changes guard ---
+    bool save_config(bool show_message = true);
+    void on_field_change(const Path& path);
+    bool check_unsaved_changes();
+    void reload_config();
+    /// The window's close request: closes only when nothing unsaved would be lost.
+    bool on_closing();
+
+    // --- State, for the operations' dialogs and for tests ---
+    [[nodiscard]] const Table& config_data() const { return config_data_; }
+    [[nodiscard]] const std::string& original_config() const { return original_config_; }
+    [[nodiscard]] const editing::FieldRegistry& config_vars() const { return config_vars_; }
+    [[nodiscard]] bool auto_save() const { return auto_save_; }
+    [[nodiscard]] const std::filesystem::path& config_path() const { return config_path_; }
+    [[nodiscard]] QLabel* status_label() const { return status_label_; }
+    [[nodiscard]] CategoryPanel* category_panel() const { return category_frame_; }
+    [[nodiscard]] QScrollArea* content_frame() const { return content_frame_; }
+    [[nodiscard]] QCheckBox* auto_save_box() const { return auto_save_box_; }
+    [[nodiscard]] QPushButton* toolbar_button(const QString& text) const;
+    [[nodiscard]] Prompts& prompts() const { return prompts_; }
+
+    void set_status(const QString& text);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    QWidget* create_toolbar();
+    QWidget* create_split_view();
+    void create_category_list();
+    void apply_mode(Mode mode);
+
+    std::filesystem::path config_path_;
+    Prompts& prompts_;
+
+    Table config_data_;
+    std::string original_config_;
+    bool auto_save_ = false;
+    editing::FieldRegistry config_vars_;
+    std::optional<std::string> active_category_;
+    std::unique_ptr<FieldBuilder> field_builder_;
+    Mode mode_ = Mode::Light;
+
+    QWidget* toolbar_ = nullptr;
+    CategoryPanel* category_frame_ = nullptr;
+    QScrollArea* content_frame_ = nullptr;
+    QLabel* status_label_ = nullptr;
+    QCheckBox* auto_save_box_ = nullptr;
+};
+
+}  // namespace velmoro::ui

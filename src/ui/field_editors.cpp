@@ -1,0 +1,397 @@
+#include "ui/field_editors.h"
+
+#include <QCheckBox>
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "catalog/catalog.h"
+#include "document/text_forms.h"
+#include "ui/appearance.h"
+#include "ui/scrollable_text_frame.h"
+
+namespace velmoro::ui {
+
+using editing::FieldEntry;
+using editing::FieldKind;
+using editing::NumberType;
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+int field_margin(int indent) {
+    return 10 + indent * 10;
+}
+
+QLabel* caption_label(const QString& text, int horizontal_margin, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(ui_font(12));
+    label->setContentsMargins(horizontal_margin, 5, horizontal_margin, 0);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+/// A row of a category: a transparent frame with a margin of 5 around its contents.
+QWidget* row_frame(QVBoxLayout*& layout) {
+    auto* row = new QWidget;
+    layout = new QVBoxLayout(row);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(0);
+    return row;
+}
+
+/// Puts `editor` into `layout` with the field margins; a stretched editor fills the row, the
+/// others keep their width at the left.
+void add_editor(QVBoxLayout* layout, QWidget* editor, int indent, bool stretched) {
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(field_margin(indent), 5, field_margin(indent), 5);
+    line->addWidget(editor, stretched ? 1 : 0);
+    if (!stretched) {
+        line->addStretch(1);
+    }
+    layout->addLayout(line);
+}
+
+void describe(QWidget* editor, const QString& caption, const Path& path) {
+    editor->setAccessibleName(caption);
+    editor->setAccessibleDescription(qs(dotted(path)));
+}
+
+std::string description_of(const Path& path) {
+    return catalog::get_description(dotted(path));
+}
+
+void set_color(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+int code_point_length(std::string_view utf8) {
+    return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+int number_entry_width(std::string_view text) {
+    return std::max(200, std::min(code_point_length(text) * 15, 300));
+}
+
+int text_entry_width(std::string_view text) {
+    return std::max(400, std::min(code_point_length(text) * 10, 550));
+}
+
+bool needs_multiline(std::string_view text) {
+    return code_point_length(text) > 80 || text.find('\n') != std::string_view::npos;
+}
+
+int multiline_text_height(std::string_view text) {
+    const auto breaks = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    return std::max(80, std::min(breaks * 20 + 40, 150));
+}
+
+int list_text_height(std::size_t element_count) {
+    const auto count = static_cast<int>(std::min<std::size_t>(element_count, 1000));
+    return std::max(100, std::min(count * 20 + 40, 200));
+}
+
+QString field_caption(const std::string& key, const std::string& description) {
+    if (description.empty()) {
+        return QStringLiteral("%1:").arg(qs(key));
+    }
+    return QStringLiteral("%1: (%2)").arg(qs(key), qs(description));
+}
+
+FieldLineEdit::FieldLineEdit(const QString& text, int preferred_width, QWidget* parent)
+    : QLineEdit(text, parent), preferred_width_(preferred_width) {
+    setCursorPosition(0);
+}
+
+QSize FieldLineEdit::sizeHint() const {
+    return {preferred_width_, QLineEdit::sizeHint().height()};
+}
+
+void FieldLineEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    Q_EMIT focus_left();
+}
+
+InfoMark::InfoMark(QString description, QWidget* parent)
+    : QLabel(QStringLiteral("ℹ️"), parent), description_(std::move(description)) {
+    setFont(ui_font(12));
+    setObjectName(QStringLiteral("infoMark"));
+    setFixedWidth(20);
+    set_color(this, QPalette::WindowText, pick(INFO_MARK));
+    setAccessibleName(description_);
+}
+
+void InfoMark::enterEvent(QEnterEvent* event) {
+    QLabel::enterEvent(event);
+    show_tooltip(description_, this);
+}
+
+void recolor_fields(QWidget* root, Mode mode) {
+    for (auto* header : root->findChildren<QWidget*>(QStringLiteral("groupHeader"))) {
+        set_color(header, QPalette::Window, pick(HEADER_STRIP, mode));
+    }
+    for (auto* hint : root->findChildren<QWidget*>(QStringLiteral("listHint"))) {
+        set_color(hint, QPalette::WindowText, pick(HINT_TEXT, mode));
+    }
+    for (auto* mark : root->findChildren<QWidget*>(QStringLiteral("infoMark"))) {
+        set_color(mark, QPalette::WindowText, pick(INFO_MARK, mode));
+    }
+}
+
+QWidget* show_tooltip(const QString& text, QWidget* widget) {
+    // Parented to the mark, so the tip goes with it when the panel is rebuilt; its pending
+    // close is bound to the tip itself and dies with it.
+    auto* tip = new QLabel(text, widget, Qt::ToolTip | Qt::FramelessWindowHint);
+    tip->setAttribute(Qt::WA_DeleteOnClose);
+    tip->setWordWrap(true);
+    tip->setMaximumWidth(300);
+    tip->setContentsMargins(5, 5, 5, 5);
+    tip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    tip->setAccessibleName(text);
+    const QPoint origin = widget->mapToGlobal(widget->contentsRect().topLeft());
+    tip->move(origin + QPoint(25, 25));
+    tip->adjustSize();
+    tip->show();
+    tip->raise();
+    QTimer::singleShot(3000, tip, &QWidget::close);
+    return tip;
+}
+
+/// Adds rows to a container, opening a new block every ROWS_PER_BLOCK rows.
+class FieldBuilder::Rows {
+  public:
+    explicit Rows(QWidget* parent) : parent_(parent) {}
+
+    void add(QWidget* row) {
+        if (block_ == nullptr || count_ == ROWS_PER_BLOCK) {
+            block_ = new QWidget(parent_);
+            block_layout_ = new QVBoxLayout(block_);
+            block_layout_->setContentsMargins(0, 0, 0, 0);
+            block_layout_->setSpacing(0);
+            static_cast<QVBoxLayout*>(parent_->layout())->addWidget(block_);
+            count_ = 0;
+        }
+        block_layout_->addWidget(row);
+        ++count_;
+    }
+
+  private:
+    QWidget* parent_;
+    QWidget* block_ = nullptr;
+    QVBoxLayout* block_layout_ = nullptr;
+    int count_ = 0;
+};
+
+FieldBuilder::FieldBuilder(editing::FieldRegistry& registry, ChangeHook on_field_change)
+    : registry_(registry), on_field_change_(std::move(on_field_change)) {}
+
+void FieldBuilder::add_config_section(QWidget* parent, const Path& section_path,
+                                      const Table& section_data, int indent) {
+    Rows rows(parent);
+    Path path = section_path;
+    path.emplace_back();
+    for (const auto& [key, value] : section_data) {
+        path.back() = key;
+        add_row(rows, path, value, indent);
+    }
+}
+
+void FieldBuilder::add_field(QWidget* parent, const Path& path, const ConfigValue& value,
+                             int indent) {
+    Rows rows(parent);
+    add_row(rows, path, value, indent);
+}
+
+void FieldBuilder::add_row(Rows& rows, const Path& path, const ConfigValue& value, int indent) {
+    switch (value.kind()) {
+        case ValueKind::Table:
+            rows.add(make_group(path, value.as_table(), indent));
+            return;
+        case ValueKind::List:
+            rows.add(make_list_field(path, value, indent));
+            return;
+        case ValueKind::Boolean:
+            rows.add(make_bool_field(path, value.as_bool(), indent));
+            return;
+        case ValueKind::Integer:
+        case ValueKind::Float:
+        case ValueKind::DateTime:
+            rows.add(make_entry_field(path, value, indent));
+            return;
+        case ValueKind::Text:
+            rows.add(make_text_field(path, value.as_text(), indent));
+            return;
+    }
+}
+
+FieldEntry& FieldBuilder::register_field(const Path& path, FieldKind kind) {
+    return registry_.assign(
+        FieldEntry{path, kind, NumberType::Integer, std::make_shared<editing::FieldHolder>()});
+}
+
+void FieldBuilder::watch_focus(FieldLineEdit* entry, const Path& path) {
+    QObject::connect(entry, &FieldLineEdit::focus_left, entry,
+                     [hook = on_field_change_, path] { hook(path); });
+}
+
+QWidget* FieldBuilder::make_group(const Path& path, const Table& table, int indent) {
+    const std::string description = description_of(path);
+
+    auto* outer = new QWidget;
+    auto* outer_layout = new QVBoxLayout(outer);
+    outer_layout->setContentsMargins(10, 10, 10, 10);
+
+    auto* group = new QFrame(outer);
+    group->setObjectName(QStringLiteral("fieldGroup"));
+    group->setFrameShape(QFrame::StyledPanel);
+    group->setAccessibleName(qs(path.back()));
+    group->setAccessibleDescription(qs(dotted(path)));
+    outer_layout->addWidget(group);
+    auto* group_layout = new QVBoxLayout(group);
+    group_layout->setContentsMargins(0, 0, 0, 0);
+    group_layout->setSpacing(0);
+
+    auto* header = new QWidget(group);
+    header->setObjectName(QStringLiteral("groupHeader"));
+    header->setAutoFillBackground(true);
+    set_color(header, QPalette::Window, pick(HEADER_STRIP));
+    auto* header_layout = new QVBoxLayout(header);
+    header_layout->setContentsMargins(0, 0, 0, 0);
+    header_layout->setSpacing(0);
+    auto* title = new QLabel(qs(path.back()), header);
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(ui_font(13, true));
+    title->setContentsMargins(10, 5, 10, 5);
+    header_layout->addWidget(title);
+    if (!description.empty()) {
+        auto* mark = new InfoMark(qs(description), header);
+        auto* mark_line = new QHBoxLayout;
+        mark_line->setContentsMargins(5, 0, 5, 0);
+        mark_line->addStretch(1);
+        mark_line->addWidget(mark);
+        header_layout->addLayout(mark_line);
+    }
+    group_layout->addWidget(header);
+
+    auto* content = new QWidget(group);
+    auto* content_layout = new QVBoxLayout(content);
+    content_layout->setContentsMargins(5, 5, 5, 5);
+    content_layout->setSpacing(0);
+    group_layout->addWidget(content);
+    add_config_section(content, path, table, indent + 1);
+    return outer;
+}
+
+QWidget* FieldBuilder::make_list_field(const Path& path, const ConfigValue& value, int indent) {
+    QVBoxLayout* layout = nullptr;
+    QWidget* row = row_frame(layout);
+    const QString caption = field_caption(path.back(), description_of(path));
+    auto* caption_widget = caption_label(caption, 5 + 5 + indent * 10, row);
+    layout->addWidget(caption_widget);
+    auto* hint = new QLabel(QStringLiteral("(列表格式: JSON)"), row);
+    hint->setFont(ui_font(9));
+    hint->setObjectName(QStringLiteral("listHint"));
+    hint->setContentsMargins(5 + 5 + indent * 10, 0, 5, 5);
+    set_color(hint, QPalette::WindowText, pick(HINT_TEXT));
+    layout->addWidget(hint);
+
+    auto* frame = new ScrollableTextFrame(qs(list_text(value)),
+                                          list_text_height(value.as_list().size()), 550, row);
+    describe(frame->text_box(), caption, path);
+    add_editor(layout, frame, indent, true);
+
+    register_field(path, FieldKind::List).holder = frame->text_var();
+    QObject::connect(frame, &ScrollableTextFrame::focus_left, frame,
+                     [hook = on_field_change_, path] { hook(path); });
+    return row;
+}
+
+QWidget* FieldBuilder::make_bool_field(const Path& path, bool value, int indent) {
+    QVBoxLayout* layout = nullptr;
+    QWidget* row = row_frame(layout);
+    const std::string description = description_of(path);
+    const QString text = description.empty()
+                             ? qs(path.back())
+                             : QStringLiteral("%1 (%2)").arg(qs(path.back()), qs(description));
+    auto* box = new QCheckBox(text, row);
+    box->setChecked(value);
+    describe(box, text, path);
+    add_editor(layout, box, indent, false);
+
+    auto holder = register_field(path, FieldKind::Bool).holder;
+    holder->checked = value;
+    QObject::connect(box, &QCheckBox::toggled, box,
+                     [hook = on_field_change_, holder, path](bool on) {
+                         holder->checked = on;
+                         hook(path);
+                     });
+    return row;
+}
+
+QWidget* FieldBuilder::make_entry_field(const Path& path, const ConfigValue& value, int indent) {
+    QVBoxLayout* layout = nullptr;
+    QWidget* row = row_frame(layout);
+    const QString caption = field_caption(path.back(), description_of(path));
+    layout->addWidget(caption_label(caption, field_margin(indent), row));
+
+    const std::string text = display_text(value);
+    const bool is_number = value.is_number();
+    auto* entry = new FieldLineEdit(
+        qs(text), is_number ? number_entry_width(text) : text_entry_width(text), row);
+    if (is_number) {
+        entry->setFixedWidth(entry->preferred_width());
+    }
+    describe(entry, caption, path);
+    add_editor(layout, entry, indent, !is_number);
+
+    FieldEntry& field = register_field(path, is_number ? FieldKind::Number : FieldKind::DateTime);
+    field.number_type = value.is_float() ? NumberType::Float : NumberType::Integer;
+    field.holder->text = text;
+    QObject::connect(
+        entry, &QLineEdit::textChanged, entry,
+        [holder = field.holder](const QString& now) { holder->text = now.toStdString(); });
+    watch_focus(entry, path);
+    return row;
+}
+
+QWidget* FieldBuilder::make_text_field(const Path& path, const std::string& text, int indent) {
+    QVBoxLayout* layout = nullptr;
+    QWidget* row = row_frame(layout);
+    const QString caption = field_caption(path.back(), description_of(path));
+    layout->addWidget(caption_label(caption, field_margin(indent), row));
+
+    if (needs_multiline(text)) {
+        auto* frame = new ScrollableTextFrame(qs(text), multiline_text_height(text), 550, row);
+        describe(frame->text_box(), caption, path);
+        add_editor(layout, frame, indent, true);
+        register_field(path, FieldKind::String).holder = frame->text_var();
+        QObject::connect(frame, &ScrollableTextFrame::focus_left, frame,
+                         [hook = on_field_change_, path] { hook(path); });
+        return row;
+    }
+
+    auto* entry = new FieldLineEdit(qs(text), text_entry_width(text), row);
+    describe(entry, caption, path);
+    add_editor(layout, entry, indent, true);
+    FieldEntry& field = register_field(path, FieldKind::String);
+    field.holder->text = text;
+    QObject::connect(
+        entry, &QLineEdit::textChanged, entry,
+        [holder = field.holder](const QString& now) { holder->text = now.toStdString(); });
+    watch_focus(entry, path);
+    return row;
+}
+
+}  // namespace velmoro::ui

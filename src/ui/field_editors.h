@@ -1,0 +1,106 @@
+#pragma once
+// One editor per value of a section, chosen by the value's kind and sized by its length.
+//
+// The builder adds rows to a container in blocks of `ROWS_PER_BLOCK`: Qt's repaint of newly
+// shown widgets walks the siblings of each one, so a category of thousands of fields shown
+// as direct children of one parent costs the square of their number, while blocks of fifty
+// keep it linear (measured: 5,000 rows 0.8 s flat against 0.27 s in blocks).
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <functional>
+
+#include "document/config_value.h"
+#include "document/path.h"
+#include "editing/field_registry.h"
+#include "ui/appearance.h"
+
+class QVBoxLayout;
+
+namespace velmoro::ui {
+
+inline constexpr int ROWS_PER_BLOCK = 50;
+
+/// Number of Unicode code points in a UTF-8 text: a Chinese character counts one.
+[[nodiscard]] int code_point_length(std::string_view utf8);
+
+// The editors' sizes in pixels, from the value's display text.
+[[nodiscard]] int number_entry_width(std::string_view text);
+[[nodiscard]] int text_entry_width(std::string_view text);
+[[nodiscard]] bool needs_multiline(std::string_view text);
+[[nodiscard]] int multiline_text_height(std::string_view text);
+[[nodiscard]] int list_text_height(std::size_t element_count);
+
+/// Caption of a field: "{key}:" or "{key}: ({description})".
+[[nodiscard]] QString field_caption(const std::string& key, const std::string& description);
+
+/// A single-line entry whose preferred width is the one the field asked for, and which says
+/// when the keyboard focus leaves it.
+class FieldLineEdit : public QLineEdit {
+    Q_OBJECT
+  public:
+    FieldLineEdit(const QString& text, int preferred_width, QWidget* parent = nullptr);
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] int preferred_width() const { return preferred_width_; }
+  Q_SIGNALS:
+    void focus_left();
+
+  protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    int preferred_width_;
+};
+
+/// The "ℹ️" of a group header: the pointer entering it opens the description's tip.
+class InfoMark : public QLabel {
+    Q_OBJECT
+  public:
+    InfoMark(QString description, QWidget* parent = nullptr);
+
+  protected:
+    void enterEvent(QEnterEvent* event) override;
+
+  private:
+    QString description_;
+};
+
+/// Opens a borderless tip with `text` 25 pixels right of and below `widget`'s contents; it
+/// closes itself after 3 seconds, and goes at once with `widget`.
+QWidget* show_tooltip(const QString& text, QWidget* widget);
+
+/// Re-picks the colours of the editors under `root` after a switch between light and dark.
+void recolor_fields(QWidget* root, Mode mode);
+
+/// Builds the editors of a category into `parent` (which has a QVBoxLayout) and registers one
+/// entry per leaf. `on_field_change` runs when a field loses the focus or a box is toggled.
+class FieldBuilder {
+  public:
+    using ChangeHook = std::function<void(const Path&)>;
+
+    FieldBuilder(editing::FieldRegistry& registry, ChangeHook on_field_change);
+
+    /// Every value of `section_data`, in order; tables become indented groups.
+    void add_config_section(QWidget* parent, const Path& section_path, const Table& section_data,
+                            int indent);
+
+    /// The one editor of a value at `path` (a category whose root value is not a table).
+    void add_field(QWidget* parent, const Path& path, const ConfigValue& value, int indent);
+
+  private:
+    class Rows;
+    void add_row(Rows& rows, const Path& path, const ConfigValue& value, int indent);
+    QWidget* make_group(const Path& path, const Table& table, int indent);
+    QWidget* make_list_field(const Path& path, const ConfigValue& value, int indent);
+    QWidget* make_bool_field(const Path& path, bool value, int indent);
+    QWidget* make_entry_field(const Path& path, const ConfigValue& value, int indent);
+    QWidget* make_text_field(const Path& path, const std::string& text, int indent);
+    editing::FieldEntry& register_field(const Path& path, editing::FieldKind kind);
+    void watch_focus(FieldLineEdit* entry, const Path& path);
+
+    editing::FieldRegistry& registry_;
+    ChangeHook on_field_change_;
+};
+
+}  // namespace velmoro::ui

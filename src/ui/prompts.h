@@ -1,0 +1,56 @@
+#pragma once
+// The one way the editor asks the user something or tells them something in a box of its
+// own. `ConfigUI` and its dialogs take a `Prompts&` instead of calling QMessageBox or
+// QFileDialog, so that tests can answer every question in advance and read back what was asked.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace velmoro::ui {
+
+enum class Answer { Yes, No, Cancel };
+
+/// One file type of a file dialog: "TOML 文件" with the pattern "*.toml".
+struct FileType {
+    QString label;
+    QString pattern;
+};
+
+class Prompts {
+  public:
+    virtual ~Prompts() = default;
+
+    virtual void show_error(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual void show_info(QWidget* parent, const QString& title, const QString& text) = 0;
+    /// Yes or No; closing the box counts as No.
+    virtual Answer ask_yes_no(QWidget* parent, const QString& title, const QString& text,
+                              bool warning) = 0;
+    /// Yes, No or Cancel; closing the box counts as Cancel.
+    virtual Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text,
+                                     bool warning) = 0;
+    /// The chosen path, or an empty text when the user cancelled.
+    virtual QString save_file_name(QWidget* parent, const QString& title,
+                                   const QString& proposed_name, const QList<FileType>& types,
+                                   const QString& default_suffix) = 0;
+    virtual QString open_file_name(QWidget* parent, const QString& title,
+                                   const QList<FileType>& types) = 0;
+};
+
+/// Real message boxes and file dialogs.
+class QtPrompts final : public Prompts {
+  public:
+    void show_error(QWidget* parent, const QString& title, const QString& text) override;
+    void show_info(QWidget* parent, const QString& title, const QString& text) override;
+    Answer ask_yes_no(QWidget* parent, const QString& title, const QString& text,
+                      bool warning) override;
+    Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text,
+                             bool warning) override;
+    QString save_file_name(QWidget* parent, const QString& title, const QString& proposed_name,
+                           const QList<FileType>& types, const QString& default_suffix) override;
+    QString open_file_name(QWidget* parent, const QString& title,
+                           const QList<FileType>& types) override;
+};
+
+}  // namespace velmoro::ui
