@@ -1,1 +1,285 @@
-// placeholder
+// Whole-file reading and atomic replacement.
+//
+// A file is never written in place: the new bytes go to a temporary file beside the target,
+// are flushed to the disk and then renamed over the target in one step, so that a full disk,
+// a power cut or a kill leaves either the old file or the new one, never a torn one.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "store/config_files.h"
+
+namespace velmoro::store {
+namespace {
+
+[[noreturn]] void fail(const fs::path& path, int error) {
+    throw StoreError(path.string() + ": " + std::generic_category().message(error));
+}
+
+/// Closes a descriptor on every path out of a function.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    [[nodiscard]] int get() const { return fd_; }
+    /// Closes now, reporting the error that a deferred write-back may only show here.
+    [[nodiscard]] int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+  private:
+    int fd_;
+};
+
+std::string read_all(const fs::path& path, int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        fail(path, errno);
+    }
+    std::string bytes;
+    if (info.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    std::array<char, 1 << 16> buffer{};
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(path, errno);
+        }
+        if (count == 0) {
+            return bytes;
+        }
+        bytes.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+}
+
+std::string read_bytes(const fs::path& path) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        fail(path, errno);
+    }
+    return read_all(path, fd.get());
+}
+
+/// The offset of the first byte that does not belong to a well-formed UTF-8 sequence (no
+/// overlong forms, no surrogates, nothing above U+10FFFF), or nothing when all are well formed.
+std::optional<std::size_t> invalid_utf8_offset(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80;  // the range allowed for the second byte
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= size) {
+                return i;
+            }
+            const unsigned char next = bytes[i + k];
+            if (k == 1 ? (next < low || next > high) : (next < 0x80 || next > 0xBF)) {
+                return i;
+            }
+        }
+        i += length;
+    }
+    return std::nullopt;
+}
+
+/// Follows a chain of symbolic links to the file it ends at, which need not exist yet: writing
+/// through a link must replace the file the link names, not the link itself.
+fs::path resolve_links(const fs::path& target) {
+    constexpr int MAX_LINKS = 40;  // the kernel's own limit before ELOOP
+    fs::path path = target;
+    for (int hops = 0; hops < MAX_LINKS; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return path;
+        }
+        std::error_code error;
+        const fs::path next = fs::read_symlink(path, error);
+        if (error) {
+            fail(target, error.value());
+        }
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    fail(target, ELOOP);
+}
+
+std::string random_suffix() {
+    static constexpr std::string_view ALPHABET =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<unsigned> counter{0};
+    std::mt19937 engine(std::random_device{}() ^ (counter.fetch_add(1) * 0x9E3779B9u));
+    std::uniform_int_distribution<std::size_t> pick(0, ALPHABET.size() - 1);
+    std::string suffix(6, ' ');
+    for (char& c : suffix) {
+        c = ALPHABET[pick(engine)];
+    }
+    return suffix;
+}
+
+/// What the new file takes over besides its bytes.
+struct Attributes {
+    std::optional<mode_t> mode;                    // nothing: 0666 less the umask
+    std::optional<std::array<timespec, 2>> times;  // access and modification times
+    std::optional<std::pair<uid_t, gid_t>> owner;  // kept when a file is replaced
+};
+
+void write_all(const fs::path& target, int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t chunk = std::min<std::size_t>(bytes.size(), std::size_t{1} << 30);
+        const ssize_t count = ::write(fd, bytes.data(), chunk);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(target, errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+}
+
+void sync_directory(const fs::path& directory) {
+    // The rename is done; a failure to make it durable cannot be undone or usefully reported.
+    const FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) {
+        ::fsync(fd.get());
+    }
+}
+
+void replace_file(const fs::path& target, std::string_view bytes, Attributes attributes) {
+    const fs::path file = resolve_links(target);
+    struct stat existing {};
+    if (::stat(file.c_str(), &existing) == 0) {
+        // Renaming only needs the directory to be writable; a file the user made read-only
+        // must refuse the new text just as an in-place write would.
+        if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+            fail(target, errno);
+        }
+        if (!attributes.mode) {
+            attributes.mode = existing.st_mode & 07777;
+        }
+        attributes.owner = std::pair{existing.st_uid, existing.st_gid};
+    } else if (errno != ENOENT) {
+        fail(target, errno);
+    }
+
+    const fs::path directory = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    fs::path temporary;
+    int raw_fd = -1;
+    for (int attempt = 0; raw_fd < 0; ++attempt) {
+        temporary = directory / ("." + file.filename().string() + ".tmp-" + random_suffix());
+        raw_fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (raw_fd < 0 && (errno != EEXIST || attempt == 100)) {
+            fail(target, errno);
+        }
+    }
+    FileDescriptor fd(raw_fd);
+    try {
+        write_all(target, fd.get(), bytes);
+        if (attributes.owner &&
+            (attributes.owner->first != ::geteuid() || attributes.owner->second != ::getegid())) {
+            // Only root may give a file away; anyone else keeps the file as their own.
+            [[maybe_unused]] const int ignored =
+                ::fchown(fd.get(), attributes.owner->first, attributes.owner->second);
+        }
+        if (attributes.mode && ::fchmod(fd.get(), *attributes.mode) != 0) {
+            fail(target, errno);
+        }
+        if (attributes.times && ::futimens(fd.get(), attributes.times->data()) != 0) {
+            fail(target, errno);
+        }
+        if (::fsync(fd.get()) != 0) {
+            fail(target, errno);
+        }
+        if (const int error = fd.close(); error != 0) {
+            fail(target, error);
+        }
+        if (::rename(temporary.c_str(), file.c_str()) != 0) {
+            fail(target, errno);
+        }
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    sync_directory(directory);
+}
+
+}  // namespace
+
+std::string read_text_file(const fs::path& path) {
+    std::string text = read_bytes(path);
+    if (const auto offset = invalid_utf8_offset(text)) {
+        throw StoreError(path.string() + ": invalid UTF-8 at byte offset " +
+                         std::to_string(*offset));
+    }
+    return text;
+}
+
+void write_file_atomically(const fs::path& target, std::string_view bytes) {
+    replace_file(target, bytes, Attributes{});
+}
+
+void copy_file_atomically(const fs::path& source, const fs::path& target) {
+    const FileDescriptor fd(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        fail(source, errno);
+    }
+    struct stat from {};
+    if (::fstat(fd.get(), &from) != 0) {
+        fail(source, errno);
+    }
+    // Replacing a file with itself would go through a temporary copy and succeed, but a
+    // caller that names one file twice has mixed up its paths: say so rather than guess.
+    struct stat to {};
+    if (::stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino) {
+        throw StoreError(source.string() + " and " + target.string() + " are the same file");
+    }
+    const std::string bytes = read_all(source, fd.get());
+    replace_file(target, bytes,
+                 Attributes{.mode = from.st_mode & 07777,
+                            .times = std::array<timespec, 2>{from.st_atim, from.st_mtim},
+                            .owner = std::nullopt});
+}
+
+}  // namespace velmoro::store

@@ -1,1 +1,179 @@
-// placeholder
+// Finding the configuration file, loading it, and saving it behind a backup copy.
+
+#include "store/config_files.h"
+
+#include <ctime>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+namespace velmoro::store {
+namespace {
+
+/// The installation keeps the editor in this directory beside config/.
+constexpr std::string_view EDITOR_DIR_NAME = "temp_utils_ui";
+
+std::string reason(const std::error_code& error) {
+    return error.message();
+}
+
+/// YYYYMMDD_HHMMSS in local time: the operator matches backups against the wall clock.
+std::string backup_stamp(Clock::time_point now) {
+    const std::time_t seconds = Clock::to_time_t(now);
+    std::tm local{};
+    if (::localtime_r(&seconds, &local) == nullptr) {
+        throw StoreError("cannot convert the time " + std::to_string(seconds) + " to local time");
+    }
+    char stamp[32];
+    const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
+    return std::string(stamp, length);
+}
+
+bool holds_text(const fs::path& file, const std::string& text) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(file, error)) ||
+        fs::file_size(file, error) != text.size() || error) {
+        return false;
+    }
+    try {
+        return read_text_file(file) == text;
+    } catch (const StoreError&) {
+        return false;  // unreadable or not text: certainly not our text
+    }
+}
+
+void verify_reads_back(const Table& tree, const std::string& text, const fs::path& config_path) {
+    const std::string refusal = config_path.string() +
+                                ": the TOML text made from the settings does not read back as "
+                                "the same settings, so the file was left as it was";
+    Table read_back;
+    try {
+        read_back = parse_toml(text, config_path.string());
+    } catch (const StoreError& e) {
+        throw StoreError(refusal + " (" + e.what() + ")");
+    }
+    if (!identical(read_back, tree)) {
+        throw StoreError(refusal);
+    }
+}
+
+}  // namespace
+
+fs::path root_dir_for(const fs::path& executable_dir) {
+    fs::path directory = executable_dir;
+    if (!directory.has_filename() && directory.has_parent_path()) {
+        directory = directory.parent_path();  // "X/temp_utils_ui/" names X/temp_utils_ui too
+    }
+    const fs::path root =
+        directory.filename() == EDITOR_DIR_NAME ? directory.parent_path() : directory;
+    const fs::path config_dir = root / "config";
+    std::error_code error;
+    fs::create_directories(config_dir, error);
+    if (error) {
+        throw StoreError(config_dir.string() + ": " + reason(error));
+    }
+    if (!fs::is_directory(config_dir)) {
+        throw StoreError(config_dir.string() + ": " +
+                         reason(std::make_error_code(std::errc::not_a_directory)));
+    }
+    return root;
+}
+
+fs::path get_root_dir() {
+    try {
+        return root_dir_for(fs::read_symlink("/proc/self/exe").parent_path());
+    } catch (const std::exception& e) {
+        std::cout << "获取根目录路径失败: " << e.what() << std::endl;
+        std::error_code error;
+        fs::path current = fs::current_path(error);
+        return error ? fs::path(".") : current;
+    }
+}
+
+fs::path config_path_for(const fs::path& root) {
+    return root / "config" / "bot_config.toml";
+}
+
+fs::path backup_dir_for(const fs::path& config_path) {
+    return config_path.parent_path() / "old";
+}
+
+Table read_config(const fs::path& config_path) {
+    return parse_toml(read_text_file(config_path), config_path.string());
+}
+
+Table load_config(const fs::path& config_path) {
+    std::error_code error;
+    if (!fs::exists(config_path, error) && !error) {
+        std::cout << "配置文件不存在: " << config_path.string() << std::endl;
+        return Table{};
+    }
+    // Any other trouble with the path (a directory on the way that cannot be searched, say)
+    // is reported by the read below with the system's reason.
+    try {
+        return read_config(config_path);
+    } catch (const std::exception& e) {
+        std::cout << "加载配置失败: " << e.what() << std::endl;
+        return Table{};
+    }
+}
+
+fs::path make_backup_copy(const fs::path& config_path, Clock::time_point now) {
+    // Read first: a file that cannot be backed up must not leave an empty backup directory.
+    const std::string text = read_text_file(config_path);
+
+    const fs::path backup_dir = backup_dir_for(config_path);
+    std::error_code error;
+    fs::create_directories(backup_dir, error);
+    if (!error && !fs::is_directory(backup_dir)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+    }
+    if (error) {
+        throw StoreError(backup_dir.string() +
+                         ": cannot create the backup directory: " + reason(error));
+    }
+
+    // Two saves in one second must not cost the first backup: a name already holding another
+    // text is passed over for bot_config_<stamp>_1.toml.bak, _2 and so on.
+    const std::string stamp = backup_stamp(now);
+    constexpr int MAX_SAME_SECOND = 10000;
+    for (int n = 0; n < MAX_SAME_SECOND; ++n) {
+        const std::string name =
+            n == 0 ? "bot_config_" + stamp + ".toml.bak"
+                   : "bot_config_" + stamp + "_" + std::to_string(n) + ".toml.bak";
+        const fs::path candidate = backup_dir / name;
+        if (fs::symlink_status(candidate, error).type() == fs::file_type::not_found) {
+            write_file_atomically(candidate, text);
+            return candidate;
+        }
+        if (holds_text(candidate, text)) {
+            return candidate;
+        }
+    }
+    throw StoreError(backup_dir.string() + ": no free backup name for " + stamp);
+}
+
+bool save_config(const Table& config_data, const fs::path& config_path, Clock::time_point now) {
+    try {
+        // The text is made and checked before anything on disk changes, so a writer fault
+        // costs neither a backup nor the file.
+        std::string text;
+        try {
+            text = toml_text(config_data);
+        } catch (const StoreError& e) {
+            throw StoreError(config_path.string() + ": " + e.what());
+        }
+        verify_reads_back(config_data, text, config_path);
+        std::error_code error;
+        if (fs::exists(config_path, error)) {
+            make_backup_copy(config_path, now);
+        }
+        write_file_atomically(config_path, text);
+        return true;
+    } catch (const std::exception& e) {
+        std::cout << "保存配置失败: " << e.what() << std::endl;
+        return false;
+    }
+}
+
+}  // namespace velmoro::store

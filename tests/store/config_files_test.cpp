@@ -1,1 +1,420 @@
-// placeholder
+// The configuration file store on temporary directories: where the file is found, what the
+// console says when it cannot be loaded, backups that never lose a text, and saves that leave
+// the file as it was whenever they fail.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <system_error>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "store/config_files.h"
+
+namespace velmoro::store {
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string reason(int error) {
+    return std::generic_category().message(error);
+}
+
+std::set<std::string> names_in(const fs::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+/// A fresh directory per test holding X/config/, the layout of a bot's installation.
+class StoreTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string name = (fs::temp_directory_path() / "velmoro-store-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        dir_ = name;
+        fs::create_directory(dir_ / "config");
+        config_ = dir_ / "config" / "bot_config.toml";
+        old_dir_ = dir_ / "config" / "old";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    fs::path dir_;
+    fs::path config_;
+    fs::path old_dir_;
+};
+
+TEST_F(StoreTest, RootIsTheParentOfTemp_utils_uiAndTheDirectoryItselfOtherwise) {
+    struct Case {
+        std::string executable_dir;  // below the test directory
+        std::string root;
+    };
+    const Case cases[] = {
+        {"bot/temp_utils_ui", "bot"},
+        {"bot2/temp_utils_ui/", "bot2"},
+        {"bot3/tools", "bot3/tools"},
+        {"bot4/temp_utils_ui_old", "bot4/temp_utils_ui_old"},
+        {"bot5/temp_utils_ui/nested", "bot5/temp_utils_ui/nested"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.executable_dir);
+        const fs::path root = root_dir_for(dir_ / c.executable_dir);
+        EXPECT_EQ(root, dir_ / c.root);
+        EXPECT_TRUE(fs::is_directory(dir_ / c.root / "config"));
+        EXPECT_EQ(config_path_for(root), dir_ / c.root / "config" / "bot_config.toml");
+        EXPECT_EQ(backup_dir_for(config_path_for(root)), dir_ / c.root / "config" / "old");
+    }
+}
+
+TEST_F(StoreTest, RootWhoseConfigCannotBeADirectoryIsRefused) {
+    fs::create_directory(dir_ / "bot");
+    put(dir_ / "bot" / "config", "a file where the directory belongs");
+    EXPECT_THROW((void)root_dir_for(dir_ / "bot" / "temp_utils_ui"), StoreError);
+    EXPECT_EQ(contents(dir_ / "bot" / "config"), "a file where the directory belongs");
+}
+
+TEST_F(StoreTest, TextFileMustBeWellFormedUtf8) {
+    put(config_, "机器人 = \"🤖\"\n\xc2\x80\xef\xbf\xbf\xf4\x8f\xbf\xbf");
+    EXPECT_EQ(read_text_file(config_), contents(config_));
+
+    struct Case {
+        std::string bytes;
+        int offset;
+    };
+    const Case cases[] = {
+        {"ab\xff", 2},                // a byte that never occurs in UTF-8
+        {"\x80", 0},                  // a continuation without a lead
+        {"\xc0\x80", 0},              // overlong NUL
+        {"x\xe0\x80\x80", 1},         // overlong three-byte form
+        {"\xed\xa0\x80", 0},          // a surrogate
+        {"\xf4\x90\x80\x80", 0},      // above U+10FFFF
+        {"好\xe5\xa5", 3},            // cut off at the end of the file
+        {"\xe5\xa5x", 0},             // cut off in the middle
+        {"\xf8\x88\x80\x80\x80", 0},  // five-byte form
+        {"# 中文\n\xb1\xbe", 9},      // GBK text after valid UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        put(config_, c.bytes);
+        try {
+            (void)read_text_file(config_);
+            ADD_FAILURE() << "accepted";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(std::string(e.what()), config_.string() + ": invalid UTF-8 at byte offset " +
+                                                 std::to_string(c.offset));
+        }
+    }
+}
+
+TEST_F(StoreTest, TextFileThatCannotBeReadNamesTheSystemReason) {
+    for (const auto& [path, error] :
+         {std::pair{dir_ / "missing.toml", ENOENT}, std::pair{dir_ / "config", EISDIR}}) {
+        try {
+            (void)read_text_file(path);
+            ADD_FAILURE() << path << " was read";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(std::string(e.what()), path.string() + ": " + reason(error));
+        }
+    }
+}
+
+// What the operator sees on the console for each file that cannot be loaded; every one of
+// them loads as an empty table, which the callers take as a failure.
+TEST_F(StoreTest, UnusableFilesLoadAsAnEmptyTableWithTheirConsoleLine) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes;  // nothing: no file at all
+        std::string console;               // exact, or the start when `prefix_only`
+        bool prefix_only = false;
+    };
+    const std::string path = config_.string();
+    const Case cases[] = {
+        {"missing", std::nullopt, "配置文件不存在: " + path + "\n"},
+        {"empty", "", ""},
+        {"only comments", "# 机器人配置\n\n# 以后再填\n", ""},
+        {"not UTF-8", "[bot]\nqq = \"\xff\"\n",
+         "加载配置失败: " + path + ": invalid UTF-8 at byte offset 12\n"},
+        {"not TOML", "[bot]\nqq = = 1\n", "加载配置失败: " + path, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(config_);
+        if (c.bytes) {
+            put(config_, *c.bytes);
+        }
+        testing::internal::CaptureStdout();
+        const Table loaded = load_config(config_);
+        const std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(loaded.empty());
+        if (c.prefix_only) {
+            EXPECT_THAT(console, StartsWith(c.console));
+            EXPECT_EQ(console.find('\n'), console.size() - 1) << "one line: " << console;
+        } else {
+            EXPECT_EQ(console, c.console);
+        }
+    }
+}
+
+TEST_F(StoreTest, DirectoryInPlaceOfTheFileIsALoadFailure) {
+    fs::create_directory(config_);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(load_config(config_).empty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "加载配置失败: " + config_.string() + ": " + reason(EISDIR) + "\n");
+}
+
+TEST_F(StoreTest, LoadKeepsTheDocumentsOrder) {
+    put(config_, "# 机器人\n[model]\nname = \"深度\"\n[bot]\nqq = 1\n[bot.sub]\nx = 1.5\n");
+    testing::internal::CaptureStdout();
+    const Table loaded = load_config(config_);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    Table sub;
+    sub.assign("x", 1.5);
+    Table bot;
+    bot.assign("qq", 1);
+    bot.assign("sub", sub);
+    Table model;
+    model.assign("name", "深度");
+    Table expected;
+    expected.assign("model", model);
+    expected.assign("bot", bot);
+    EXPECT_TRUE(identical(loaded, expected));
+}
+
+/// Backups named in a fixed zone eight hours east of UTC, so that the name shows local time.
+class BackupTest : public StoreTest {
+  protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (const char* zone = std::getenv("TZ")) {
+            saved_zone_ = zone;
+        }
+        ::setenv("TZ", "CST-8", 1);
+        ::tzset();
+    }
+    void TearDown() override {
+        if (saved_zone_) {
+            ::setenv("TZ", saved_zone_->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+        StoreTest::TearDown();
+    }
+
+    fs::path backup(const std::string& name) const { return old_dir_ / name; }
+
+    // 2025-03-14 01:30:05 UTC is 09:30:05 in the zone above.
+    const Clock::time_point now_ =
+        std::chrono::sys_days{std::chrono::year{2025} / std::chrono::March / 14} +
+        std::chrono::hours{1} + std::chrono::minutes{30} + std::chrono::seconds{5} +
+        std::chrono::milliseconds{700};
+    std::optional<std::string> saved_zone_;
+};
+
+TEST_F(BackupTest, BackupIsATextCopyNamedByLocalTime) {
+    const std::string text = "# 主人的注释\n[bot]\nqq = 123456 # 机器人\n";
+    put(config_, text);
+    const fs::path made = make_backup_copy(config_, now_);
+    EXPECT_EQ(made, backup("bot_config_20250314_093005.toml.bak"));
+    EXPECT_EQ(contents(made), text);
+    EXPECT_EQ(contents(config_), text);
+}
+
+TEST_F(BackupTest, BackupsInOneSecondNeverReplaceAnotherText) {
+    const std::string first = "[bot]\nqq = 1\n";
+    const std::string second = "[bot]\nqq = 2\n";
+    const std::string third = "[bot]\nqq = 3\n";
+    struct Step {
+        const std::string& text;
+        const char* expected_name;
+    };
+    const Step steps[] = {
+        {first, "bot_config_20250314_093005.toml.bak"},
+        {first, "bot_config_20250314_093005.toml.bak"},  // same text: nothing new
+        {second, "bot_config_20250314_093005_1.toml.bak"},
+        {first, "bot_config_20250314_093005.toml.bak"},
+        {second, "bot_config_20250314_093005_1.toml.bak"},
+        {third, "bot_config_20250314_093005_2.toml.bak"},
+    };
+    for (const Step& step : steps) {
+        put(config_, step.text);
+        EXPECT_EQ(make_backup_copy(config_, now_), backup(step.expected_name));
+    }
+    EXPECT_EQ(names_in(old_dir_), (std::set<std::string>{"bot_config_20250314_093005.toml.bak",
+                                                         "bot_config_20250314_093005_1.toml.bak",
+                                                         "bot_config_20250314_093005_2.toml.bak"}));
+    EXPECT_EQ(contents(backup("bot_config_20250314_093005.toml.bak")), first);
+    EXPECT_EQ(contents(backup("bot_config_20250314_093005_1.toml.bak")), second);
+    EXPECT_EQ(contents(backup("bot_config_20250314_093005_2.toml.bak")), third);
+
+    put(config_, second);
+    EXPECT_EQ(make_backup_copy(config_, now_ + std::chrono::seconds{1}),
+              backup("bot_config_20250314_093006.toml.bak"));
+}
+
+TEST_F(BackupTest, BackupFailsWithoutTouchingAnything) {
+    put(config_, "[bot]\nqq = \"\xb1\xbe\"\n");
+    EXPECT_THROW((void)make_backup_copy(config_, now_), StoreError);
+    EXPECT_FALSE(fs::exists(old_dir_));
+
+    put(config_, "[bot]\n");
+    put(old_dir_, "a file where the backup directory belongs");
+    try {
+        (void)make_backup_copy(config_, now_);
+        ADD_FAILURE() << "backed up into a file";
+    } catch (const StoreError& e) {
+        EXPECT_THAT(e.what(),
+                    StartsWith(old_dir_.string() + ": cannot create the backup directory"));
+    }
+    EXPECT_EQ(contents(old_dir_), "a file where the backup directory belongs");
+}
+
+Table sample_tree() {
+    Table bot;
+    bot.assign("qq", 123456);
+    bot.assign("nickname", "小助手");
+    bot.assign("alias_names", List{"机器人", "助手"});
+    Table root;
+    root.assign("inner", Table{});
+    root.find("inner")->as_table().assign("version", "1.0.0");
+    root.assign("bot", bot);
+    root.assign("temperature", 0.7);
+    return root;
+}
+
+TEST_F(BackupTest, SaveWithoutAFileCreatesItAndNoBackup) {
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(save_config(sample_tree(), config_, now_));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(identical(read_config(config_), sample_tree()));
+    EXPECT_FALSE(fs::exists(old_dir_));
+}
+
+TEST_F(BackupTest, SaveWritesTheTreeAndKeepsTheCommentedTextInTheBackup) {
+    const std::string original = "# 主人的注释\n[bot]\nqq = 1 # 旧号码\n";
+    put(config_, original);
+    ASSERT_TRUE(save_config(sample_tree(), config_, now_));
+    EXPECT_EQ(contents(backup("bot_config_20250314_093005.toml.bak")), original);
+    EXPECT_EQ(contents(config_).find('#'), std::string::npos);
+    EXPECT_TRUE(identical(read_config(config_), sample_tree()));
+
+    // A second save within the same second keeps both earlier texts.
+    const std::string first_save = contents(config_);
+    Table changed = sample_tree();
+    changed.find("bot")->as_table().assign("qq", 654321);
+    ASSERT_TRUE(save_config(changed, config_, now_));
+    EXPECT_EQ(contents(backup("bot_config_20250314_093005.toml.bak")), original);
+    EXPECT_EQ(contents(backup("bot_config_20250314_093005_1.toml.bak")), first_save);
+    EXPECT_TRUE(identical(read_config(config_), changed));
+}
+
+/// Files bigger than `bytes` cannot be written while it lives: the write fails with EFBIG
+/// part-way, as it does on a disk that fills up during the write.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_limit_);
+        saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_limit_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_limit_);
+        std::signal(SIGXFSZ, saved_handler_);
+    }
+
+  private:
+    rlimit saved_limit_{};
+    void (*saved_handler_)(int) = nullptr;
+};
+
+Table nested(int depth) {
+    Table table;
+    table.assign("leaf", true);
+    for (int level = 0; level < depth; ++level) {
+        Table outer;
+        outer.assign("k", std::move(table));
+        table = std::move(outer);
+    }
+    return table;
+}
+
+// Each failed save prints one line naming the reason and leaves the file byte for byte.
+TEST_F(BackupTest, FailedSaveLeavesTheFileAsItWas) {
+    struct Case {
+        const char* name;
+        std::string old_text;
+        Table tree;
+        std::string reason;  // a part of the console line
+        std::function<void()> prepare = [] {};
+        rlim_t file_size_limit = RLIM_INFINITY;
+    };
+    Table big = sample_tree();
+    big.assign("prompt", std::string(256 * 1024, 'x'));
+    const Case cases[] = {
+        {"the file is not UTF-8", "[bot]\nqq = \"\xb1\xbe\"\n", sample_tree(),
+         config_.string() + ": invalid UTF-8 at byte offset 14"},
+        {"the backup directory cannot be made", "[bot]\nqq = 1\n", sample_tree(),
+         old_dir_.string() + ": cannot create the backup directory",
+         [&] { put(old_dir_, "in the way"); }},
+        {"the disk fills while writing", "[bot]\nqq = 1\n", big,
+         config_.string() + ": " + reason(EFBIG), [] {}, 64 * 1024},
+        {"the tree is deeper than a file may be", "[bot]\nqq = 1\n", nested(MAX_NESTING + 5),
+         config_.string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(old_dir_, ignored);
+        put(config_, c.old_text);
+        c.prepare();
+
+        testing::internal::CaptureStdout();
+        bool saved = true;
+        {
+            const FileSizeLimit limit(c.file_size_limit);
+            saved = save_config(c.tree, config_, now_);
+        }
+        const std::string console = testing::internal::GetCapturedStdout();
+
+        EXPECT_FALSE(saved);
+        EXPECT_THAT(console, StartsWith("保存配置失败: "));
+        EXPECT_THAT(console, HasSubstr(c.reason));
+        EXPECT_EQ(console.find('\n'), console.size() - 1) << "one line: " << console;
+        EXPECT_EQ(contents(config_), c.old_text);
+        EXPECT_EQ(names_in(config_.parent_path()).count("bot_config.toml"), 1u);
+        EXPECT_EQ(names_in(config_.parent_path()).size(), fs::exists(old_dir_) ? 2u : 1u)
+            << "a temporary file was left behind";
+    }
+}
+
+}  // namespace
+}  // namespace velmoro::store
