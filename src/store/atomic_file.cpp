@@ -250,8 +250,8 @@ void replace_file(const fs::path& target, std::string_view bytes, Attributes att
 std::string read_text_file(const fs::path& path) {
     std::string text = read_bytes(path);
     if (const auto offset = invalid_utf8_offset(text)) {
-        throw StoreError(path.string() + ": invalid UTF-8 at byte offset " +
-                         std::to_string(*offset));
+        throw StoreError(path.string() + ": 不是有效的 UTF-8 文本（字节偏移 " +
+                         std::to_string(*offset) + "）");
     }
     return text;
 }
@@ -273,7 +273,7 @@ void copy_file_atomically(const fs::path& source, const fs::path& target) {
     // caller that names one file twice has mixed up its paths: say so rather than guess.
     struct stat to {};
     if (::stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino) {
-        throw StoreError(source.string() + " and " + target.string() + " are the same file");
+        throw StoreError(source.string() + " 与 " + target.string() + " 是同一个文件");
     }
     const std::string bytes = read_all(source, fd.get());
     replace_file(target, bytes,

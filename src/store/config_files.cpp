@@ -22,7 +22,7 @@ std::string backup_stamp(Clock::time_point now) {
     const std::time_t seconds = Clock::to_time_t(now);
     std::tm local{};
     if (::localtime_r(&seconds, &local) == nullptr) {
-        throw StoreError("cannot convert the time " + std::to_string(seconds) + " to local time");
+        throw StoreError("无法把时间 " + std::to_string(seconds) + " 换算为本地时间");
     }
     char stamp[32];
     const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
@@ -43,9 +43,8 @@ bool holds_text(const fs::path& file, const std::string& text) {
 }
 
 void verify_reads_back(const Table& tree, const std::string& text, const fs::path& config_path) {
-    const std::string refusal = config_path.string() +
-                                ": the TOML text made from the settings does not read back as "
-                                "the same settings, so the file was left as it was";
+    const std::string refusal =
+        config_path.string() + ": 由设置生成的 TOML 文本读回后与设置不一致，文件保持原样";
     Table read_back;
     try {
         read_back = parse_toml(text, config_path.string());
@@ -129,8 +128,7 @@ fs::path make_backup_copy(const fs::path& config_path, Clock::time_point now) {
         error = std::make_error_code(std::errc::not_a_directory);
     }
     if (error) {
-        throw StoreError(backup_dir.string() +
-                         ": cannot create the backup directory: " + reason(error));
+        throw StoreError(backup_dir.string() + ": 无法创建备份目录: " + reason(error));
     }
 
     // Two saves in one second must not cost the first backup: a name already holding another
@@ -150,7 +148,7 @@ fs::path make_backup_copy(const fs::path& config_path, Clock::time_point now) {
             return candidate;
         }
     }
-    throw StoreError(backup_dir.string() + ": no free backup name for " + stamp);
+    throw StoreError(backup_dir.string() + ": 同一秒内的备份文件名已用完 (" + stamp + ")");
 }
 
 bool save_config(const Table& config_data, const fs::path& config_path, Clock::time_point now) {

@@ -387,11 +387,11 @@ TEST_F(AtomicFileTest, CopyRefusesOneFileUnderTwoNamesAndMissingSources) {
         std::string description;
     };
     const Case cases[] = {
-        {file, file, file.string() + " and " + file.string() + " are the same file"},
+        {file, file, file.string() + " 与 " + file.string() + " 是同一个文件"},
         {dir_ / "hard.toml", file,
-         (dir_ / "hard.toml").string() + " and " + file.string() + " are the same file"},
+         (dir_ / "hard.toml").string() + " 与 " + file.string() + " 是同一个文件"},
         {file, dir_ / "soft.toml",
-         file.string() + " and " + (dir_ / "soft.toml").string() + " are the same file"},
+         file.string() + " 与 " + (dir_ / "soft.toml").string() + " 是同一个文件"},
         {dir_ / "missing.toml", file, (dir_ / "missing.toml").string() + ": " + reason(ENOENT)},
     };
     for (const Case& c : cases) {

@@ -124,8 +124,9 @@ TEST_F(StoreTest, TextFileMustBeWellFormedUtf8) {
             (void)read_text_file(config_);
             ADD_FAILURE() << "accepted";
         } catch (const StoreError& e) {
-            EXPECT_EQ(std::string(e.what()), config_.string() + ": invalid UTF-8 at byte offset " +
-                                                 std::to_string(c.offset));
+            EXPECT_EQ(std::string(e.what()), config_.string() +
+                                                 ": 不是有效的 UTF-8 文本（字节偏移 " +
+                                                 std::to_string(c.offset) + "）");
         }
     }
 }
@@ -157,7 +158,7 @@ TEST_F(StoreTest, UnusableFilesLoadAsAnEmptyTableWithTheirConsoleLine) {
         {"empty", "", ""},
         {"only comments", "# 机器人配置\n\n# 以后再填\n", ""},
         {"not UTF-8", "[bot]\nqq = \"\xff\"\n",
-         "加载配置失败: " + path + ": invalid UTF-8 at byte offset 12\n"},
+         "加载配置失败: " + path + ": 不是有效的 UTF-8 文本（字节偏移 12）\n"},
         {"not TOML", "[bot]\nqq = = 1\n", "加载配置失败: " + path, true},
     };
     for (const Case& c : cases) {
@@ -288,8 +289,7 @@ TEST_F(BackupTest, BackupFailsWithoutTouchingAnything) {
         (void)make_backup_copy(config_, now_);
         ADD_FAILURE() << "backed up into a file";
     } catch (const StoreError& e) {
-        EXPECT_THAT(e.what(),
-                    StartsWith(old_dir_.string() + ": cannot create the backup directory"));
+        EXPECT_THAT(e.what(), StartsWith(old_dir_.string() + ": 无法创建备份目录"));
     }
     EXPECT_EQ(contents(old_dir_), "a file where the backup directory belongs");
 }
@@ -381,10 +381,9 @@ TEST_F(BackupTest, FailedSaveLeavesTheFileAsItWas) {
     big.assign("prompt", std::string(256 * 1024, 'x'));
     const Case cases[] = {
         {"the file is not UTF-8", "[bot]\nqq = \"\xb1\xbe\"\n", sample_tree(),
-         config_.string() + ": invalid UTF-8 at byte offset 14"},
+         config_.string() + ": 不是有效的 UTF-8 文本（字节偏移 14）"},
         {"the backup directory cannot be made", "[bot]\nqq = 1\n", sample_tree(),
-         old_dir_.string() + ": cannot create the backup directory",
-         [&] { put(old_dir_, "in the way"); }},
+         old_dir_.string() + ": 无法创建备份目录", [&] { put(old_dir_, "in the way"); }},
         {"the disk fills while writing", "[bot]\nqq = 1\n", big,
          config_.string() + ": " + reason(EFBIG), [] {}, 64 * 1024},
         {"the tree is deeper than a file may be", "[bot]\nqq = 1\n", nested(MAX_NESTING + 5),
