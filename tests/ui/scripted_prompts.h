@@ -1,0 +1,92 @@
+#pragma once
+// Answers every message box and file dialog of the editor in advance, and records what was
+// asked, so that a test can drive the window the way a user would and then read back exactly
+// which boxes came up.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "ui/prompts.h"
+
+namespace velmoro::ui::testing {
+
+struct Asked {
+    std::string kind;  // "error", "info", "yes_no", "yes_no_cancel", "save_file", "open_file"
+    std::string title;
+    std::string text;
+    bool warning = false;
+};
+
+class ScriptedPrompts final : public Prompts {
+public:
+    std::vector<Asked> asked;
+    std::deque<Answer> answers;
+    std::deque<QString> file_names;
+    std::vector<QList<FileType>> file_types;
+    std::vector<QString> proposed_names;
+
+    void show_error(QWidget*, const QString& title, const QString& text) override {
+        record("error", title, text, false);
+    }
+    void show_info(QWidget*, const QString& title, const QString& text) override {
+        record("info", title, text, false);
+    }
+    Answer ask_yes_no(QWidget*, const QString& title, const QString& text, bool warning) override {
+        record("yes_no", title, text, warning);
+        return next_answer(Answer::No);
+    }
+    Answer ask_yes_no_cancel(QWidget*, const QString& title, const QString& text,
+                             bool warning) override {
+        record("yes_no_cancel", title, text, warning);
+        return next_answer(Answer::Cancel);
+    }
+    QString save_file_name(QWidget*, const QString& title, const QString& proposed_name,
+                           const QList<FileType>& types, const QString&) override {
+        record("save_file", title, proposed_name, false);
+        proposed_names.push_back(proposed_name);
+        file_types.push_back(types);
+        return next_file();
+    }
+    QString open_file_name(QWidget*, const QString& title, const QList<FileType>& types) override {
+        record("open_file", title, {}, false);
+        file_types.push_back(types);
+        return next_file();
+    }
+
+    /// The kinds and titles asked so far, as "kind:title" lines, for compact assertions.
+    [[nodiscard]] std::vector<std::string> titles() const {
+        std::vector<std::string> out;
+        for (const auto& a : asked) {
+            out.push_back(a.kind + ":" + a.title);
+        }
+        return out;
+    }
+
+private:
+    void record(const char* kind, const QString& title, const QString& text, bool warning) {
+        asked.push_back({kind, title.toStdString(), text.toStdString(), warning});
+    }
+    Answer next_answer(Answer when_unscripted) {
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << asked.back().text;
+            return when_unscripted;
+        }
+        Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    QString next_file() {
+        if (file_names.empty()) {
+            ADD_FAILURE() << "unexpected file dialog: " << asked.back().title;
+            return {};
+        }
+        QString name = file_names.front();
+        file_names.pop_front();
+        return name;
+    }
+};
+
+}  // namespace velmoro::ui::testing

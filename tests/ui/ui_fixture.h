@@ -1,0 +1,95 @@
+#pragma once
+// A configuration on disk in a fresh temporary installation, and the window opened on it.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "scripted_prompts.h"
+#include "ui/config_ui.h"
+
+namespace velmoro::ui::testing {
+
+namespace fs = std::filesystem;
+
+class UiFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("velmoro-ui-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "config");
+        config_path_ = root_ / "config" / "bot_config.toml";
+    }
+
+    void TearDown() override {
+        window_.reset();
+        fs::remove_all(root_);
+    }
+
+    void write_config(const std::string& text) const {
+        std::ofstream(config_path_, std::ios::binary) << text;
+    }
+
+    [[nodiscard]] std::string read_config() const { return read_file(config_path_); }
+
+    static std::string read_file(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        return buffer.str();
+    }
+
+    [[nodiscard]] std::vector<fs::path> backups() const {
+        std::vector<fs::path> found;
+        if (fs::exists(root_ / "config" / "old")) {
+            for (const auto& entry : fs::directory_iterator(root_ / "config" / "old")) {
+                found.push_back(entry.path());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    ConfigUI& open(bool shown = false) {
+        window_ = std::make_unique<ConfigUI>(config_path_, prompts_);
+        if (shown) {
+            window_->show();
+            QApplication::setActiveWindow(window_.get());
+            QApplication::processEvents();
+        }
+        return *window_;
+    }
+
+    /// The editor whose accessible description is `dotted_path`, in the shown category.
+    template <typename Widget = QWidget>
+    Widget* editor(const std::string& dotted_path) const {
+        QWidget* content = window_->content_frame()->widget();
+        for (auto* widget : content->findChildren<Widget*>()) {
+            if (widget->accessibleDescription() == QString::fromStdString(dotted_path)) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+
+    [[nodiscard]] std::string status() const {
+        return window_->status_label()->text().toStdString();
+    }
+
+    fs::path root_;
+    fs::path config_path_;
+    ScriptedPrompts prompts_;
+    std::unique_ptr<ConfigUI> window_;
+};
+
+}  // namespace velmoro::ui::testing

@@ -1,0 +1,385 @@
+// The main window's frame, the category list and the field editors, on one configuration that
+// shows every kind of value.
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "catalog/catalog.h"
+#include "ui/category_panel.h"
+#include "ui/field_editors.h"
+#include "ui/scrollable_text_frame.h"
+#include "ui_fixture.h"
+
+namespace velmoro::ui::testing {
+namespace {
+
+using editing::FieldKind;
+using editing::NumberType;
+
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+const std::string FIXTURE = R"(motto = "根级的设置"
+
+[inner]
+version = "1.0.0"
+
+[bot]
+qq = 1234567890
+nickname = "小助手"
+alias_names = ["小助", "助手"]
+
+[keywords_reaction]
+enable = true
+
+[extra]
+"nonebot.qq" = "http://127.0.0.1:8080"
+ratio = 0.7
+big = -1234567890123456789
+empty = []
+five = [1, 2, 3, 4, 5]
+eight = [1, 2, 3, 4, 5, 6, 7, 8]
+short30 = ")" + repeat("字", 30) + R"("
+text50 = ")" + repeat("a", 50) + R"("
+text70 = ")" + repeat("b", 70) + R"("
+text80 = ")" + repeat("c", 80) + R"("
+text81 = ")" + repeat("d", 81) + R"("
+lines1 = "a\nb"
+lines3 = "a\nb\nc\nd"
+lines6 = "1\n2\n3\n4\n5\n6\n7"
+when = 1979-05-27T07:32:00Z
+
+[extra.nested]
+name = "嵌套"
+
+[extra.nested.deeper]
+flag = false
+
+[model.llm_normal]
+name = "deepseek-ai/DeepSeek-V3"
+pri_in = 2.0
+)";
+
+std::vector<std::string> button_texts(const ConfigUI& window) {
+    std::vector<std::string> texts;
+    for (const auto& [key, button] : window.category_panel()->buttons()) {
+        texts.push_back(button->text().toStdString());
+    }
+    return texts;
+}
+
+std::string highlighted(const ConfigUI& window) {
+    std::string active;
+    for (const auto& [key, button] : window.category_panel()->buttons()) {
+        if (button->property("active").toBool()) {
+            active += key + ";";
+        }
+    }
+    return active;
+}
+
+std::string title_text(const ConfigUI& window) {
+    auto* title = window.content_frame()->widget()->findChild<QLabel*>(QStringLiteral("categoryTitle"));
+    return title == nullptr ? "" : title->text().toStdString();
+}
+
+class WindowTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        write_config(FIXTURE);
+    }
+};
+
+TEST_F(WindowTest, OpensOnTheFirstCategoryWithEveryOtherSectionListedInFileOrder) {
+    ConfigUI& window = open();
+    EXPECT_EQ(window.windowTitle().toStdString(), "Velmoro配置修改器");
+    EXPECT_EQ(window.size(), QSize(1100, 750));
+    EXPECT_EQ(window.minimumSize(), QSize(800, 600));
+    EXPECT_EQ(status(), "就绪");
+    EXPECT_TRUE(prompts_.asked.empty());
+
+    EXPECT_EQ(button_texts(window),
+              (std::vector<std::string>{"motto (motto)", "bot (机器人设置)",
+                                        "keywords_reaction (关键词反应)", "extra (extra)",
+                                        "model (模型设置)"}));
+    // A root-level value that is not a table is a category like any other, and opens first.
+    EXPECT_EQ(window.active_category(), "motto");
+    EXPECT_EQ(highlighted(window), "motto;");
+    EXPECT_EQ(title_text(window), "motto (motto) 配置");
+    auto* entry = editor<QLineEdit>("motto");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text().toStdString(), "根级的设置");
+    EXPECT_EQ(window.config_vars().size(), 1U);
+}
+
+TEST_F(WindowTest, ToolbarHoldsEveryControlInOrderWithItsWidth) {
+    ConfigUI& window = open(true);
+    const std::vector<std::pair<QString, int>> expected = {
+        {QStringLiteral("保存配置"), 100}, {QStringLiteral("重新加载"), 100},
+        {QStringLiteral("手动备份"), 100}, {QStringLiteral("查看备份"), 100},
+        {QStringLiteral("导入/导出"), 100}, {QStringLiteral("关于"), 80}};
+    int previous_x = -1;
+    for (const auto& [text, width] : expected) {
+        QPushButton* button = window.toolbar_button(text);
+        ASSERT_NE(button, nullptr) << text.toStdString();
+        EXPECT_EQ(button->width(), width) << text.toStdString();
+        EXPECT_GT(button->x(), previous_x) << text.toStdString();
+        previous_x = button->x();
+    }
+    EXPECT_EQ(window.auto_save_box()->text().toStdString(), "自动保存");
+    EXPECT_FALSE(window.auto_save_box()->isChecked());
+}
+
+TEST_F(WindowTest, ShowingACategoryRebuildsItFromTheTreeAndKeepsOtherCategoriesEntries) {
+    ConfigUI& window = open();
+    window.show_category("bot");
+    EXPECT_EQ(highlighted(window), "bot;");
+    EXPECT_EQ(title_text(window), "bot (机器人设置) 配置");
+    editor<QLineEdit>("bot.nickname")->setText(QStringLiteral("新名字"));
+
+    window.show_category("keywords_reaction");
+    const auto* nickname = window.config_vars().find({"bot", "nickname"});
+    ASSERT_NE(nickname, nullptr);
+    EXPECT_EQ(nickname->holder->text, "新名字");  // kept for the next save
+    EXPECT_NE(window.config_vars().find({"motto"}), nullptr);
+
+    // Coming back shows the tree's value again; the registry keeps the path's first place.
+    window.show_category("bot");
+    EXPECT_EQ(editor<QLineEdit>("bot.nickname")->text().toStdString(), "小助手");
+    EXPECT_EQ(window.config_vars().find({"bot", "nickname"})->holder->text, "小助手");
+    EXPECT_EQ(window.config_vars().begin()->path, (Path{"motto"}));
+}
+
+TEST_F(WindowTest, ShowingASectionTheTreeLacksShowsTheTitleAlone) {
+    ConfigUI& window = open();
+    window.show_category("bot");
+    window.show_category("gone");
+    EXPECT_EQ(title_text(window), "gone (gone) 配置");
+    EXPECT_EQ(highlighted(window), "");
+    EXPECT_EQ(window.active_category(), "bot");
+    EXPECT_TRUE(window.content_frame()->widget()->findChildren<QLineEdit*>().isEmpty());
+}
+
+TEST_F(WindowTest, EachValueGetsTheEditorOfItsKindSizedByItsText) {
+    ConfigUI& window = open();
+    window.show_category("extra");
+
+    struct LineCase {
+        const char* path;
+        int width;
+        bool fixed;
+    };
+    for (const LineCase& c : std::vector<LineCase>{{"extra.ratio", 200, true},
+                                                   {"extra.big", 300, true},
+                                                   {"extra.short30", 400, false},
+                                                   {"extra.text50", 500, false},
+                                                   {"extra.text70", 550, false},
+                                                   {"extra.text80", 550, false},
+                                                   {"extra.nonebot.qq", 400, false},
+                                                   {"extra.when", 400, false}}) {
+        SCOPED_TRACE(c.path);
+        auto* entry = editor<FieldLineEdit>(c.path);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->sizeHint().width(), c.width);
+        EXPECT_EQ(entry->minimumWidth() == entry->maximumWidth(), c.fixed);
+    }
+
+    struct BoxCase {
+        const char* path;
+        int height;
+    };
+    for (const BoxCase& c : std::vector<BoxCase>{{"extra.text81", 80},
+                                                 {"extra.lines1", 80},
+                                                 {"extra.lines3", 100},
+                                                 {"extra.lines6", 150},
+                                                 {"extra.empty", 100},
+                                                 {"extra.five", 140},
+                                                 {"extra.eight", 200}}) {
+        SCOPED_TRACE(c.path);
+        auto* box = editor<QPlainTextEdit>(c.path);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->height(), c.height);
+        auto* frame = qobject_cast<ScrollableTextFrame*>(box->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->sizeHint().width(), 550);
+    }
+    EXPECT_EQ(editor<QPlainTextEdit>("extra.empty")->toPlainText().toStdString(), "[]");
+
+    auto* flag = editor<QCheckBox>("extra.nested.deeper.flag");
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->text().toStdString(), "flag");
+    EXPECT_FALSE(flag->isChecked());
+
+    window.show_category("keywords_reaction");
+    auto* enable = editor<QCheckBox>("keywords_reaction.enable");
+    ASSERT_NE(enable, nullptr);
+    EXPECT_EQ(enable->text().toStdString(), "enable (是否启用关键词反应功能)");
+    EXPECT_TRUE(enable->isChecked());
+}
+
+TEST_F(WindowTest, RegistryRecordsEveryLeafWithItsPathKindAndNumberType) {
+    ConfigUI& window = open();
+    window.show_category("extra");
+    window.show_category("model");
+    struct Row {
+        Path path;
+        FieldKind kind;
+        NumberType number_type;
+        std::string text;
+    };
+    const std::vector<Row> expected = {
+        {{"motto"}, FieldKind::String, NumberType::Integer, "根级的设置"},
+        {{"extra", "nonebot.qq"}, FieldKind::String, NumberType::Integer, "http://127.0.0.1:8080"},
+        {{"extra", "ratio"}, FieldKind::Number, NumberType::Float, "0.7"},
+        {{"extra", "big"}, FieldKind::Number, NumberType::Integer, "-1234567890123456789"},
+        {{"extra", "empty"}, FieldKind::List, NumberType::Integer, "[]"},
+        {{"extra", "when"}, FieldKind::DateTime, NumberType::Integer, "1979-05-27T07:32:00Z"},
+        {{"extra", "nested", "name"}, FieldKind::String, NumberType::Integer, "嵌套"},
+        {{"model", "llm_normal", "name"}, FieldKind::String, NumberType::Integer,
+         "deepseek-ai/DeepSeek-V3"},
+        {{"model", "llm_normal", "pri_in"}, FieldKind::Number, NumberType::Float, "2.0"},
+    };
+    for (const Row& row : expected) {
+        SCOPED_TRACE(dotted(row.path));
+        const auto* entry = window.config_vars().find(row.path);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->kind, row.kind);
+        if (row.kind == FieldKind::Number) {
+            EXPECT_EQ(entry->number_type, row.number_type);
+        }
+        EXPECT_EQ(entry->holder->text, row.text);
+    }
+    const auto* flag = window.config_vars().find({"extra", "nested", "deeper", "flag"});
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->kind, FieldKind::Bool);
+    EXPECT_FALSE(flag->holder->checked);
+    // Tables are groups, never entries; the "." inside a key is not a level.
+    EXPECT_EQ(window.config_vars().find({"extra", "nested"}), nullptr);
+    EXPECT_EQ(window.config_vars().find({"extra", "nonebot", "qq"}), nullptr);
+}
+
+TEST_F(WindowTest, NestedTablesAreTitledGroupsIndentedOneLevelEach) {
+    ConfigUI& window = open();
+    window.show_category("model");
+    auto* group = editor<QFrame>("model.llm_normal");
+    ASSERT_NE(group, nullptr);
+    auto* header = group->findChild<QWidget*>(QStringLiteral("groupHeader"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->findChild<QLabel*>()->text().toStdString(), "llm_normal");
+    // The catalog describes no table, so no information mark.
+    EXPECT_EQ(header->findChild<QLabel*>(QStringLiteral("infoMark")), nullptr);
+    const int frame_width = group->frameWidth();
+
+    // Captions and editors one level in are 10 pixels further right than at the top level.
+    window.show();
+    QApplication::processEvents();
+    auto* nested_entry = editor<QLineEdit>("model.llm_normal.name");
+    ASSERT_NE(nested_entry, nullptr);
+    window.show_category("bot");
+    QApplication::processEvents();
+    auto* top_entry = editor<QLineEdit>("bot.nickname");
+    ASSERT_NE(top_entry, nullptr);
+    const int top_x = top_entry->mapTo(window.content_frame()->widget(), QPoint()).x();
+    window.show_category("model");
+    QApplication::processEvents();
+    nested_entry = editor<QLineEdit>("model.llm_normal.name");
+    const int nested_x = nested_entry->mapTo(window.content_frame()->widget(), QPoint()).x();
+    // group margin 10 + group content margin 5 + one more indent step of 10
+    EXPECT_EQ(nested_x - top_x, 10 + 5 + 10 + frame_width);
+}
+
+TEST_F(WindowTest, EditorsExposeTheirCaptionAndPathToScreenReaders) {
+    ConfigUI& window = open();
+    window.show_category("bot");
+    struct Case {
+        const char* path;
+        const char* name;
+    };
+    for (const Case& c : std::vector<Case>{{"bot.qq", "qq: (机器人的QQ号码)"},
+                                           {"bot.nickname", "nickname: (机器人的昵称)"},
+                                           {"bot.alias_names", "alias_names: (机器人的别名列表)"}}) {
+        QWidget* widget = editor(c.path);
+        ASSERT_NE(widget, nullptr) << c.path;
+        EXPECT_EQ(widget->accessibleName().toStdString(), c.name);
+    }
+    for (const auto& [key, button] : window.category_panel()->buttons()) {
+        EXPECT_EQ(button->accessibleName(), button->text());
+    }
+    EXPECT_FALSE(window.category_panel()->search_button()->accessibleName().isEmpty());
+}
+
+TEST_F(WindowTest, MultiLineHolderFollowsTextPutInWithoutAKey) {
+    ConfigUI& window = open();
+    window.show_category("extra");
+    auto* box = editor<QPlainTextEdit>("extra.lines3");
+    ASSERT_NE(box, nullptr);
+    box->moveCursor(QTextCursor::End);
+    box->insertPlainText(QStringLiteral("\n粘贴"));  // what a middle-click paste does
+    EXPECT_EQ(window.config_vars().find({"extra", "lines3"})->holder->text, "a\nb\nc\nd\n粘贴");
+
+    auto* list = editor<QPlainTextEdit>("extra.five");
+    list->selectAll();
+    list->insertPlainText(QStringLiteral("[9]"));
+    EXPECT_EQ(window.config_vars().find({"extra", "five"})->holder->text, "[9]");
+}
+
+TEST_F(WindowTest, PlacesDialogsCentredOverTheWindowAndModal) {
+    ConfigUI& window = open(true);
+    window.move(37, 51);
+    QApplication::processEvents();
+    auto* dialog = new QDialog(&window);
+    window.place_dialog(dialog, 301, 201);
+    const QRect main = window.geometry();
+    EXPECT_EQ(dialog->size(), QSize(301, 201));
+    EXPECT_EQ(dialog->pos(), QPoint(main.x() + (main.width() - 301) / 2,
+                                    main.y() + (main.height() - 201) / 2));
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
+}
+
+TEST(InfoMarkTest, TipOpensBesideTheMarkAndGoesWithIt) {
+    auto mark = std::make_unique<InfoMark>(QStringLiteral("说明"));
+    mark->show();
+    QPointer<QWidget> tip = show_tooltip(QStringLiteral("说明"), mark.get());
+    ASSERT_TRUE(tip);
+    EXPECT_TRUE(tip->isWindow());
+    EXPECT_EQ(tip->pos(), mark->mapToGlobal(mark->contentsRect().topLeft()) + QPoint(25, 25));
+    mark.reset();
+    EXPECT_TRUE(tip.isNull());
+}
+
+class BlankStartTest : public UiFixture {};
+
+TEST_F(BlankStartTest, MissingFileShowsTheErrorOnceAndOpensOnTheBlankTreeWritingNothing) {
+    ConfigUI& window = open();
+    ASSERT_EQ(prompts_.asked.size(), 1U);
+    EXPECT_EQ(prompts_.asked[0].kind, "error");
+    EXPECT_EQ(prompts_.asked[0].title, "错误");
+    EXPECT_EQ(prompts_.asked[0].text, "无法加载配置文件！将创建空白配置文件。");
+    EXPECT_TRUE(window.category_panel()->buttons().empty());
+    EXPECT_FALSE(window.active_category().has_value());
+    EXPECT_EQ(window.config_data().find("inner")->as_table().find("version")->as_text(), "1.0.0");
+    EXPECT_FALSE(fs::exists(config_path_));
+    EXPECT_FALSE(fs::exists(root_ / "config" / "old"));
+}
+
+TEST_F(BlankStartTest, EmptyDocumentIsTreatedLikeAMissingFile) {
+    write_config("# nothing here\n");
+    ConfigUI& window = open();
+    ASSERT_EQ(prompts_.asked.size(), 1U);
+    EXPECT_TRUE(window.category_panel()->buttons().empty());
+    EXPECT_EQ(read_config(), "# nothing here\n");
+}
+
+}  // namespace
+}  // namespace velmoro::ui::testing
