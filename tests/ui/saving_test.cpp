@@ -1,0 +1,339 @@
+// The road of an edit from a field to the disk: save, auto-save, the unsaved-changes question
+// and reload, driven through the real editors and answered through the scripted prompts.
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "document/text_forms.h"
+#include "store/config_files.h"
+#include "ui_fixture.h"
+
+namespace velmoro::ui::testing {
+namespace {
+
+const std::string FIXTURE = R"(# 手写的注释
+[inner]
+version = "1.0.0"
+
+[bot]
+qq = 123456
+nickname = "小助手"
+alias_names = ["小助"]
+enable = false
+
+[message]
+max_context_size = 15
+emoji_chance = 0.2
+
+[extra]
+"a.b" = "点"
+when = 1979-05-27T07:32:00Z
+ratio = 7.0
+)";
+
+class SavingTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        write_config(FIXTURE);
+    }
+
+    /// Replaces a field's text the way a user does: select all, then one key press per
+    /// character (Chinese ones arrive as key events carrying their text, as from an IME).
+    void type_into(const std::string& path, const QString& text) {
+        QWidget* widget = editor(path);
+        ASSERT_NE(widget, nullptr) << path;
+        widget->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            line->selectAll();
+        } else if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+            box->selectAll();
+        }
+        for (const QChar ch : text) {
+            if (ch == QLatin1Char('\n')) {
+                QTest::keyClick(widget, Qt::Key_Return);
+            } else {
+                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
+            }
+        }
+    }
+
+    void press(const QString& button) {
+        QPushButton* target = window_->toolbar_button(button);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton);
+    }
+
+    [[nodiscard]] Table on_disk() const { return store::read_config(config_path_); }
+};
+
+TEST_F(SavingTest, EditedNumberReachesTheDiskAfterABackupOfTheHandWrittenFile) {
+    ConfigUI& window = open(true);
+    window.show_category("message");
+    type_into("message.max_context_size", QStringLiteral("30"));
+    press(QStringLiteral("保存配置"));
+
+    EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"info:成功"});
+    EXPECT_EQ(prompts_.asked[0].text, "配置已保存！");
+    EXPECT_EQ(on_disk().find("message")->as_table().find("max_context_size")->as_integer(), 30);
+    ASSERT_EQ(backups().size(), 1U);
+    EXPECT_EQ(read_file(backups()[0]), FIXTURE);  // comments survive in the backup
+    EXPECT_EQ(window.original_config(), snapshot_text(window.config_data()));
+    EXPECT_TRUE(window.on_closing());
+    EXPECT_EQ(prompts_.asked.size(), 1U);  // closing asked nothing
+}
+
+TEST_F(SavingTest, TextThatDoesNotConvertIsNamedAndNothingIsWritten) {
+    struct Case {
+        const char* category;
+        const char* path;
+        QString text;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"message", "message.max_context_size", QStringLiteral("abc"),
+         "message.max_context_size 必须是一个有效的数字！"},
+        {"message", "message.max_context_size", QStringLiteral("1.5"),
+         "message.max_context_size 必须是一个有效的数字！"},
+        {"message", "message.emoji_chance", QStringLiteral(" "),
+         "message.emoji_chance 必须是一个有效的数字！"},
+        {"bot", "bot.alias_names", QStringLiteral("[\"a\","),
+         "bot.alias_names 必须是有效的JSON格式！"},
+        {"bot", "bot.alias_names", QStringLiteral("[null]"),
+         "bot.alias_names 必须是有效的JSON格式！"},
+        {"extra", "extra.when", QStringLiteral("昨天"), "extra.when 必须是有效的日期时间格式！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        open(true);
+        prompts_.asked.clear();
+        window_->show_category(c.category);
+        type_into(c.path, c.text);
+        press(QStringLiteral("保存配置"));
+        ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"error:格式错误"});
+        EXPECT_EQ(prompts_.asked[0].text, c.error);
+        EXPECT_EQ(read_config(), FIXTURE);
+        EXPECT_TRUE(backups().empty());
+        // The check cannot convert it either, so the window stays open without a question.
+        EXPECT_FALSE(window_->on_closing());
+        EXPECT_EQ(prompts_.asked.size(), 1U);
+    }
+}
+
+TEST_F(SavingTest, StopsAtTheFirstBadFieldKeepingTheChangesBeforeItInTheTree) {
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    type_into("bot.qq", QStringLiteral("654321"));
+    type_into("bot.alias_names", QStringLiteral("oops"));
+    window.show_category("message");
+    type_into("message.max_context_size", QStringLiteral("bad"));
+    press(QStringLiteral("保存配置"));
+    ASSERT_EQ(prompts_.asked.size(), 1U);
+    EXPECT_EQ(prompts_.asked[0].text, "bot.alias_names 必须是有效的JSON格式！");
+    EXPECT_EQ(window.config_data().find("bot")->as_table().find("qq")->as_integer(), 654321);
+    EXPECT_EQ(read_config(), FIXTURE);
+
+    // Put right, the next save writes both the stored change and the rest.
+    window.show_category("bot");  // rebuilt from the tree: qq 654321, the list as it was
+    window.show_category("message");
+    type_into("message.max_context_size", QStringLiteral("16"));
+    press(QStringLiteral("保存配置"));
+    EXPECT_EQ(prompts_.asked.back().text, "配置已保存！");
+    const Table disk = on_disk();
+    EXPECT_EQ(disk.find("bot")->as_table().find("qq")->as_integer(), 654321);
+    EXPECT_EQ(disk.find("message")->as_table().find("max_context_size")->as_integer(), 16);
+}
+
+TEST_F(SavingTest, NothingToStoreWritesNothing) {
+    ConfigUI& window = open(true);
+    window.show_category("extra");
+    type_into("extra.ratio", QStringLiteral("７"));  // 7 in a float field holding 7.0
+    window.show_category("bot");
+    type_into("bot.alias_names", QStringLiteral("[\n    \"小助\"\n]"));  // spacing only
+    press(QStringLiteral("保存配置"));
+    EXPECT_TRUE(prompts_.asked.empty());
+    EXPECT_EQ(status(), "无更改，无需保存");
+    EXPECT_EQ(read_config(), FIXTURE);
+    EXPECT_TRUE(backups().empty());
+}
+
+TEST_F(SavingTest, NumbersKeepTheirTypeAndKeysWithDotsAndDateTimesStayWhereTheyWere) {
+    ConfigUI& window = open(true);
+    window.show_category("extra");
+    type_into("extra.ratio", QStringLiteral("2"));
+    type_into("extra.a.b", QStringLiteral("changed"));
+    type_into("extra.when", QStringLiteral("2024-01-02 03:04:05+08:00"));
+    press(QStringLiteral("保存配置"));
+    ASSERT_EQ(prompts_.asked.back().text, "配置已保存！");
+    const Table extra = on_disk().find("extra")->as_table();
+    ASSERT_TRUE(extra.find("ratio")->is_float());
+    EXPECT_EQ(extra.find("ratio")->as_float(), 2.0);
+    EXPECT_EQ(extra.find("a.b")->as_text(), "changed");
+    EXPECT_EQ(extra.find("a"), nullptr);
+    ASSERT_TRUE(extra.find("when")->is_datetime());
+    EXPECT_EQ(extra.find("when")->as_datetime().text, "2024-01-02T03:04:05+08:00");
+    EXPECT_NE(read_config().find("ratio = 2.0"), std::string::npos);
+}
+
+TEST_F(SavingTest, AnEditInACategoryNoLongerShownIsSaved) {
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    type_into("bot.nickname", QStringLiteral("新名字"));
+    window.show_category("message");
+    press(QStringLiteral("保存配置"));
+    EXPECT_EQ(on_disk().find("bot")->as_table().find("nickname")->as_text(), "新名字");
+}
+
+TEST_F(SavingTest, AutoSaveWritesOnLeavingAFieldAndReportsOnTheStatusLine) {
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    type_into("bot.nickname", QStringLiteral("自动"));  // typed before auto-save is on
+    window.auto_save_box()->setChecked(true);
+    EXPECT_TRUE(read_config() == FIXTURE);  // turning it on saves nothing by itself
+
+    editor("bot.qq")->setFocus();  // leaving the nickname field
+    EXPECT_EQ(status(), "已自动保存更改 (bot.nickname)");
+    EXPECT_EQ(on_disk().find("bot")->as_table().find("nickname")->as_text(), "自动");
+    EXPECT_TRUE(prompts_.asked.empty());
+
+    qobject_cast<QCheckBox*>(editor("bot.enable"))->setChecked(true);
+    EXPECT_EQ(status(), "已自动保存更改 (bot.enable)");
+    EXPECT_TRUE(on_disk().find("bot")->as_table().find("enable")->as_bool());
+
+    type_into("bot.qq", QStringLiteral("x"));
+    editor("bot.nickname")->setFocus();
+    EXPECT_EQ(status(), "保存失败: bot.qq 必须是一个有效的数字！");
+    editor("bot.qq")->setFocus();
+    editor("bot.nickname")->setFocus();
+    EXPECT_EQ(status(), "保存失败: bot.qq 必须是一个有效的数字！");
+    EXPECT_TRUE(prompts_.asked.empty());
+}
+
+TEST_F(SavingTest, AFailedWriteIsTriedAgainByTheNextPressWithoutANewEdit) {
+    ConfigUI& window = open(true);
+    window.show_category("message");
+    type_into("message.max_context_size", QStringLiteral("31"));
+    // A file where the backup directory should be: the backup fails, so the write is not tried.
+    std::ofstream(root_ / "config" / "old") << "in the way";
+    press(QStringLiteral("保存配置"));
+    EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"error:错误"});
+    EXPECT_EQ(prompts_.asked[0].text, "保存配置失败！");
+    EXPECT_EQ(read_config(), FIXTURE);
+
+    fs::remove(root_ / "config" / "old");
+    press(QStringLiteral("保存配置"));
+    EXPECT_EQ(prompts_.asked.back().text, "配置已保存！");
+    EXPECT_EQ(on_disk().find("message")->as_table().find("max_context_size")->as_integer(), 31);
+}
+
+TEST_F(SavingTest, ClosingWithUnsavedEditsAsksAndFollowsTheAnswer) {
+    struct Case {
+        Answer answer;
+        bool closes;
+        bool written;
+    };
+    for (const Case& c : {Case{Answer::Yes, true, true}, Case{Answer::No, true, false},
+                          Case{Answer::Cancel, false, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        write_config(FIXTURE);
+        fs::remove_all(root_ / "config" / "old");
+        open(true);
+        prompts_.asked.clear();
+        window_->show_category("bot");
+        type_into("bot.nickname", QStringLiteral("改了"));
+        prompts_.answers.push_back(c.answer);
+        EXPECT_EQ(window_->close(), c.closes);
+        ASSERT_GE(prompts_.asked.size(), 1U);
+        EXPECT_EQ(prompts_.asked[0].kind, "yes_no_cancel");
+        EXPECT_EQ(prompts_.asked[0].title, "未保存的更改");
+        EXPECT_EQ(prompts_.asked[0].text, "有未保存的更改，是否保存？");
+        EXPECT_TRUE(prompts_.asked[0].warning);
+        EXPECT_EQ(read_config() != FIXTURE, c.written);
+        EXPECT_EQ(backups().size(), c.written ? 1U : 0U);
+        if (!c.closes) {
+            EXPECT_EQ(qobject_cast<QLineEdit*>(editor("bot.nickname"))->text().toStdString(), "改了");
+            EXPECT_EQ(window_->config_data().find("bot")->as_table().find("nickname")->as_text(),
+                      "小助手");
+        }
+    }
+}
+
+TEST_F(SavingTest, TypingThePreviousTextBackLeavesNothingToAsk) {
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    type_into("bot.nickname", QStringLiteral("别的"));
+    type_into("bot.nickname", QStringLiteral("小助手"));
+    EXPECT_TRUE(window.on_closing());
+    EXPECT_TRUE(prompts_.asked.empty());
+}
+
+TEST_F(SavingTest, ReloadShowsWhatAnotherProgramWroteAndForgetsOldFields) {
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    window.show_category("message");
+    std::string changed = FIXTURE;
+    changed.replace(changed.find("max_context_size = 15"), 21, "max_context_size = 99");
+    changed.replace(changed.find("qq = 123456"), 11, "qq = 777777");
+    write_config(changed);
+
+    press(QStringLiteral("重新加载"));
+    EXPECT_TRUE(prompts_.asked.empty());
+    EXPECT_EQ(status(), "配置已重新加载");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(editor("message.max_context_size"))->text().toStdString(),
+              "99");
+    // The bot fields of before the reload are gone: a save does not put the old qq back.
+    type_into("message.emoji_chance", QStringLiteral("0.5"));
+    press(QStringLiteral("保存配置"));
+    EXPECT_EQ(on_disk().find("bot")->as_table().find("qq")->as_integer(), 777777);
+}
+
+TEST_F(SavingTest, ReloadWithUnsavedEditsFollowsTheAnswer) {
+    struct Case {
+        Answer answer;
+        const char* nickname_after;
+    };
+    for (const Case& c : {Case{Answer::Yes, "甲"}, Case{Answer::No, "小助手"},
+                          Case{Answer::Cancel, "甲"}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        write_config(FIXTURE);
+        open(true);
+        prompts_.asked.clear();
+        window_->show_category("bot");
+        type_into("bot.nickname", QStringLiteral("甲"));
+        prompts_.answers.push_back(c.answer);
+        window_->reload_config();
+        EXPECT_EQ(prompts_.asked[0].text, "有未保存的更改，是否保存？");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(editor("bot.nickname"))->text().toStdString(),
+                  c.nickname_after);
+        EXPECT_EQ(status() == "配置已重新加载", c.answer != Answer::Cancel);
+    }
+}
+
+TEST_F(SavingTest, ReloadOfAMissingFileKeepsTheEditorAsItWas) {
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    fs::remove(config_path_);
+    window.reload_config();
+    EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"error:错误"});
+    EXPECT_EQ(prompts_.asked[0].text, "无法加载配置文件！");
+    EXPECT_NE(editor("bot.nickname"), nullptr);
+    press(QStringLiteral("保存配置"));
+    EXPECT_EQ(status(), "无更改，无需保存");
+    EXPECT_FALSE(fs::exists(config_path_));
+}
+
+TEST_F(SavingTest, AFloatFieldHoldingNanWritesOnEverySaveYetClosingAsksNothing) {
+    write_config("[inner]\nversion = \"1.0.0\"\n[mood]\nx = nan\n");
+    ConfigUI& window = open(true);
+    press(QStringLiteral("保存配置"));
+    press(QStringLiteral("保存配置"));
+    EXPECT_EQ(prompts_.titles(), (std::vector<std::string>{"info:成功", "info:成功"}));
+    EXPECT_FALSE(backups().empty());
+    EXPECT_TRUE(window.on_closing());
+    EXPECT_EQ(prompts_.asked.size(), 2U);
+}
+
+}  // namespace
+}  // namespace velmoro::ui::testing
