@@ -8,10 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -55,13 +58,15 @@ std::string read_all(const fs::path& path, int fd) {
     if (::fstat(fd, &info) != 0) {
         fail(path, errno);
     }
-    std::string bytes;
-    if (info.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    }
-    std::array<char, 1 << 16> buffer{};
+    // Read straight into the string; the size is only a first guess (the file may grow, and
+    // files in /proc say 0), so keep going until read says the end.
+    std::string bytes(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1, '\0');
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+        if (filled == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+        const ssize_t count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (count < 0) {
             if (errno == EINTR) {
                 continue;
@@ -69,9 +74,10 @@ std::string read_all(const fs::path& path, int fd) {
             fail(path, errno);
         }
         if (count == 0) {
+            bytes.resize(filled);
             return bytes;
         }
-        bytes.append(buffer.data(), static_cast<std::size_t>(count));
+        filled += static_cast<std::size_t>(count);
     }
 }
 
@@ -90,10 +96,27 @@ std::optional<std::size_t> invalid_utf8_offset(std::string_view text) {
     const std::size_t size = text.size();
     std::size_t i = 0;
     while (i < size) {
+        // Most of a configuration is ASCII: skip it eight bytes at a time.
+        if (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char lead = bytes[i];
         if (lead < 0x80) {
             ++i;
             continue;
+        }
+        // Chinese text: three-byte forms whose second byte has no extra limits.
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && size - i >= 3) {
+            if (((bytes[i + 1] & 0xC0) == 0x80) & ((bytes[i + 2] & 0xC0) == 0x80)) {
+                i += 3;
+                continue;
+            }
+            return i;
         }
         std::size_t length = 0;
         unsigned char low = 0x80;  // the range allowed for the second byte
@@ -111,12 +134,11 @@ std::optional<std::size_t> invalid_utf8_offset(std::string_view text) {
         } else {
             return i;
         }
-        for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= size) {
-                return i;
-            }
-            const unsigned char next = bytes[i + k];
-            if (k == 1 ? (next < low || next > high) : (next < 0x80 || next > 0xBF)) {
+        if (size - i < length || bytes[i + 1] < low || bytes[i + 1] > high) {
+            return i;
+        }
+        for (std::size_t k = 2; k < length; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80) {
                 return i;
             }
         }

@@ -381,7 +381,7 @@ TEST_F(BackupTest, FailedSaveLeavesTheFileAsItWas) {
     big.assign("prompt", std::string(256 * 1024, 'x'));
     const Case cases[] = {
         {"the file is not UTF-8", "[bot]\nqq = \"\xb1\xbe\"\n", sample_tree(),
-         config_.string() + ": 不是有效的 UTF-8 文本（字节偏移 14）"},
+         config_.string() + ": 不是有效的 UTF-8 文本（字节偏移 12）"},
         {"the backup directory cannot be made", "[bot]\nqq = 1\n", sample_tree(),
          old_dir_.string() + ": 无法创建备份目录", [&] { put(old_dir_, "in the way"); }},
         {"the disk fills while writing", "[bot]\nqq = 1\n", big,
