@@ -92,7 +92,12 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     center_window();
 }
 
-ConfigUI::~ConfigUI() = default;
+ConfigUI::~ConfigUI() {
+    // The editors go first, while the registry they report to still exists: hiding a window
+    // moves the focus out of its field, and that runs the field's change hook.
+    field_changes_enabled_ = false;
+    delete takeCentralWidget();
+}
 
 QWidget* ConfigUI::create_toolbar() {
     auto* toolbar = new QWidget;
@@ -277,7 +282,7 @@ bool ConfigUI::save_config(bool show_message) {
 }
 
 void ConfigUI::on_field_change(const Path& path) {
-    if (!auto_save_) {
+    if (!auto_save_ || !field_changes_enabled_) {
         return;
     }
     if (save_config(false)) {
@@ -329,6 +334,8 @@ void ConfigUI::closeEvent(QCloseEvent* event) {
     bool may_close = false;
     guard("on_closing", [&] { may_close = on_closing(); });
     if (may_close) {
+        // What the user chose has been done; hiding the window must not save once more.
+        field_changes_enabled_ = false;
         event->accept();
     } else {
         event->ignore();

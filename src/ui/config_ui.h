@@ -84,6 +84,7 @@ class ConfigUI : public QMainWindow {
     Table config_data_;
     std::string original_config_;
     bool auto_save_ = false;
+    bool field_changes_enabled_ = true;
     editing::FieldRegistry config_vars_;
     std::optional<std::string> active_category_;
     std::unique_ptr<FieldBuilder> field_builder_;
