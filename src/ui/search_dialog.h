@@ -1,0 +1,39 @@
+#pragma once
+// The search dialog behind "🔍": finds settings by keyword and takes the user to their category.
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+#include "document/config_value.h"
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace velmoro::ui {
+
+class SearchDialog : public QDialog {
+    Q_OBJECT
+public:
+    /// `go_to(section, dialog)` closes the dialog and shows the section when it is a category.
+    using GoTo = std::function<void(const std::string& section, QDialog* dialog)>;
+
+    SearchDialog(const Table& config_data, GoTo go_to, QWidget* parent = nullptr);
+
+    /// Runs one search with the entry's keyword and replaces the result rows.
+    void perform_search();
+
+    [[nodiscard]] QLineEdit* entry() const { return entry_; }
+    [[nodiscard]] QLabel* results_label() const { return results_label_; }
+
+private:
+    const Table& config_data_;
+    GoTo go_to_;
+    QLineEdit* entry_;
+    QLabel* results_label_;
+    QWidget* results_;
+    QVBoxLayout* results_layout_;
+};
+
+}  // namespace velmoro::ui
