@@ -1,6 +1,7 @@
 #include "ui/config_ui.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
@@ -16,7 +17,12 @@
 #include "document/text_forms.h"
 #include "editing/apply_fields.h"
 #include "store/config_files.h"
+#include "store/backup_list.h"
+#include "ui/about_dialog.h"
+#include "ui/backup_browser.h"
 #include "ui/category_panel.h"
+#include "ui/import_export_menu.h"
+#include "ui/search_dialog.h"
 #include "ui/field_editors.h"
 #include "ui/guard.h"
 #include "ui/prompts.h"
@@ -128,11 +134,11 @@ QWidget* ConfigUI::create_toolbar() {
     layout->addSpacing(15);
     connect(auto_save_box_, &QCheckBox::toggled, this, [this](bool on) { auto_save_ = on; });
     add_button(QStringLiteral("重新加载"), 100, [this] { reload_config(); });
-    add_button(QStringLiteral("手动备份"), 100, [] {});
-    add_button(QStringLiteral("查看备份"), 100, [] {});
-    add_button(QStringLiteral("导入/导出"), 100, [] {});
+    add_button(QStringLiteral("手动备份"), 100, [this] { backup_config(); });
+    add_button(QStringLiteral("查看备份"), 100, [this] { view_backups(); });
+    add_button(QStringLiteral("导入/导出"), 100, [this] { show_import_export_menu(); });
     layout->addStretch(1);
-    add_button(QStringLiteral("关于"), 80, [] {});
+    add_button(QStringLiteral("关于"), 80, [this] { show_about(); });
     return toolbar;
 }
 
@@ -162,6 +168,8 @@ QWidget* ConfigUI::create_split_view() {
     content_frame_->setFrameShape(QFrame::StyledPanel);
     layout->addWidget(content_frame_, 1);
 
+    connect(category_frame_, &CategoryPanel::search_requested, this,
+            [this] { guard("show_search_dialog", [&] { show_search_dialog(); }); });
     connect(category_frame_, &CategoryPanel::category_chosen, this, [this](const std::string& key) {
         guard("show_category", [&] { show_category(key); });
     });
@@ -219,6 +227,12 @@ void ConfigUI::show_category(const std::string& category) {
     }
     layout->addStretch(1);
     content_frame_->setWidget(content);  // deletes the previous panel and its editors
+}
+
+bool ConfigUI::has_category(const std::string& section) const {
+    const auto& buttons = category_frame_->buttons();
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [&](const auto& button) { return button.first == section; });
 }
 
 void ConfigUI::center_window() {
@@ -362,5 +376,194 @@ void ConfigUI::apply_mode(Mode mode) {
         recolor_fields(content, mode);
     }
 }
+
+QWidget* ConfigUI::box_parent() {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr ? modal : this;
+}
+
+bool ConfigUI::backup_config() {
+    if (!std::filesystem::exists(config_path_)) {
+        prompts_.show_error(box_parent(), QStringLiteral("错误"), QStringLiteral("配置文件不存在！"));
+        return false;
+    }
+    try {
+        const std::filesystem::path backup = store::make_backup_copy(config_path_);
+        prompts_.show_info(box_parent(), QStringLiteral("成功"),
+                           QStringLiteral("配置已备份到:\n%1").arg(qs(backup.string())));
+        set_status(QStringLiteral("手动备份已创建: %1").arg(qs(backup.filename().string())));
+        return true;
+    } catch (const std::exception& error) {
+        prompts_.show_error(box_parent(), QStringLiteral("备份失败"),
+                            QStringLiteral("备份配置文件失败: %1").arg(qs(error.what())));
+        return false;
+    }
+}
+
+void ConfigUI::view_backups() {
+    const std::filesystem::path directory = store::backup_dir_for(config_path_);
+    std::filesystem::create_directories(directory);
+    std::vector<store::BackupFile> backups = store::list_backups(directory);
+    if (backups.empty()) {
+        prompts_.show_info(box_parent(), QStringLiteral("提示"), QStringLiteral("未找到备份文件"));
+        return;
+    }
+    auto* dialog = new BackupBrowser(
+        std::move(backups),
+        [this](const std::filesystem::path& path) {
+            guard("restore_backup", [&] { restore_backup(path); });
+        },
+        this);
+    place_dialog(dialog, 600, 400);
+}
+
+bool ConfigUI::restore_backup(const std::filesystem::path& backup_path) {
+    if (!std::filesystem::exists(backup_path)) {
+        prompts_.show_error(box_parent(), QStringLiteral("错误"), QStringLiteral("备份文件不存在！"));
+        return false;
+    }
+    const QString question = QStringLiteral("确定要从以下备份文件恢复配置吗？\n%1\n\n这将覆盖当前的配置！")
+                                 .arg(qs(backup_path.filename().string()));
+    if (prompts_.ask_yes_no(box_parent(), QStringLiteral("确认"), question, true) != Answer::Yes) {
+        return false;
+    }
+    backup_config();  // its own boxes tell how it went; the restore goes on either way
+    try {
+        // Read whole and checked as UTF-8 before anything is written; put in place atomically.
+        const std::string text = store::read_text_file(backup_path);
+        store::write_file_atomically(config_path_, text);
+        prompts_.show_info(box_parent(), QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"));
+        reload_config();
+        return true;
+    } catch (const std::exception& error) {
+        prompts_.show_error(box_parent(), QStringLiteral("恢复失败"),
+                            QStringLiteral("恢复配置失败: %1").arg(qs(error.what())));
+        return false;
+    }
+}
+
+void ConfigUI::show_search_dialog() {
+    try {
+        auto* dialog = new SearchDialog(
+            config_data_,
+            [this](const std::string& section, QDialog* from) {
+                guard("goto_config_item", [&] { goto_config_item(section, from); });
+            },
+            this);
+        place_dialog(dialog, 500, 400);
+    } catch (const std::exception& error) {
+        std::cout << "显示搜索对话框出错: " << error.what() << std::endl;
+        prompts_.show_error(this, QStringLiteral("错误"),
+                            QStringLiteral("显示搜索对话框失败: %1").arg(qs(error.what())));
+    }
+}
+
+void ConfigUI::goto_config_item(const std::string& section, QDialog* dialog) {
+    if (dialog != nullptr) {
+        dialog->close();
+    }
+    if (has_category(section)) {
+        show_category(section);
+    }
+}
+
+namespace {
+
+const QList<FileType>& toml_file_types() {
+    static const QList<FileType> types = {{QStringLiteral("TOML 文件"), QStringLiteral("*.toml")},
+                                          {QStringLiteral("所有文件"), QStringLiteral("*.*")}};
+    return types;
+}
+
+std::filesystem::path local_path(const QString& chosen) {
+    return std::filesystem::path(chosen.toStdU16String());
+}
+
+}  // namespace
+
+void ConfigUI::show_import_export_menu() {
+    auto* menu = new ImportExportMenu(this);
+    connect(menu->export_button(), &QPushButton::clicked, menu,
+            [this, menu] { guard("export_config", [&] { export_config(menu); }); });
+    connect(menu->import_button(), &QPushButton::clicked, menu,
+            [this, menu] { guard("import_config", [&] { import_config(menu); }); });
+    place_dialog(menu, 300, 200);
+}
+
+std::optional<bool> ConfigUI::export_config(QDialog* parent_window) {
+    QWidget* parent = parent_window != nullptr ? parent_window : static_cast<QWidget*>(this);
+    if (!save_config(false)) {
+        if (prompts_.ask_yes_no(parent, QStringLiteral("警告"),
+                                QStringLiteral("当前配置存在错误，是否仍要导出？"),
+                                true) != Answer::Yes) {
+            return std::nullopt;
+        }
+    }
+    const QString proposed =
+        QStringLiteral("bot_config_export_%1.toml")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    const QString chosen = prompts_.save_file_name(parent, QStringLiteral("导出配置"), proposed,
+                                                   toml_file_types(), QStringLiteral(".toml"));
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    try {
+        store::copy_file_atomically(config_path_, local_path(chosen));
+        prompts_.show_info(parent, QStringLiteral("成功"),
+                           QStringLiteral("配置已导出到:\n%1").arg(chosen));
+        set_status(QStringLiteral("配置已导出到: %1").arg(chosen));
+        if (parent_window != nullptr) {
+            parent_window->close();
+        }
+        return true;
+    } catch (const std::exception& error) {
+        prompts_.show_error(parent, QStringLiteral("导出失败"),
+                            QStringLiteral("导出配置失败: %1").arg(qs(error.what())));
+        return false;
+    }
+}
+
+std::optional<bool> ConfigUI::import_config(QDialog* parent_window) {
+    QWidget* parent = parent_window != nullptr ? parent_window : static_cast<QWidget*>(this);
+    if (!check_unsaved_changes()) {
+        return std::nullopt;
+    }
+    const QString chosen =
+        prompts_.open_file_name(parent, QStringLiteral("导入配置"), toml_file_types());
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    try {
+        const std::filesystem::path source = local_path(chosen);
+        const Table imported = store::read_config(source);
+        const ConfigValue* inner = imported.find(INNER_SECTION);
+        if (inner == nullptr) {
+            throw std::runtime_error("导入的配置文件没有inner部分，格式不正确");
+        }
+        if (!inner->is_table() || !inner->as_table().contains("version")) {
+            throw std::runtime_error("导入的配置文件没有版本信息，格式不正确");
+        }
+        const QString question =
+            QStringLiteral("确定要导入此配置文件吗？\n%1\n\n这将替换当前的配置！").arg(chosen);
+        if (prompts_.ask_yes_no(parent, QStringLiteral("确认导入"), question, true) != Answer::Yes) {
+            return std::nullopt;
+        }
+        backup_config();  // its own boxes tell how it went; the import goes on either way
+        store::copy_file_atomically(source, config_path_);
+        prompts_.show_info(parent, QStringLiteral("成功"),
+                           QStringLiteral("配置已导入，请重新加载以应用更改"));
+        reload_config();
+        if (parent_window != nullptr) {
+            parent_window->close();
+        }
+        return true;
+    } catch (const std::exception& error) {
+        prompts_.show_error(parent, QStringLiteral("导入失败"),
+                            QStringLiteral("导入配置失败: %1").arg(qs(error.what())));
+        return false;
+    }
+}
+
+void ConfigUI::show_about() { place_dialog(new AboutDialog(this), 400, 200); }
 
 }  // namespace velmoro::ui

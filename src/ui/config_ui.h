@@ -53,6 +53,25 @@ class ConfigUI : public QMainWindow {
     /// The window's close request: closes only when nothing unsaved would be lost.
     bool on_closing();
 
+    // --- Backups ---
+    bool backup_config();
+    void view_backups();
+    bool restore_backup(const std::filesystem::path& backup_path);
+
+    // --- Search ---
+    void show_search_dialog();
+    /// Closes `dialog` (when given) and shows `section` when it is a category.
+    void goto_config_item(const std::string& section, QDialog* dialog);
+
+    // --- Import, export, about ---
+    void show_import_export_menu();
+    /// True when a copy was written, false when it failed, nothing when the user stopped.
+    std::optional<bool> export_config(QDialog* parent_window);
+    /// True when the configuration file was replaced, false when it failed, nothing when the
+    /// user stopped.
+    std::optional<bool> import_config(QDialog* parent_window);
+    void show_about();
+
     // --- State, for the operations' dialogs and for tests ---
     [[nodiscard]] const Table& config_data() const { return config_data_; }
     [[nodiscard]] const std::string& original_config() const { return original_config_; }
@@ -77,6 +96,9 @@ class ConfigUI : public QMainWindow {
     QWidget* create_split_view();
     void create_category_list();
     void apply_mode(Mode mode);
+    [[nodiscard]] bool has_category(const std::string& section) const;
+    /// Where a message box belongs: over the open dialog, if there is one.
+    [[nodiscard]] QWidget* box_parent();
 
     std::filesystem::path config_path_;
     Prompts& prompts_;

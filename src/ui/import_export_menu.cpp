@@ -1,1 +1,41 @@
-// placeholder
+#include "ui/import_export_menu.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/appearance.h"
+
+namespace velmoro::ui {
+
+ImportExportMenu::ImportExportMenu(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("导入/导出配置"));
+    setFixedSize(300, 200);
+    setStyleSheet(accent_button_style(current_mode()));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* heading = new QLabel(QStringLiteral("配置导入导出"), this);
+    heading->setFont(ui_font(16, true));
+    heading->setAlignment(Qt::AlignHCenter);
+    heading->setContentsMargins(0, 20, 0, 10);
+    layout->addWidget(heading);
+
+    auto add_button = [&](const QString& text, int width) {
+        auto* button = new QPushButton(text, this);
+        button->setFixedSize(width, 28);
+        button->setAutoDefault(false);
+        layout->addSpacing(10);
+        layout->addWidget(button, 0, Qt::AlignHCenter);
+        layout->addSpacing(10);
+        return button;
+    };
+    export_button_ = add_button(QStringLiteral("导出配置到文件"), 200);
+    import_button_ = add_button(QStringLiteral("从文件导入配置"), 200);
+    QPushButton* cancel = add_button(QStringLiteral("取消"), 100);
+    layout->addStretch(1);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+}
+
+}  // namespace velmoro::ui

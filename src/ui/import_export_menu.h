@@ -1,0 +1,23 @@
+#pragma once
+// The small menu behind "导入/导出": export, import or cancel.
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace velmoro::ui {
+
+class ImportExportMenu : public QDialog {
+    Q_OBJECT
+public:
+    explicit ImportExportMenu(QWidget* parent = nullptr);
+
+    [[nodiscard]] QPushButton* export_button() const { return export_button_; }
+    [[nodiscard]] QPushButton* import_button() const { return import_button_; }
+
+private:
+    QPushButton* export_button_;
+    QPushButton* import_button_;
+};
+
+}  // namespace velmoro::ui
