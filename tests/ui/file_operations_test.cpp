@@ -1,0 +1,291 @@
+// Manual backups, restore, import and export as the user drives them from the window: what is
+// asked, what ends up on disk, and what the editor shows afterwards.
+
+#include <sys/stat.h>
+
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <thread>
+
+#include "store/config_files.h"
+#include "ui/about_dialog.h"
+#include "ui_fixture.h"
+
+namespace velmoro::ui::testing {
+namespace {
+
+const std::string FIXTURE = R"(# 原始文件
+[inner]
+version = "1.0.0"
+
+[bot]
+nickname = "小助手"
+qq = 1
+)";
+
+const std::string OTHER = R"([inner]
+version = "0.9.0"
+
+[bot]
+nickname = "别人"
+qq = 2
+)";
+
+class FileOperationsTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        write_config(FIXTURE);
+    }
+
+    fs::path write_aside(const std::string& name, const std::string& text) const {
+        const fs::path path = root_ / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    std::string nickname_shown() const {
+        auto* entry = editor<QLineEdit>("bot.nickname");
+        return entry == nullptr ? "" : entry->text().toStdString();
+    }
+
+    void type_nickname(const QString& text) const {
+        editor<QLineEdit>("bot.nickname")->setText(text);
+    }
+};
+
+TEST_F(FileOperationsTest, ManualBackupTwiceKeepsEveryDistinctText) {
+    ConfigUI& window = open();
+    ASSERT_TRUE(window.backup_config());
+    ASSERT_TRUE(window.backup_config());  // same text, same or next second: nothing new
+    EXPECT_EQ(backups().size(), 1U);
+    EXPECT_EQ(prompts_.titles(), (std::vector<std::string>{"info:成功", "info:成功"}));
+    EXPECT_EQ(prompts_.asked[0].text, "配置已备份到:\n" + backups()[0].string());
+    EXPECT_EQ(status(), "手动备份已创建: " + backups()[0].filename().string());
+
+    write_config(OTHER);  // another program changed the file within the same second
+    ASSERT_TRUE(window.backup_config());
+    ASSERT_EQ(backups().size(), 2U);
+    std::vector<std::string> texts = {read_file(backups()[0]), read_file(backups()[1])};
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{FIXTURE, OTHER}));
+}
+
+TEST_F(FileOperationsTest, ManualBackupWithoutAFileSaysSo) {
+    ConfigUI& window = open();
+    fs::remove(config_path_);
+    EXPECT_FALSE(window.backup_config());
+    EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"error:错误"});
+    EXPECT_EQ(prompts_.asked[0].text, "配置文件不存在！");
+}
+
+TEST_F(FileOperationsTest, BrowsingAnEmptyBackupDirectoryCreatesItAndSaysNothingIsThere) {
+    ConfigUI& window = open();
+    window.view_backups();
+    EXPECT_TRUE(fs::is_directory(root_ / "config" / "old"));
+    EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"info:提示"});
+    EXPECT_EQ(prompts_.asked[0].text, "未找到备份文件");
+}
+
+TEST_F(FileOperationsTest, RestoreBacksUpTheCurrentFileThenShowsTheRestoredValues) {
+    const fs::path backup = write_aside("bot_config_20250101_120000.toml.bak", OTHER);
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    prompts_.answers.push_back(Answer::Yes);
+    EXPECT_TRUE(window.restore_backup(backup));
+
+    EXPECT_EQ(prompts_.asked[0].kind, "yes_no");
+    EXPECT_EQ(prompts_.asked[0].title, "确认");
+    EXPECT_EQ(prompts_.asked[0].text,
+              "确定要从以下备份文件恢复配置吗？\nbot_config_20250101_120000.toml.bak\n\n这将覆盖当前的配置！");
+    EXPECT_TRUE(prompts_.asked[0].warning);
+    EXPECT_EQ(prompts_.titles(), (std::vector<std::string>{"yes_no:确认", "info:成功", "info:成功"}));
+    EXPECT_EQ(prompts_.asked[2].text, "配置已从备份恢复！");
+    EXPECT_EQ(read_config(), OTHER);
+    ASSERT_EQ(backups().size(), 1U);
+    EXPECT_EQ(read_file(backups()[0]), FIXTURE);  // so the restore itself can be undone
+    EXPECT_EQ(nickname_shown(), "别人");
+    EXPECT_EQ(status(), "配置已重新加载");
+}
+
+TEST_F(FileOperationsTest, RestoreWithUnsavedEditsAsksAfterTheFileWasReplaced) {
+    const fs::path backup = write_aside("bot_config_20250101_120000.toml.bak", OTHER);
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    type_nickname(QStringLiteral("未保存"));
+    prompts_.answers = {Answer::Yes, Answer::Cancel};
+    EXPECT_TRUE(window.restore_backup(backup));
+    EXPECT_EQ(prompts_.asked.back().text, "有未保存的更改，是否保存？");
+    // Cancel: the restored text stays on disk, the editor keeps what the user typed.
+    EXPECT_EQ(read_config(), OTHER);
+    EXPECT_EQ(nickname_shown(), "未保存");
+}
+
+TEST_F(FileOperationsTest, RestoreRefusedOrImpossibleLeavesTheFileAlone) {
+    ConfigUI& window = open();
+    EXPECT_FALSE(window.restore_backup(root_ / "gone.toml.bak"));
+    EXPECT_EQ(prompts_.asked.back().text, "备份文件不存在！");
+
+    const fs::path backup = write_aside("bot_config_20250101_120000.toml.bak", OTHER);
+    prompts_.answers.push_back(Answer::No);
+    EXPECT_FALSE(window.restore_backup(backup));
+
+    const fs::path broken = write_aside("bot_config_20250101_120001.toml.bak", "\xff\xfe bad");
+    prompts_.answers.push_back(Answer::Yes);
+    EXPECT_FALSE(window.restore_backup(broken));
+    EXPECT_EQ(prompts_.asked.back().title, "恢复失败");
+    EXPECT_EQ(prompts_.asked.back().text.rfind("恢复配置失败: ", 0), 0U);
+    EXPECT_EQ(read_config(), FIXTURE);
+}
+
+TEST_F(FileOperationsTest, ExportSavesFirstThenCopiesTheBytesWithTimeAndMode) {
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    type_nickname(QStringLiteral("导出前"));
+    ::chmod(config_path_.c_str(), 0640);
+    const fs::path target = root_ / "exported.toml";
+    prompts_.file_names.push_back(QString::fromStdString(target.string()));
+    EXPECT_EQ(window.export_config(nullptr), std::optional<bool>(true));
+
+    ASSERT_EQ(prompts_.proposed_names.size(), 1U);
+    const std::string proposed = prompts_.proposed_names[0].toStdString();
+    EXPECT_EQ(proposed.rfind("bot_config_export_", 0), 0U);
+    EXPECT_EQ(proposed.size(), std::string("bot_config_export_20250101_120000.toml").size());
+    EXPECT_EQ(prompts_.file_types[0].size(), 2);
+    EXPECT_EQ(prompts_.file_types[0][0].pattern.toStdString(), "*.toml");
+
+    EXPECT_EQ(read_file(target), read_config());
+    EXPECT_NE(read_config().find("导出前"), std::string::npos);  // the silent save ran first
+    EXPECT_EQ(backups().size(), 1U);
+    struct stat source {};
+    struct stat copy {};
+    ASSERT_EQ(::stat(config_path_.c_str(), &source), 0);
+    ASSERT_EQ(::stat(target.c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_mode & 07777, 0640U);
+    EXPECT_EQ(copy.st_mtim.tv_sec, source.st_mtim.tv_sec);
+    EXPECT_EQ(prompts_.asked.back().text, "配置已导出到:\n" + target.string());
+    EXPECT_EQ(status(), "配置已导出到: " + target.string());
+}
+
+TEST_F(FileOperationsTest, ExportAfterAFailedSaveAsksAndExportsTheFileAsLastSaved) {
+    write_config("[inner]\nversion = \"1.0.0\"\n[bot]\nqq = 1\n");
+    ConfigUI& window = open(true);
+    editor<QLineEdit>("bot.qq")->setText(QStringLiteral("not a number"));
+    const fs::path target = root_ / "exported.toml";
+    prompts_.answers.push_back(Answer::No);
+    EXPECT_EQ(window.export_config(nullptr), std::nullopt);
+    EXPECT_EQ(status(), "保存失败: bot.qq 必须是一个有效的数字！");
+    EXPECT_EQ(prompts_.asked.back().title, "警告");
+    EXPECT_EQ(prompts_.asked.back().text, "当前配置存在错误，是否仍要导出？");
+    EXPECT_FALSE(fs::exists(target));
+
+    prompts_.answers.push_back(Answer::Yes);
+    prompts_.file_names.push_back(QString::fromStdString(target.string()));
+    EXPECT_EQ(window.export_config(nullptr), std::optional<bool>(true));
+    EXPECT_EQ(read_file(target), "[inner]\nversion = \"1.0.0\"\n[bot]\nqq = 1\n");
+}
+
+TEST_F(FileOperationsTest, ExportOntoTheConfigurationFileItselfFailsAndChangesNothing) {
+    ConfigUI& window = open();
+    const std::string before = read_config();
+    prompts_.file_names.push_back(QString::fromStdString(config_path_.string()));
+    EXPECT_EQ(window.export_config(nullptr), std::optional<bool>(false));
+    EXPECT_EQ(prompts_.asked.back().title, "导出失败");
+    EXPECT_EQ(read_config(), before);
+}
+
+TEST_F(FileOperationsTest, ExportWithoutAFileWritesTheBlankTreeFirst) {
+    fs::remove(config_path_);
+    ConfigUI& window = open();
+    const fs::path target = root_ / "blank.toml";
+    prompts_.file_names.push_back(QString::fromStdString(target.string()));
+    EXPECT_EQ(window.export_config(nullptr), std::optional<bool>(true));
+    EXPECT_TRUE(fs::exists(config_path_));
+    EXPECT_EQ(read_file(target), read_config());
+}
+
+TEST_F(FileOperationsTest, ImportRefusesWhatDoesNotLookLikeThisBotsConfiguration) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"no_inner.toml", "[bot]\nqq = 1\n", "导入配置失败: 导入的配置文件没有inner部分，格式不正确"},
+        {"inner_text.toml", "inner = \"1.0\"\n", "导入配置失败: 导入的配置文件没有版本信息，格式不正确"},
+        {"inner_list.toml", "inner = [1]\n", "导入配置失败: 导入的配置文件没有版本信息，格式不正确"},
+        {"no_version.toml", "[inner]\nother = 1\n", "导入配置失败: 导入的配置文件没有版本信息，格式不正确"},
+        {"broken.toml", "[inner\nversion = 1\n", ""},
+    };
+    ConfigUI& window = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts_.asked.clear();
+        prompts_.file_names.push_back(QString::fromStdString(write_aside(c.name, c.text).string()));
+        EXPECT_EQ(window.import_config(nullptr), std::optional<bool>(false));
+        EXPECT_EQ(prompts_.titles(), (std::vector<std::string>{"open_file:导入配置", "error:导入失败"}));
+        if (!c.error.empty()) {
+            EXPECT_EQ(prompts_.asked.back().text, c.error);
+        } else {
+            EXPECT_EQ(prompts_.asked.back().text.rfind("导入配置失败: ", 0), 0U);
+        }
+        EXPECT_EQ(read_config(), FIXTURE);
+        EXPECT_TRUE(backups().empty());
+    }
+}
+
+TEST_F(FileOperationsTest, ImportBacksUpCopiesTheBytesAndReloads) {
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    const std::string text = "# 别人的注释\n" + OTHER;
+    const fs::path source = write_aside("other.toml", text);
+    prompts_.file_names.push_back(QString::fromStdString(source.string()));
+    prompts_.answers.push_back(Answer::Yes);
+    EXPECT_EQ(window.import_config(nullptr), std::optional<bool>(true));
+    EXPECT_EQ(prompts_.titles(), (std::vector<std::string>{"open_file:导入配置", "yes_no:确认导入",
+                                                           "info:成功", "info:成功"}));
+    EXPECT_EQ(prompts_.asked[1].text,
+              "确定要导入此配置文件吗？\n" + source.string() + "\n\n这将替换当前的配置！");
+    EXPECT_EQ(prompts_.asked[3].text, "配置已导入，请重新加载以应用更改");
+    EXPECT_EQ(read_config(), text);  // the same bytes, comments and all
+    ASSERT_EQ(backups().size(), 1U);
+    EXPECT_EQ(read_file(backups()[0]), FIXTURE);
+    EXPECT_EQ(nickname_shown(), "别人");
+}
+
+TEST_F(FileOperationsTest, ImportingTheConfigurationFileItselfFailsInTheCopy) {
+    ConfigUI& window = open();
+    prompts_.file_names.push_back(QString::fromStdString(config_path_.string()));
+    prompts_.answers.push_back(Answer::Yes);
+    EXPECT_EQ(window.import_config(nullptr), std::optional<bool>(false));
+    EXPECT_EQ(prompts_.asked.back().title, "导入失败");
+    EXPECT_EQ(read_config(), FIXTURE);
+    EXPECT_EQ(backups().size(), 1U);
+}
+
+TEST_F(FileOperationsTest, ImportStopsBeforeItsDialogWhileAFieldDoesNotConvert) {
+    write_config("[inner]\nversion = \"1.0.0\"\n[bot]\nqq = 1\n");
+    ConfigUI& window = open();
+    editor<QLineEdit>("bot.qq")->setText(QStringLiteral("x"));
+    EXPECT_EQ(window.import_config(nullptr), std::nullopt);
+    EXPECT_TRUE(prompts_.asked.empty());
+}
+
+TEST_F(FileOperationsTest, AboutIsModalAndClosesWithItsButton) {
+    ConfigUI& window = open(true);
+    window.show_about();
+    auto* about = window.findChild<AboutDialog*>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle().toStdString(), "关于");
+    EXPECT_EQ(about->size(), QSize(400, 200));
+    EXPECT_EQ(about->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), about);
+    QPointer<AboutDialog> guard(about);
+    QTest::mouseClick(about->findChild<QPushButton*>(), Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
+
+}  // namespace
+}  // namespace velmoro::ui::testing
