@@ -1,1 +1,466 @@
-// placeholder
+// Reading TOML into the tree and writing it back: key order, kinds, errors, hostile files and
+// the written layout.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/config_value.h"
+#include "store/toml_format.h"
+
+namespace velmoro::store {
+namespace {
+
+using ::testing::HasSubstr;
+using namespace std::string_literals;
+
+using Members = std::vector<std::pair<std::string, ConfigValue>>;
+
+Table table_of(Members members) {
+    Table table;
+    for (auto& [key, value] : members) {
+        table.assign(key, std::move(value));
+    }
+    return table;
+}
+
+ConfigValue sub(Members members) {
+    return ConfigValue(table_of(std::move(members)));
+}
+
+/// The tree in a form that shows kinds and order, for failure messages.
+std::string shown(const Table& table) {
+    try {
+        return toml_text(table);
+    } catch (const StoreError& error) {
+        return error.what();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Key order
+
+struct OrderCase {
+    const char* name;
+    const char* toml;
+    Table expected;
+};
+
+class ReadingOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(ReadingOrder, KeysKeepTheOrderOfTheText) {
+    const OrderCase& c = GetParam();
+    const Table read = parse_toml(c.toml, "order.toml");
+    EXPECT_TRUE(identical(read, c.expected)) << "read:\n"
+                                             << shown(read) << "\nexpected:\n"
+                                             << shown(c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Toml, ReadingOrder,
+    ::testing::Values(
+        OrderCase{"RootKeysNotSortedByName", "zeta = 1\nalpha = 2\n[mid]\n[beta]\n",
+                  table_of({{"zeta", 1}, {"alpha", 2}, {"mid", sub({})}, {"beta", sub({})}})},
+        OrderCase{"DottedKeysInterleaved", "a.x = 1\nb = 2\na.y = 3\n",
+                  table_of({{"a", sub({{"x", 1}, {"y", 3}})}, {"b", 2}})},
+        OrderCase{"InlineTables", "t = {z = 1, a = {y = 2, b = 3}}\nc = 0\n",
+                  table_of({{"t", sub({{"z", 1}, {"a", sub({{"y", 2}, {"b", 3}})}})}, {"c", 0}})},
+        OrderCase{"ArraysOfTables", "[[p]]\nz = 1\na = 2\n[p.w]\nq = 1\n[[p]]\ny = 3\n[o]\nb = 1\n",
+                  table_of({{"p", List{sub({{"z", 1}, {"a", 2}, {"w", sub({{"q", 1}})}}),
+                                       sub({{"y", 3}})}},
+                            {"o", sub({{"b", 1}})}})},
+        OrderCase{"SubTableHeaderBeforeItsParent", "[a.b]\nx = 1\n[c]\n[a]\nz = 2\n",
+                  table_of({{"a", sub({{"b", sub({{"x", 1}})}, {"z", 2}})}, {"c", sub({})}})},
+        OrderCase{"QuotedKeyWithDotIsOneKey", "\"x.y\" = 1\nx.y = 2\n'' = 3\n",
+                  table_of({{"x.y", 1}, {"x", sub({{"y", 2}})}, {"", 3}})},
+        OrderCase{"DottedKeysInsideHeaderTable", "[s]\nm.z = 1\nk = 2\nm.a = 3\n",
+                  table_of({{"s", sub({{"m", sub({{"z", 1}, {"a", 3}})}, {"k", 2}})}})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Kinds
+
+struct KindCase {
+    const char* toml_value;
+    ConfigValue expected;
+};
+
+TEST(TomlKinds, EachValueKeepsItsKind) {
+    const KindCase cases[] = {
+        {"true", true},
+        {"false", false},
+        {"1", 1},
+        {"1.0", 1.0},
+        {"0.7", 0.7},
+        {"-0.0", -0.0},
+        {"1e-5", 1e-05},
+        {"inf", std::numeric_limits<double>::infinity()},
+        {"-inf", -std::numeric_limits<double>::infinity()},
+        {"nan", std::numeric_limits<double>::quiet_NaN()},
+        {"0x1F", 31},
+        {"1_000", 1000},
+        {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+        {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+        {"\"1\"", "1"},
+        {"'C:\\temp'", "C:\\temp"},
+        {"\"\\u673a\\u5668\\u4eba\"", "机器人"},
+        {"\"\"\"\nline one\n  line two\\\n    continued\"\"\"", "line one\n  line twocontinued"},
+        {"[1, 2.5, \"x\", true]", List{1, 2.5, "x", true}},
+        {"[]", List{}},
+        {"{}", Table{}},
+    };
+    for (const KindCase& c : cases) {
+        const Table read = parse_toml(std::string("v = ") + c.toml_value + "\n", "kinds.toml");
+        ASSERT_EQ(read.size(), 1u) << c.toml_value;
+        EXPECT_TRUE(identical(*read.find("v"), c.expected)) << c.toml_value;
+    }
+}
+
+const std::pair<const char*, const char*> DATE_TIMES[] = {
+    {"1979-05-27T07:32:00Z", "1979-05-27T07:32:00Z"},
+    {"1979-05-27 07:32:00.500-00:00", "1979-05-27T07:32:00.5Z"},
+    {"1979-05-27T07:32:00+00:00", "1979-05-27T07:32:00Z"},
+    {"1979-05-27t07:32:00z", "1979-05-27T07:32:00Z"},
+    {"1979-05-27T00:32:00.999999-07:30", "1979-05-27T00:32:00.999999-07:30"},
+    {"1979-05-27T07:32:00+08:00", "1979-05-27T07:32:00+08:00"},
+    {"1979-05-27T07:32:00.000", "1979-05-27T07:32:00"},
+    {"0099-01-02T03:04:05.000000001", "0099-01-02T03:04:05.000000001"},
+    {"1979-05-27", "1979-05-27"},
+    {"07:32:00", "07:32:00"},
+    {"00:32:00.100", "00:32:00.1"},
+};
+
+TEST(TomlKinds, DateTimesBecomeTheirCanonicalText) {
+    for (const auto& [toml_value, canonical] : DATE_TIMES) {
+        const Table read = parse_toml(std::string("when = ") + toml_value + "\n", "dates.toml");
+        const ConfigValue* value = read.find("when");
+        ASSERT_NE(value, nullptr);
+        ASSERT_TRUE(value->is_datetime()) << toml_value;
+        EXPECT_EQ(value->as_datetime().text, canonical) << toml_value;
+        const Table written = table_of({{"when", *value}});
+        EXPECT_EQ(toml_text(written), std::string("when = ") + canonical + "\n");
+    }
+}
+
+TEST(TomlKinds, DateTimeParseAgreesWithTheReader) {
+    // A date-time typed by the user is held as DateTime::parse gives it and checked after
+    // saving against what the reader makes of the written text: the two must agree, or the
+    // save of such a value fails its read-back check.
+    for (const auto& [toml_value, canonical] : DATE_TIMES) {
+        const std::optional<DateTime> parsed = DateTime::parse(toml_value);
+        ASSERT_TRUE(parsed.has_value()) << toml_value;
+        EXPECT_EQ(parsed->text, canonical)
+            << toml_value << ": toml++ keeps only an offset's minutes, so the reader gives every "
+            << "zero offset as Z, and DateTime::parse must do the same";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Broken files
+
+struct ErrorCase {
+    const char* name;
+    std::string toml;
+    const char* place;   // "第 L 行第 C 列"
+    const char* reason;  // part of toml++'s description
+};
+
+TEST(TomlErrors, NameTheFileTheLineTheColumnAndTheReason) {
+    const ErrorCase cases[] = {
+        {"MissingValue", "a = 1\nb = \n", "第 2 行第 5 列", "expected value"},
+        {"TwoEquals", "a = 1\nb = = 2\n", "第 2 行第 5 列", "value"},
+        {"TableTwice", "[a]\nx = 1\n[a]\n", "第 3 行第 1 列", "redefine"},
+        {"KeyTwice", "x = 1\nx = 2\n", "第 2 行", "redefine"},
+        {"IntegerTooBig", "n = 99999999999999999999\n", "第 1 行", "64 bits"},
+        {"InvalidUtf8InText", "a = 1\nb = \"x\xC3\"\n", "第 2 行第 7 列", "utf-8"},
+        {"InvalidUtf8InComment", "# \xE4\xB8\xAD\xFF\n", "第 1 行第 4 列", "utf-8"},
+        {"EncodedSurrogate", "a = \"\xED\xA0\x80\"\n", "第 1 行第 6 列", "utf-8"},
+        {"Latin1File", "name = \"caf\xE9\"\n", "第 1 行第 12 列", "utf-8"},
+    };
+    for (const ErrorCase& c : cases) {
+        try {
+            (void)parse_toml(c.toml, "/srv/bot/config/bot_config.toml");
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const StoreError& error) {
+            const std::string text = error.what();
+            EXPECT_THAT(text, HasSubstr("/srv/bot/config/bot_config.toml")) << c.name;
+            EXPECT_THAT(text, HasSubstr(c.place)) << c.name;
+            EXPECT_THAT(text, HasSubstr(c.reason)) << c.name;
+        }
+    }
+}
+
+TEST(TomlErrors, EmptyAndBlankDocumentsAreEmptyTables) {
+    for (const char* text : {"", "\n\n", "# only a comment\n", "\xEF\xBB\xBF"}) {
+        EXPECT_TRUE(parse_toml(text, "empty.toml").empty()) << text;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hostile depth: refused with a description, never a crash.
+
+std::string repeated(std::string_view part, int count, std::string_view separator = "") {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            text += separator;
+        }
+        text += part;
+    }
+    return text;
+}
+
+struct DepthCase {
+    const char* name;
+    std::string toml;
+    bool accepted;
+};
+
+std::vector<DepthCase> depth_cases() {
+    // The root table is level 0; every table or list below it is one level deeper.
+    std::vector<DepthCase> cases;
+    cases.push_back({"DottedKey300000Parts", repeated("a", 300000, ".") + " = 1\n", false});
+    cases.push_back({"Header5000Parts", "[" + repeated("a", 5000, ".") + "]\n", false});
+    cases.push_back(
+        {"ArrayOfTablesHeader5000Parts", "[[" + repeated("a", 5000, ".") + "]]\n", false});
+    cases.push_back({"Nested100000Arrays",
+                     "x = " + repeated("[", 100000) + repeated("]", 100000) + "\n", false});
+    cases.push_back({"Nested100000InlineTables",
+                     "x = " + repeated("{a = ", 100000) + "1" + repeated("}", 100000) + "\n",
+                     false});
+    cases.push_back({"UnclosedArrays", "x = " + repeated("[", 100000) + "\n", false});
+    cases.push_back({"DeepKeyAfterByteOrderMark",
+                     "\xEF\xBB\xBF" + repeated("a", 300000, ".") + " = 1\n", false});
+    // The scan must follow strings exactly, or it would lose its place before the deep key.
+    cases.push_back({"DeepKeyAfterTrickyStrings",
+                     R"(a = "q\"# [x"
+b = 'C:\'
+c = """
+"" \""" """""
+d = '''x''''' # "
+e = "\\"
+)" + repeated("k", 300000, ".") +
+                         " = 1\n",
+                     false});
+    cases.push_back({"DeepKeyInInlineTableInArray",
+                     "x = [1, {a = [], " + repeated("k", 300000, ".") + " = 1}]\n", false});
+    cases.push_back({"DottedKeyInHeaderTable",
+                     "[" + repeated("t", 100, ".") + "]\n" + repeated("k", 102, ".") + " = 1\n",
+                     false});
+    // At the limit: 200 levels are fine.
+    cases.push_back({"Header200Parts", "[" + repeated("a", 200, ".") + "]\nx = 1\n", true});
+    cases.push_back({"Header201Parts", "[" + repeated("a", 201, ".") + "]\n", false});
+    cases.push_back(
+        {"Arrays200Deep", "x = " + repeated("[", 200) + "1" + repeated("]", 200) + "\n", true});
+    cases.push_back(
+        {"Arrays201Deep", "x = " + repeated("[", 201) + "1" + repeated("]", 201) + "\n", false});
+    cases.push_back(
+        {"DottedKeyOf201PartsHolds200Tables", repeated("a", 201, ".") + " = 1\n", true});
+    cases.push_back({"DottedKeyOf202Parts", repeated("a", 202, ".") + " = 1\n", false});
+    // Each [[...]] level is a list and a table, two levels per header part: the text alone
+    // does not show that, the tree does.
+    std::string chain;
+    for (int i = 1; i <= 101; ++i) {
+        chain += "[[" + repeated("a", i, ".") + "]]\n";
+    }
+    cases.push_back({"ArraysOfTablesChain202Deep", chain, false});
+    return cases;
+}
+
+TEST(TomlDepth, DeepDocumentsAreRefusedNotCrashed) {
+    for (const DepthCase& c : depth_cases()) {
+        if (c.accepted) {
+            Table read;
+            ASSERT_NO_THROW(read = parse_toml(c.toml, "deep.toml")) << c.name;
+            // The writer must manage the deepest allowed tree too.
+            EXPECT_TRUE(identical(parse_toml(toml_text(read), "again.toml"), read)) << c.name;
+            continue;
+        }
+        try {
+            (void)parse_toml(c.toml, "deep.toml");
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const StoreError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("deep.toml 第 ")) << c.name;
+            EXPECT_THAT(error.what(), HasSubstr("嵌套层数超过 200 层")) << c.name;
+        }
+    }
+}
+
+TEST(TomlDepth, WriterRefusesTreesDeeperThanTheReaderAccepts) {
+    for (const bool lists : {false, true}) {
+        ConfigValue value = 1;
+        for (int level = 0; level < MAX_NESTING + 1; ++level) {
+            value = lists ? ConfigValue(List{std::move(value)})
+                          : ConfigValue(table_of({{"k", std::move(value)}}));
+        }
+        Table root;
+        root.assign("deep", std::move(value));
+        EXPECT_THROW((void)toml_text(root), StoreError) << (lists ? "lists" : "tables");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+TEST(TomlWriting, LaysOutATidyDocument) {
+    const Table tree = table_of({
+        {"title", "机器人配置"},
+        {"inner", sub({{"version", "1.0.0"}})},
+        {"bot", sub({{"qq", 123456},
+                     {"nickname", "小助手"},
+                     {"alias", List{"小助", "助手"}},
+                     {"enabled", true}})},
+        // A sub-table before a plain value must be inline to keep its place.
+        {"model", sub({{"llm", sub({{"name", "gpt"}, {"temp", 0.7}})}, {"max", 3}})},
+        {"groups", List{sub({{"id", 1}}), sub({{"id", 2}, {"tags", List{}}})}},
+        {"empty", sub({})},
+        {"a.b", sub({{"", true}, {"中文键", 1.5}})},
+        {"outer", sub({{"inner", sub({{"x", 1e-05}})}})},
+        {"prompt", sub({{"text", "第一行\n第二行"},
+                        {"when", DateTime{"1979-05-27T07:32:00Z"}},
+                        {"limits", List{std::numeric_limits<double>::infinity(), -0.0,
+                                        std::numeric_limits<double>::quiet_NaN()}}})},
+        {"people",
+         sub({{"list", List{sub({{"name", "张三"}}), sub({{"name", "李四"}})}}, {"count", 2}})},
+    });
+    const std::string expected = R"(title = "机器人配置"
+
+[inner]
+version = "1.0.0"
+
+[bot]
+qq = 123456
+nickname = "小助手"
+alias = ["小助", "助手"]
+enabled = true
+
+[model]
+llm = {name = "gpt", temp = 0.7}
+max = 3
+
+[[groups]]
+id = 1
+
+[[groups]]
+id = 2
+tags = []
+
+[empty]
+
+["a.b"]
+"" = true
+"中文键" = 1.5
+
+[outer.inner]
+x = 1e-05
+
+[prompt]
+text = """
+第一行
+第二行"""
+when = 1979-05-27T07:32:00Z
+limits = [inf, -0.0, nan]
+
+[people]
+list = [
+    {name = "张三"},
+    {name = "李四"},
+]
+count = 2
+)";
+    const std::string written = toml_text(tree);
+    EXPECT_EQ(written, expected);
+    EXPECT_TRUE(identical(parse_toml(written, "written.toml"), tree));
+}
+
+TEST(TomlWriting, LongArraysTakeOneLinePerElement) {
+    List words;
+    for (int i = 0; i < 12; ++i) {
+        words.push_back("关键词" + std::to_string(i));
+    }
+    const Table tree = table_of({{"words", words}, {"short", List{1, 2, 3}}});
+    const std::string written = toml_text(tree);
+    EXPECT_THAT(written, HasSubstr("words = [\n    \"关键词0\",\n    \"关键词1\",\n"));
+    EXPECT_THAT(written, HasSubstr("    \"关键词11\",\n]\nshort = [1, 2, 3]\n"));
+    EXPECT_TRUE(identical(parse_toml(written, "written.toml"), tree));
+}
+
+TEST(TomlWriting, KeysAreQuotedWhenTheyAreNotBare) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain_Key-09", "plain_Key-09"},
+        {"a.b", "\"a.b\""},
+        {"", "\"\""},
+        {"键", "\"键\""},
+        {"with space", "\"with space\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"C:\\dir", "\"C:\\\\dir\""},
+        {"tab\there", "\"tab\\there\""},
+        {"bell\a", "\"bell\\u0007\""},
+        {"1.5", "\"1.5\""},
+    };
+    for (const auto& [key, written_key] : cases) {
+        // As a plain key, and as a header path that names a nested table.
+        const Table flat = table_of({{key, 1}});
+        EXPECT_EQ(toml_text(flat), std::string(written_key) + " = 1\n");
+        EXPECT_TRUE(identical(parse_toml(toml_text(flat), "keys.toml"), flat)) << key;
+
+        const Table nested = table_of({{key, sub({{key, sub({{"v", 1}})}})}});
+        const std::string path = std::string(written_key) + "." + written_key;
+        EXPECT_EQ(toml_text(nested), "[" + path + "]\nv = 1\n");
+        EXPECT_TRUE(identical(parse_toml(toml_text(nested), "keys.toml"), nested)) << key;
+    }
+}
+
+TEST(TomlWriting, TextsAreEscapedSoTheyReadBack) {
+    const std::pair<std::string, std::string> cases[] = {
+        // Single line: basic strings.
+        {"中文 text", R"("中文 text")"},
+        {"say \"hi\" \\ tab\t", R"("say \"hi\" \\ tab\t")"},
+        {"nul\0 bell\a del\x7F cr\r"s, R"("nul\u0000 bell\u0007 del\u007F cr\r")"},
+        // With line breaks: multi-line strings, quotes readable where they may stand.
+        {"a\nb", "\"\"\"\na\nb\"\"\""},
+        {"\nstarts with a break", "\"\"\"\n\nstarts with a break\"\"\""},
+        {"say \"hi\"\nok", "\"\"\"\nsay \"hi\"\nok\"\"\""},
+        {"three \"\"\" quotes\n", "\"\"\"\nthree \"\"\\\" quotes\n\"\"\""},
+        {"six \"\"\"\"\"\"\n", "\"\"\"\nsix \"\"\\\"\"\"\\\"\n\"\"\""},
+        {"ends in a quote\n\"", "\"\"\"\nends in a quote\n\\\"\"\"\""},
+        {"ends in two\n\"\"", "\"\"\"\nends in two\n\"\\\"\"\"\""},
+        {"C:\\dir\\\nnext", "\"\"\"\nC:\\\\dir\\\\\nnext\"\"\""},
+        {"windows\r\nline\r\n", "\"\"\"\nwindows\\r\nline\\r\n\"\"\""},
+        {"tab\tkept\n\x01", "\"\"\"\ntab\tkept\n\\u0001\"\"\""},
+    };
+    for (const auto& [text, written_value] : cases) {
+        const Table tree = table_of({{"t", text}});
+        const std::string written = toml_text(tree);
+        EXPECT_EQ(written, "t = " + written_value + "\n");
+        EXPECT_TRUE(identical(parse_toml(written, "texts.toml"), tree)) << written;
+    }
+}
+
+TEST(TomlWriting, InlineTablesStayOnOneLine) {
+    // A multi-line text inside an inline table is escaped instead, since an inline table
+    // must not span lines.
+    const Table tree =
+        table_of({{"t", sub({{"text", "a\nb"}, {"list", List{"c\nd"}}})}, {"after", 1}});
+    EXPECT_EQ(toml_text(tree), "t = {text = \"a\\nb\", list = [\"c\\nd\"]}\nafter = 1\n");
+}
+
+TEST(TomlWriting, RefusesWhatWouldNotReadBack) {
+    const Table bad_text = table_of({{"t", "caf\xE9"}});
+    const Table bad_key = table_of({{"caf\xE9", 1}});
+    const Table bad_nested = table_of({{"s", sub({{"list", List{"ok", "\xC0\x80"}}})}});
+    const Table bad_date = table_of({{"d", DateTime{"tomorrow"}}});
+    for (const Table* tree : {&bad_text, &bad_key, &bad_nested, &bad_date}) {
+        EXPECT_THROW((void)toml_text(*tree), StoreError);
+    }
+}
+
+}  // namespace
+}  // namespace velmoro::store
