@@ -11,23 +11,52 @@
 #include <vector>
 
 #include "store/backup_list.h"
+#include "ui/appearance.h"
 
+class QLabel;
+class QPushButton;
 class QTableView;
 
 namespace velmoro::ui {
 
+class BackupModel;
+class BackupRowDelegate;
+
 class BackupBrowser : public QDialog {
     Q_OBJECT
-public:
+  public:
     using RestoreAction = std::function<void(const std::filesystem::path&)>;
+
+    /// The columns of `view()`: time, file name, and the "恢复" button.
+    enum Column { TIME_COLUMN = 0, NAME_COLUMN = 1, BUTTON_COLUMN = 2 };
 
     BackupBrowser(std::vector<store::BackupFile> backups, RestoreAction restore,
                   QWidget* parent = nullptr);
 
-    [[nodiscard]] QTableView* view() const { return view_; }
+    /// Restores the backup shown in `row`, as its "恢复" button does. The button, a double click
+    /// and Return call this once the click has been handled, so that the restore's message
+    /// boxes never run inside the view's own mouse handling.
+    void restore_row(int row);
 
-private:
+    [[nodiscard]] QTableView* view() const { return view_; }
+    [[nodiscard]] QLabel* heading() const { return heading_; }
+    [[nodiscard]] QPushButton* close_button() const { return close_button_; }
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void request_restore(int row);
+    void apply_mode(Mode mode);
+
+    RestoreAction restore_;
+    Mode mode_;
+    BackupModel* model_;
+    BackupRowDelegate* delegate_;
+    QLabel* heading_;
     QTableView* view_;
+    QPushButton* close_button_;
 };
 
 }  // namespace velmoro::ui

@@ -1,1 +1,204 @@
-// placeholder
+// The backup browser on real backup files: the rows it shows and what each click on them does.
+
+#include <unistd.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "store/backup_list.h"
+#include "ui/backup_browser.h"
+
+namespace velmoro::ui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The file time of a local wall-clock time, so that the expected text is written out in full
+/// rather than formatted the way the browser formats it.
+fs::file_time_type local_time(int year, int month, int day, int hour, int minute, int second) {
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    return std::chrono::file_clock::from_sys(when);
+}
+
+struct Row {
+    std::string name;
+    std::string time;
+};
+
+// Newest first, as the browser must show them; written to disk in another order.
+const std::vector<Row> ROWS = {
+    {"bot_config_20250102_030405_1.toml.bak", "2025-01-02 03:04:05"},
+    {"bot_config_20241231_235959.toml.bak", "2024-12-31 23:59:59"},
+    {"bot_config_20240709_080910.toml.bak", "2024-07-09 08:09:10"},
+};
+
+/// What a widget receives from a real double click: press, release, press, double click,
+/// release. QTest's own double click sends only the third of these.
+void double_click(QWidget* widget, QPoint at) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+class BackupBrowserTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string name = (fs::temp_directory_path() / "velmoro-browser-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        dir_ = name;
+        put(ROWS[2].name, local_time(2024, 7, 9, 8, 9, 10));
+        put(ROWS[0].name, local_time(2025, 1, 2, 3, 4, 5));
+        put("bot_config_export_20250103_000000.toml", local_time(2025, 1, 3, 0, 0, 0));
+        put(ROWS[1].name, local_time(2024, 12, 31, 23, 59, 59));
+
+        browser_ = new BackupBrowser(store::list_backups(dir_),
+                                     [this](const fs::path& path) { restored_.push_back(path); });
+        browser_->setAttribute(Qt::WA_DeleteOnClose);
+        browser_->show();
+        QApplication::setActiveWindow(browser_);
+        QApplication::processEvents();
+    }
+
+    void TearDown() override {
+        delete browser_.data();
+        fs::remove_all(dir_);
+    }
+
+    void put(const std::string& name, fs::file_time_type modified) const {
+        std::ofstream(dir_ / name) << "[inner]\nversion = \"1.0.0\"\n";
+        fs::last_write_time(dir_ / name, modified);
+    }
+
+    [[nodiscard]] QTableView* view() const { return browser_->view(); }
+
+    [[nodiscard]] QString text(int row, int column, int role = Qt::DisplayRole) const {
+        return view()->model()->index(row, column).data(role).toString();
+    }
+
+    [[nodiscard]] QRect cell(int row, int column) const {
+        return view()->visualRect(view()->model()->index(row, column));
+    }
+
+    /// Lets the restores that the clicks queued run.
+    [[nodiscard]] std::vector<fs::path> restored_after_events() {
+        QApplication::processEvents();
+        return std::exchange(restored_, {});
+    }
+
+    fs::path dir_;
+    QPointer<BackupBrowser> browser_;
+    std::vector<fs::path> restored_;
+};
+
+TEST_F(BackupBrowserTest, ShowsEveryBackupNewestFirstWithItsLocalTime) {
+    EXPECT_EQ(browser_->windowTitle(), QStringLiteral("备份文件"));
+    EXPECT_EQ(browser_->heading()->text(), QStringLiteral("备份文件列表 (双击可恢复)"));
+    EXPECT_TRUE(browser_->heading()->font().bold());
+    EXPECT_EQ(browser_->heading()->font().pixelSize(), 14);
+    EXPECT_EQ(view()->accessibleName(), browser_->heading()->text());
+
+    ASSERT_EQ(view()->model()->rowCount(), static_cast<int>(ROWS.size()));
+    for (int row = 0; row < static_cast<int>(ROWS.size()); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(text(row, BackupBrowser::TIME_COLUMN).toStdString(), ROWS[row].time);
+        EXPECT_EQ(text(row, BackupBrowser::NAME_COLUMN).toStdString(), ROWS[row].name);
+        EXPECT_EQ(text(row, BackupBrowser::BUTTON_COLUMN), QStringLiteral("恢复"));
+        EXPECT_EQ(text(row, BackupBrowser::BUTTON_COLUMN, Qt::AccessibleTextRole),
+                  QStringLiteral("恢复"));
+        EXPECT_EQ(view()->rowHeight(row), 40);
+    }
+    const QFont time_font =
+        view()->model()->index(0, BackupBrowser::TIME_COLUMN).data(Qt::FontRole).value<QFont>();
+    EXPECT_TRUE(time_font.bold());
+    EXPECT_EQ(time_font.pixelSize(), 12);
+    EXPECT_EQ(view()->columnWidth(BackupBrowser::TIME_COLUMN), 220);
+}
+
+TEST_F(BackupBrowserTest, TheButtonAndADoubleClickOutsideTheTimeRestoreThatRow) {
+    enum class Gesture { Click, DoubleClick };
+    struct Case {
+        const char* what;
+        Gesture gesture;
+        int row;
+        int column;
+        QPoint offset;  // from the centre of the cell
+        std::optional<int> restored_row;
+    };
+    const int button = BackupBrowser::BUTTON_COLUMN;
+    const int name = BackupBrowser::NAME_COLUMN;
+    const int time = BackupBrowser::TIME_COLUMN;
+    const std::vector<Case> cases = {
+        {"click on 恢复", Gesture::Click, 1, button, {}, 1},
+        {"click on 恢复 of the last row", Gesture::Click, 2, button, {}, 2},
+        {"click on the button cell's margin", Gesture::Click, 0, button, {-45, 0}, std::nullopt},
+        {"double click on the file name", Gesture::DoubleClick, 2, name, {}, 2},
+        {"double click beside the button", Gesture::DoubleClick, 0, button, {-45, 0}, 0},
+        {"double click on 恢复 restores once", Gesture::DoubleClick, 1, button, {}, 1},
+        {"click on the file name", Gesture::Click, 0, name, {}, std::nullopt},
+        {"double click on the time", Gesture::DoubleClick, 1, time, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint at = cell(c.row, c.column).center() + c.offset;
+        if (c.gesture == Gesture::Click) {
+            QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            double_click(view()->viewport(), at);
+        }
+        const std::vector<fs::path> restored = restored_after_events();
+        if (c.restored_row) {
+            ASSERT_EQ(restored.size(), 1u);
+            EXPECT_EQ(restored[0], dir_ / ROWS[*c.restored_row].name);
+        } else {
+            EXPECT_TRUE(restored.empty());
+        }
+        EXPECT_TRUE(browser_->isVisible()) << "the browser stays open after a restore";
+    }
+}
+
+TEST_F(BackupBrowserTest, ReturnRestoresTheCurrentRow) {
+    view()->setFocus();
+    view()->setCurrentIndex(view()->model()->index(1, BackupBrowser::NAME_COLUMN));
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(restored_after_events(), std::vector<fs::path>{dir_ / ROWS[1].name});
+    EXPECT_TRUE(browser_->isVisible());
+}
+
+TEST_F(BackupBrowserTest, CloseButtonClosesTheBrowser) {
+    QPushButton* close = browser_->close_button();
+    EXPECT_EQ(close->text(), QStringLiteral("关闭"));
+    EXPECT_EQ(close->width(), 100);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(browser_.isNull() || !browser_->isVisible());
+    EXPECT_TRUE(restored_after_events().empty());
+}
+
+}  // namespace
+}  // namespace velmoro::ui::testing
