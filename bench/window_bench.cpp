@@ -1,0 +1,164 @@
+// The window's hot paths, offscreen: showing a long category, and the save that auto-save runs
+// each time the user leaves a field, on a configuration of 10,000 settings.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <filesystem>
+#include <fstream>
+
+#include "generated_document.h"
+#include "store/config_files.h"
+#include "ui/appearance.h"
+#include "ui/config_ui.h"
+#include "ui/prompts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using velmoro::ConfigValue;
+using velmoro::Table;
+
+/// Answers nothing: the benchmarks never reach a question.
+class SilentPrompts final : public velmoro::ui::Prompts {
+public:
+    void show_error(QWidget*, const QString&, const QString&) override {}
+    void show_info(QWidget*, const QString&, const QString&) override {}
+    velmoro::ui::Answer ask_yes_no(QWidget*, const QString&, const QString&, bool) override {
+        return velmoro::ui::Answer::No;
+    }
+    velmoro::ui::Answer ask_yes_no_cancel(QWidget*, const QString&, const QString&,
+                                          bool) override {
+        return velmoro::ui::Answer::No;
+    }
+    QString save_file_name(QWidget*, const QString&, const QString&,
+                           const QList<velmoro::ui::FileType>&, const QString&) override {
+        return {};
+    }
+    QString open_file_name(QWidget*, const QString&,
+                           const QList<velmoro::ui::FileType>&) override {
+        return {};
+    }
+};
+
+/// A fresh installation directory holding `tree` as its configuration.
+fs::path install(const Table& tree, const std::string& name) {
+    const fs::path root = fs::temp_directory_path() / ("velmoro-bench-" + name);
+    fs::remove_all(root);
+    fs::create_directories(root / "config");
+    std::ofstream(root / "config" / "bot_config.toml", std::ios::binary)
+        << velmoro::store::toml_text(tree);
+    return root / "config" / "bot_config.toml";
+}
+
+/// One section of `fields` settings of the kinds a real category mixes.
+Table long_category(int fields) {
+    Table section;
+    for (int i = 0; i < fields; ++i) {
+        const std::string key = "setting_" + std::to_string(i);
+        switch (i % 10) {
+            case 0:
+            case 1:
+            case 2:
+                section.assign(key, ConfigValue(i * 7));
+                break;
+            case 3:
+                section.assign(key, ConfigValue(0.7 + i));
+                break;
+            case 4:
+            case 5:
+            case 6:
+                section.assign(key, ConfigValue("第" + std::to_string(i) + "个设置的文本"));
+                break;
+            case 7:
+            case 8:
+                section.assign(key, ConfigValue(i % 3 == 0));
+                break;
+            default:
+                section.assign(key, ConfigValue(velmoro::List{ConfigValue(1), ConfigValue(2)}));
+                break;
+        }
+    }
+    Table inner;
+    inner.assign("version", ConfigValue("1.0.0"));
+    Table root;
+    root.assign("inner", ConfigValue(std::move(inner)));
+    root.assign("small", ConfigValue(Table{}));
+    root.assign("long", ConfigValue(std::move(section)));
+    return root;
+}
+
+void BM_ShowLongCategory(benchmark::State& state) {
+    SilentPrompts prompts;
+    const fs::path config = install(long_category(static_cast<int>(state.range(0))),
+                                    "category-" + std::to_string(state.range(0)));
+    velmoro::ui::ConfigUI window(config, prompts);
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window.show_category("long");
+        // Until the new panel is laid out and painted, as the user sees it.
+        QApplication::processEvents();
+        window.content_frame()->widget()->repaint();
+        state.PauseTiming();
+        window.show_category("small");
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ShowLongCategory)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+/// The window on the generated 10,000-setting configuration with every category shown once,
+/// so that every setting has a field in the registry, as after a long editing session.
+struct LargeSession {
+    SilentPrompts prompts;
+    std::unique_ptr<velmoro::ui::ConfigUI> window;
+
+    LargeSession() {
+        const fs::path config = install(velmoro::bench::generated_document(), "session");
+        window = std::make_unique<velmoro::ui::ConfigUI>(config, prompts);
+        for (const auto& [section, value] : window->config_data()) {
+            if (section != "inner") {
+                window->show_category(section);
+            }
+        }
+        window->auto_save_box()->setChecked(true);
+    }
+};
+
+void BM_AutoSaveAfterOneEdit(benchmark::State& state) {
+    LargeSession session;
+    auto* entry = session.window->content_frame()->widget()->findChild<QLineEdit*>();
+    int round = 0;
+    for (auto _ : state) {
+        entry->setText(QStringLiteral("编辑 %1").arg(++round));
+        session.window->on_field_change({"bench"});
+    }
+    state.counters["fields"] = static_cast<double>(session.window->config_vars().size());
+}
+BENCHMARK(BM_AutoSaveAfterOneEdit)->Unit(benchmark::kMillisecond);
+
+void BM_UnsavedChangesCheck(benchmark::State& state) {
+    LargeSession session;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(session.window->check_unsaved_changes());
+    }
+    state.counters["fields"] = static_cast<double>(session.window->config_vars().size());
+}
+BENCHMARK(BM_UnsavedChangesCheck)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    velmoro::ui::apply_application_appearance(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
