@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/config_value.h"
+#include "editing/search.h"
 
 class QLabel;
 class QLineEdit;
@@ -15,7 +16,7 @@ namespace velmoro::ui {
 
 class SearchDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     /// `go_to(section, dialog)` closes the dialog and shows the section when it is a category.
     using GoTo = std::function<void(const std::string& section, QDialog* dialog)>;
 
@@ -27,13 +28,20 @@ public:
     [[nodiscard]] QLineEdit* entry() const { return entry_; }
     [[nodiscard]] QLabel* results_label() const { return results_label_; }
 
-private:
+  protected:
+    /// A double click on a result row or on either of its labels acts like its "转到".
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QWidget* make_row(const editing::SearchMatch& match, QWidget* parent);
+
     const Table& config_data_;
     GoTo go_to_;
     QLineEdit* entry_;
     QLabel* results_label_;
     QWidget* results_;
     QVBoxLayout* results_layout_;
+    QWidget* rows_ = nullptr;  // every row of the last search, under the results label
 };
 
 }  // namespace velmoro::ui
