@@ -236,9 +236,10 @@ TEST_F(SearchDialogTest, ReturnInTheEntrySearches) {
 }
 
 TEST_F(SearchDialogTest, EntryTakesTheFocusAfterAMoment) {
+    // No event is processed until the wait, so the delayed focus cannot have come yet.
     dialog_.show();
     QApplication::setActiveWindow(&dialog_);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+    ASSERT_TRUE(dialog_.isActiveWindow());
     // Focus elsewhere first, so that only the delayed focus can bring it back.
     auto* button = dialog_.findChild<QPushButton*>(QStringLiteral("searchRun"));
     button->setFocus();
