@@ -1,0 +1,232 @@
+// Opening the backup browser on 100 and on 10,000 backups: listing the directory, building the
+// dialog, showing it and waiting for its first paint. Beside it, the same rows built as real
+// widgets (two labels and a button per row in a scroll area), the design the browser avoids,
+// so that both figures come from one run on one machine.
+//
+//     bench_backup_browser --benchmark_filter=Table   # the browser alone
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "store/backup_list.h"
+#include "ui/appearance.h"
+#include "ui/backup_browser.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using velmoro::store::BackupFile;
+using velmoro::ui::BackupBrowser;
+
+/// A backup directory of `count` copies, made once per size and removed at exit. Times are
+/// scattered against the listing order so that the sort has real work to do.
+const fs::path& backup_dir(int count) {
+    static std::map<int, fs::path> dirs;
+    static struct Cleanup {
+        ~Cleanup() {
+            for (const auto& [count, dir] : dirs) {
+                std::error_code ignored;
+                fs::remove_all(dir, ignored);
+            }
+        }
+    } cleanup;
+    auto found = dirs.find(count);
+    if (found != dirs.end()) {
+        return found->second;
+    }
+    std::string name = (fs::temp_directory_path() / "velmoro-bench-backups-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) {
+        throw fs::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+    }
+    const fs::path dir = name;
+    const auto base = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    for (int i = 0; i < count; ++i) {
+        const fs::path file =
+            dir / ("bot_config_20250101_120000_" + std::to_string(i) + ".toml.bak");
+        std::ofstream(file) << "[inner]\nversion = \"1.0.0\"\n";
+        fs::last_write_time(file, base + std::chrono::seconds((i * 7919L) % count));
+    }
+    std::ofstream(dir / "notes.txt") << "not a backup\n";
+    return dirs.emplace(count, dir).first->second;
+}
+
+/// Counts the paints of one widget, to know when the dialog is really on screen.
+class PaintWatch : public QObject {
+  public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+/// Shows `dialog` and processes events until `painted` has been painted once.
+bool show_until_painted(QDialog* dialog, QWidget* painted) {
+    PaintWatch watch(painted);
+    dialog->resize(600, 400);
+    dialog->show();
+    QElapsedTimer timeout;
+    timeout.start();
+    while (watch.paints == 0) {
+        QApplication::processEvents();
+        if (timeout.elapsed() > 10'000) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void close_and_delete(QDialog* dialog, benchmark::State& state) {
+    state.PauseTiming();
+    delete dialog;
+    QApplication::processEvents();
+    state.ResumeTiming();
+}
+
+void BM_OpenBrowser_Table(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const fs::path& dir = backup_dir(count);
+    for (auto _ : state) {
+        auto* dialog =
+            new BackupBrowser(velmoro::store::list_backups(dir),
+                              [](const fs::path& path) { benchmark::DoNotOptimize(path); });
+        if (dialog->view()->model()->rowCount() != count ||
+            !show_until_painted(dialog, dialog->view()->viewport())) {
+            state.SkipWithError("the browser did not show every backup");
+            delete dialog;
+            break;
+        }
+        close_and_delete(dialog, state);
+    }
+    state.counters["rows"] = count;
+}
+BENCHMARK(BM_OpenBrowser_Table)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+/// The dialog's part alone, from a list already made: what grows here grows with the rows.
+void BM_OpenBrowser_TableFromList(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<BackupFile> backups = velmoro::store::list_backups(backup_dir(count));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<BackupFile> copy = backups;
+        state.ResumeTiming();
+        auto* dialog = new BackupBrowser(std::move(copy), [](const fs::path&) {});
+        if (!show_until_painted(dialog, dialog->view()->viewport())) {
+            state.SkipWithError("the browser was never painted");
+            delete dialog;
+            break;
+        }
+        close_and_delete(dialog, state);
+    }
+    state.counters["rows"] = count;
+}
+BENCHMARK(BM_OpenBrowser_TableFromList)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+QString time_text(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    char text[32];
+    return QString::fromLatin1(text, static_cast<qsizetype>(std::strftime(
+                                         text, sizeof text, "%Y-%m-%d %H:%M:%S", &local)));
+}
+
+/// The rows as widgets, one frame per backup with its time, name and button.
+QDialog* widget_browser(const std::vector<BackupFile>& backups, QScrollArea*& area) {
+    auto* dialog = new QDialog;
+    auto* layout = new QVBoxLayout(dialog);
+    area = new QScrollArea(dialog);
+    area->setWidgetResizable(true);
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    const QFont time_font = velmoro::ui::ui_font(12, true);
+    const QFont name_font = velmoro::ui::ui_font(11);
+    for (const BackupFile& backup : backups) {
+        auto* row = new QWidget(list);
+        auto* cells = new QHBoxLayout(row);
+        auto* time = new QLabel(time_text(backup.modified), row);
+        time->setFont(time_font);
+        time->setFixedWidth(200);
+        auto* name = new QLabel(QString::fromStdString(backup.file_name), row);
+        name->setFont(name_font);
+        auto* button = new QPushButton(QStringLiteral("恢复"), row);
+        button->setFixedWidth(80);
+        QObject::connect(button, &QPushButton::clicked, button,
+                         [path = backup.path] { benchmark::DoNotOptimize(path); });
+        cells->addWidget(time);
+        cells->addWidget(name, 1);
+        cells->addWidget(button);
+        rows->addWidget(row);
+    }
+    area->setWidget(list);
+    layout->addWidget(area);
+    layout->addWidget(new QPushButton(QStringLiteral("关闭"), dialog), 0, Qt::AlignHCenter);
+    return dialog;
+}
+
+void BM_OpenBrowser_WidgetRows(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const fs::path& dir = backup_dir(count);
+    for (auto _ : state) {
+        QScrollArea* area = nullptr;
+        QDialog* dialog = widget_browser(velmoro::store::list_backups(dir), area);
+        if (!show_until_painted(dialog, area->widget())) {
+            state.SkipWithError("the widget rows were never painted");
+            delete dialog;
+            break;
+        }
+        close_and_delete(dialog, state);
+    }
+    state.counters["rows"] = count;
+}
+BENCHMARK(BM_OpenBrowser_WidgetRows)
+    ->Arg(100)
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+/// The listing alone, the part of opening that grows with the directory.
+void BM_ListBackups(benchmark::State& state) {
+    const fs::path& dir = backup_dir(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(velmoro::store::list_backups(dir));
+    }
+}
+BENCHMARK(BM_ListBackups)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Offscreen, so that the run needs no display and measures the toolkit, not a server.
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    QApplication app(argc, argv);
+    velmoro::ui::apply_application_appearance(app);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
