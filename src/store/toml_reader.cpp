@@ -5,9 +5,9 @@
 // (also a key made implicitly by `[a.b]` or `a.x = 1`), and a key never stands later than its
 // own children, so sorting each table's keys by that place restores the document's order.
 //
-// toml++ 3.3 recurses once per key part of a dotted key and builds a table level per header
-// part, so a hostile file ("a.a.a...= 1" with 300,000 parts) overflows the stack inside it.
-// A linear scan of the text refuses such documents before toml++ sees them.
+// toml++ 3.3 overflows its stack on a dotted key of a few hundred thousand parts
+// ("a.a.a... = 1"), and a header of thousands of parts builds a tree that deep. A linear scan
+// of the text refuses such documents before toml++ sees them.
 
 #include <algorithm>
 #include <charconv>
@@ -55,9 +55,10 @@ StoreError located_error(std::string_view source_name, std::uint64_t line, std::
 // Follows TOML's structure just far enough to know, at every key and every opening bracket, how
 // deep the value there would be: the table of a `[a.b]` header is at depth 2, `x.y.z = [[1]]`
 // in it puts y at 4 and the inner list at 6. An array of tables in a header path adds a level
-// the scan cannot see, so the scan's depth is a lower bound (at most half the real depth); the
-// conversion checks the exact depth. On text that is not TOML the scan never fails and stays
-// linear: it skips to the end of the line, and toml++ then reports the real error.
+// the scan cannot see, so the scan's depth is a lower bound (and at least half the real
+// depth, which toml++ survives); the conversion checks the exact depth. On text that is not TOML
+// the scan never fails and stays linear: it skips to the end of the line, and toml++ then reports
+// the real error.
 
 class NestingScan {
   public:
@@ -436,54 +437,46 @@ class Converter {
                   [](const Pending& a, const Pending& b) { return a.at < b.at; });
         for (std::size_t i = first; i < last; ++i) {
             const Pending entry = pending_[i];  // a copy: converting the value grows pending_
-            ConfigValue& slot = to.assign(std::string(entry.key->str()), ConfigValue(false));
-            convert(*entry.node, slot, depth + 1);
+            fill(*entry.node, to.assign(std::string(entry.key->str()), start(*entry.node)),
+                 depth + 1);
         }
         pending_.resize(first);
     }
 
-    /// Converts `node` into `slot` in place, so that no table or list is moved on the way up.
-    void convert(toml::node& node, ConfigValue& slot, int depth) {
+  private:
+    struct Pending {
+        std::uint64_t at;
+        const toml::key* key;
+        toml::node* node;
+    };
+
+    // A value is made in two steps, `start` and `fill`, so that a table or list is filled
+    // where it finally stands instead of being moved up through every level.
+
+    /// A scalar's value, or the empty table or list that `fill` completes.
+    ConfigValue start(toml::node& node) const {
         switch (node.type()) {
             case toml::node_type::table:
-                check_depth(node, depth);
-                slot = ConfigValue(Table{});
-                table(*node.as_table(), slot.as_table(), depth);
-                return;
-            case toml::node_type::array: {
-                check_depth(node, depth);
-                toml::array& array = *node.as_array();
-                slot = ConfigValue(List{});
-                List& list = slot.as_list();
-                list.reserve(array.size());
-                for (toml::node& element : array) {
-                    convert(element, list.emplace_back(false), depth + 1);
-                }
-                return;
-            }
+                return ConfigValue(Table{});
+            case toml::node_type::array:
+                return ConfigValue(List{});
             case toml::node_type::string:
-                slot = ConfigValue(std::move(node.as_string()->get()));
-                return;
+                return ConfigValue(std::move(node.as_string()->get()));
             case toml::node_type::integer:
-                slot = ConfigValue(node.as_integer()->get());
-                return;
+                return ConfigValue(node.as_integer()->get());
             case toml::node_type::floating_point:
-                slot = ConfigValue(node.as_floating_point()->get());
-                return;
+                return ConfigValue(node.as_floating_point()->get());
             case toml::node_type::boolean:
-                slot = ConfigValue(node.as_boolean()->get());
-                return;
+                return ConfigValue(node.as_boolean()->get());
             case toml::node_type::date: {
                 std::string text;
                 append_date(text, node.as_date()->get());
-                slot = ConfigValue(DateTime{std::move(text)});
-                return;
+                return ConfigValue(DateTime{std::move(text)});
             }
             case toml::node_type::time: {
                 std::string text;
                 append_time(text, node.as_time()->get());
-                slot = ConfigValue(DateTime{std::move(text)});
-                return;
+                return ConfigValue(DateTime{std::move(text)});
             }
             case toml::node_type::date_time: {
                 const toml::date_time& when = node.as_date_time()->get();
@@ -494,8 +487,7 @@ class Converter {
                 if (when.offset) {
                     append_offset(text, *when.offset);
                 }
-                slot = ConfigValue(DateTime{std::move(text)});
-                return;
+                return ConfigValue(DateTime{std::move(text)});
             }
             case toml::node_type::none:
                 break;
@@ -504,12 +496,20 @@ class Converter {
         throw located_error(source_name_, begin.line, begin.column, "无法识别的值");
     }
 
-  private:
-    struct Pending {
-        std::uint64_t at;
-        const toml::key* key;
-        toml::node* node;
-    };
+    /// The contents of a table or list at `depth`; nothing for a scalar.
+    void fill(toml::node& node, ConfigValue& slot, int depth) {
+        if (toml::table* from = node.as_table()) {
+            check_depth(node, depth);
+            table(*from, slot.as_table(), depth);
+        } else if (toml::array* array = node.as_array()) {
+            check_depth(node, depth);
+            List& list = slot.as_list();
+            list.reserve(array->size());
+            for (toml::node& element : *array) {
+                fill(element, list.emplace_back(start(element)), depth + 1);
+            }
+        }
+    }
 
     void check_depth(const toml::node& node, int depth) const {
         if (depth > MAX_NESTING) {

@@ -358,7 +358,9 @@ TEST_F(TomlConformance, ValidDocumentsLoadWithTheExpectedValuesAndWriteBack) {
     }
 }
 
-// Invalid documents that toml++ 3.3 reads anyway, with the reason.
+// Invalid documents that toml++ 3.3 reads anyway, each with the reason. toml++ refuses every
+// invalid case of this suite's TOML 1.0.0 subset, so the list is empty; a case that it starts
+// to accept (another toml++, another suite) has to be named here.
 const std::set<std::string> ACCEPTED_BY_TOMLPLUSPLUS = {};
 
 TEST_F(TomlConformance, InvalidDocumentsAreRefused) {

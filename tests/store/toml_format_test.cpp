@@ -218,7 +218,7 @@ std::string repeated(std::string_view part, int count, std::string_view separato
 }
 
 struct DepthCase {
-    const char* name;
+    std::string name;
     std::string toml;
     bool accepted;
 };
@@ -267,10 +267,14 @@ e = "\\"
     // Each [[...]] level is a list and a table, two levels per header part: the text alone
     // does not show that, the tree does.
     std::string chain;
-    for (int i = 1; i <= 101; ++i) {
+    for (int i = 1; i <= 199; ++i) {
         chain += "[[" + repeated("a", i, ".") + "]]\n";
+        if (i == 100 || i == 101) {
+            cases.push_back(
+                {"ArraysOfTablesChain" + std::to_string(2 * i) + "Deep", chain, i == 100});
+        }
     }
-    cases.push_back({"ArraysOfTablesChain202Deep", chain, false});
+    cases.push_back({"ArraysOfTablesChain398Deep", chain, false});
     return cases;
 }
 
