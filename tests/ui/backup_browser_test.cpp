@@ -24,6 +24,7 @@
 
 #include "store/backup_list.h"
 #include "ui/backup_browser.h"
+#include "ui_fixture.h"
 
 namespace velmoro::ui::testing {
 namespace {
@@ -198,6 +199,45 @@ TEST_F(BackupBrowserTest, CloseButtonClosesTheBrowser) {
     QApplication::processEvents();
     EXPECT_TRUE(browser_.isNull() || !browser_->isVisible());
     EXPECT_TRUE(restored_after_events().empty());
+}
+
+/// The browser as "查看备份" opens it over the editor, driving the editor's own restore.
+class BrowserInWindowTest : public UiFixture {};
+
+TEST_F(BrowserInWindowTest, RestoreFromTheBrowserReplacesTheFileAndLeavesTheBrowserAsItWas) {
+    const std::string current = "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"小助手\"\n";
+    const std::string older = "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"旧的\"\n";
+    write_config(current);
+    const fs::path old_dir = root_ / "config" / "old";
+    fs::create_directories(old_dir);
+    const fs::path newest = old_dir / "bot_config_20250102_000000.toml.bak";
+    const fs::path oldest = old_dir / "bot_config_20250101_000000.toml.bak";
+    std::ofstream(newest) << current;
+    std::ofstream(oldest) << older;
+    fs::last_write_time(newest, local_time(2025, 1, 2, 0, 0, 0));
+    fs::last_write_time(oldest, local_time(2025, 1, 1, 0, 0, 0));
+
+    ConfigUI& window = open(true);
+    window.view_backups();
+    auto* browser = window.findChild<BackupBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    QApplication::processEvents();
+    QTableView* view = browser->view();
+    ASSERT_EQ(view->model()->rowCount(), 2);
+
+    prompts_.answers.push_back(Answer::Yes);
+    const QModelIndex button = view->model()->index(1, BackupBrowser::BUTTON_COLUMN);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(button).center());
+    QApplication::processEvents();
+
+    ASSERT_FALSE(prompts_.asked.empty());
+    EXPECT_EQ(prompts_.asked[0].title, "确认");
+    EXPECT_NE(prompts_.asked[0].text.find(oldest.filename().string()), std::string::npos);
+    EXPECT_EQ(read_config(), older);
+    EXPECT_TRUE(browser->isVisible());
+    // The copy the restore made of the current file is not listed until the browser reopens.
+    EXPECT_EQ(view->model()->rowCount(), 2);
+    EXPECT_EQ(backups().size(), 3u);
 }
 
 }  // namespace
