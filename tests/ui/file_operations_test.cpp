@@ -188,6 +188,7 @@ TEST_F(FileOperationsTest, ExportAfterAFailedSaveAsksAndExportsTheFileAsLastSave
 
 TEST_F(FileOperationsTest, ExportOntoTheConfigurationFileItselfFailsAndChangesNothing) {
     ConfigUI& window = open();
+    ASSERT_TRUE(window.save_config(false));  // what export's own silent save will write
     const std::string before = read_config();
     prompts_.file_names.push_back(QString::fromStdString(config_path_.string()));
     EXPECT_EQ(window.export_config(nullptr), std::optional<bool>(false));
