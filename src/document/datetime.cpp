@@ -116,7 +116,12 @@ bool read_offset(std::string_view text, std::size_t& pos, std::string& out) {
     if (!hour || !minute || text[pos + 3] != ':' || *hour > 23 || *minute > 59) {
         return false;
     }
-    out.append(text.substr(pos, 6));
+    // A zero offset is the same instant whichever way it is spelled; the reader spells it Z.
+    if (*hour == 0 && *minute == 0) {
+        out += 'Z';
+    } else {
+        out.append(text.substr(pos, 6));
+    }
     pos += 6;
     return true;
 }
