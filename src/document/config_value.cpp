@@ -12,25 +12,52 @@ Table& Table::operator=(const Table&) = default;
 Table& Table::operator=(Table&&) noexcept = default;
 Table::~Table() = default;
 
-const ConfigValue* Table::find(std::string_view key) const {
+std::size_t Table::position(std::string_view key) const {
+    if (entries_.size() <= SCAN_LIMIT) {
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].key == key) {
+                return i;
+            }
+        }
+        return entries_.size();
+    }
     auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second].value;
+    return it == index_.end() ? entries_.size() : it->second;
+}
+
+const ConfigValue* Table::find(std::string_view key) const {
+    const std::size_t at = position(key);
+    return at == entries_.size() ? nullptr : &entries_[at].value;
 }
 
 ConfigValue* Table::find(std::string_view key) {
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second].value;
+    const std::size_t at = position(key);
+    return at == entries_.size() ? nullptr : &entries_[at].value;
 }
 
 ConfigValue& Table::assign(std::string key, ConfigValue value) {
-    if (auto it = index_.find(key); it != index_.end()) {
-        ConfigValue& slot = entries_[it->second].value;
+    if (const std::size_t at = position(key); at != entries_.size()) {
+        ConfigValue& slot = entries_[at].value;
         slot = std::move(value);
         return slot;
     }
-    index_.emplace(key, entries_.size());
     entries_.push_back(TableEntry{std::move(key), std::move(value)});
+    if (entries_.size() == SCAN_LIMIT + 1) {
+        index_.reserve(entries_.capacity());
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            index_.emplace(entries_[i].key, i);
+        }
+    } else if (entries_.size() > SCAN_LIMIT + 1) {
+        index_.emplace(entries_.back().key, entries_.size() - 1);
+    }
     return entries_.back().value;
+}
+
+void Table::reserve(std::size_t count) {
+    entries_.reserve(count);
+    if (count > SCAN_LIMIT) {
+        index_.reserve(count);
+    }
 }
 
 ConfigValue::ConfigValue() : storage_(Table{}) {}

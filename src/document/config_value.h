@@ -70,6 +70,9 @@ class Table {
     /// Stores `value` under `key`: in place when the key exists, at the end otherwise.
     ConfigValue& assign(std::string key, ConfigValue value);
 
+    /// Room for `count` keys, for a reader that knows how many are coming.
+    void reserve(std::size_t count);
+
     [[nodiscard]] auto begin() const { return entries_.cbegin(); }
     [[nodiscard]] auto end() const { return entries_.cend(); }
     [[nodiscard]] auto begin() { return entries_.begin(); }
@@ -82,6 +85,12 @@ class Table {
             return std::hash<std::string_view>{}(key);
         }
     };
+
+    // Most tables hold a handful of keys, where a scan beats hashing and an index costs more
+    // memory than the keys; the index is built once a table grows past this.
+    static constexpr std::size_t SCAN_LIMIT = 8;
+
+    [[nodiscard]] std::size_t position(std::string_view key) const;
 
     std::vector<TableEntry> entries_;
     std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;

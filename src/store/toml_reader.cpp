@@ -435,6 +435,7 @@ class Converter {
         std::sort(pending_.begin() + static_cast<std::ptrdiff_t>(first),
                   pending_.begin() + static_cast<std::ptrdiff_t>(last),
                   [](const Pending& a, const Pending& b) { return a.at < b.at; });
+        to.reserve(last - first);
         for (std::size_t i = first; i < last; ++i) {
             const Pending entry = pending_[i];  // a copy: converting the value grows pending_
             fill(*entry.node, to.assign(std::string(entry.key->str()), start(*entry.node)),
