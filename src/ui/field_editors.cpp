@@ -37,15 +37,6 @@ QLabel* caption_label(const QString& text, int horizontal_margin, QWidget* paren
     return label;
 }
 
-/// A row of a category: a transparent frame with a margin of 5 around its contents.
-QWidget* row_frame(QVBoxLayout*& layout) {
-    auto* row = new QWidget;
-    layout = new QVBoxLayout(row);
-    layout->setContentsMargins(5, 5, 5, 5);
-    layout->setSpacing(0);
-    return row;
-}
-
 /// Puts `editor` into `layout` with the field margins; a stretched editor fills the row, the
 /// others keep their width at the left.
 void add_editor(QVBoxLayout* layout, QWidget* editor, int indent, bool stretched) {
@@ -169,12 +160,14 @@ QWidget* show_tooltip(const QString& text, QWidget* widget) {
     return tip;
 }
 
-/// Adds rows to a container, opening a new block every ROWS_PER_BLOCK rows.
+/// Adds rows to a container, opening a new block every ROWS_PER_BLOCK rows. A row is a layout,
+/// not a widget of its own: its caption and editor are children of the block, which keeps the
+/// number of widgets, and of layout requests Qt queues for them, at two or three per field.
 class FieldBuilder::Rows {
   public:
     explicit Rows(QWidget* parent) : parent_(parent) {}
 
-    void add(QWidget* row) {
+    Row next(int margin) {
         if (block_ == nullptr || count_ == ROWS_PER_BLOCK) {
             block_ = new QWidget(parent_);
             block_layout_ = new QVBoxLayout(block_);
@@ -183,8 +176,12 @@ class FieldBuilder::Rows {
             static_cast<QVBoxLayout*>(parent_->layout())->addWidget(block_);
             count_ = 0;
         }
-        block_layout_->addWidget(row);
+        auto* layout = new QVBoxLayout;
+        layout->setContentsMargins(margin, margin, margin, margin);
+        layout->setSpacing(0);
+        block_layout_->addLayout(layout);
         ++count_;
+        return {block_, layout};
     }
 
   private:
@@ -217,21 +214,21 @@ void FieldBuilder::add_field(QWidget* parent, const Path& path, const ConfigValu
 void FieldBuilder::add_row(Rows& rows, const Path& path, const ConfigValue& value, int indent) {
     switch (value.kind()) {
         case ValueKind::Table:
-            rows.add(make_group(path, value.as_table(), indent));
+            make_group(rows.next(10), path, value.as_table(), indent);
             return;
         case ValueKind::List:
-            rows.add(make_list_field(path, value, indent));
+            make_list_field(rows.next(5), path, value, indent);
             return;
         case ValueKind::Boolean:
-            rows.add(make_bool_field(path, value.as_bool(), indent));
+            make_bool_field(rows.next(5), path, value.as_bool(), indent);
             return;
         case ValueKind::Integer:
         case ValueKind::Float:
         case ValueKind::DateTime:
-            rows.add(make_entry_field(path, value, indent));
+            make_entry_field(rows.next(5), path, value, indent);
             return;
         case ValueKind::Text:
-            rows.add(make_text_field(path, value.as_text(), indent));
+            make_text_field(rows.next(5), path, value.as_text(), indent);
             return;
     }
 }
@@ -241,24 +238,30 @@ FieldEntry& FieldBuilder::register_field(const Path& path, FieldKind kind) {
         FieldEntry{path, kind, NumberType::Integer, std::make_shared<editing::FieldHolder>()});
 }
 
-void FieldBuilder::watch_focus(FieldLineEdit* entry, const Path& path) {
+void FieldBuilder::bind_entry(FieldLineEdit* entry, FieldEntry& field) {
+    field.holder->text = entry->text().toStdString();
+    QObject::connect(
+        entry, &QLineEdit::textChanged, entry,
+        [holder = field.holder](const QString& now) { holder->text = now.toStdString(); });
     QObject::connect(entry, &FieldLineEdit::focus_left, entry,
-                     [hook = on_field_change_, path] { hook(path); });
+                     [hook = on_field_change_, path = field.path] { hook(path); });
 }
 
-QWidget* FieldBuilder::make_group(const Path& path, const Table& table, int indent) {
+void FieldBuilder::bind_text_frame(ScrollableTextFrame* frame, FieldEntry& field) {
+    field.holder = frame->text_var();
+    QObject::connect(frame, &ScrollableTextFrame::focus_left, frame,
+                     [hook = on_field_change_, path = field.path] { hook(path); });
+}
+
+void FieldBuilder::make_group(const Row& row, const Path& path, const Table& table, int indent) {
     const std::string description = description_of(path);
 
-    auto* outer = new QWidget;
-    auto* outer_layout = new QVBoxLayout(outer);
-    outer_layout->setContentsMargins(10, 10, 10, 10);
-
-    auto* group = new QFrame(outer);
+    auto* group = new QFrame(row.parent);
     group->setObjectName(QStringLiteral("fieldGroup"));
     group->setFrameShape(QFrame::StyledPanel);
     group->setAccessibleName(qs(path.back()));
     group->setAccessibleDescription(qs(dotted(path)));
-    outer_layout->addWidget(group);
+    row.layout->addWidget(group);
     auto* group_layout = new QVBoxLayout(group);
     group_layout->setContentsMargins(0, 0, 0, 0);
     group_layout->setSpacing(0);
@@ -291,44 +294,35 @@ QWidget* FieldBuilder::make_group(const Path& path, const Table& table, int inde
     content_layout->setSpacing(0);
     group_layout->addWidget(content);
     add_config_section(content, path, table, indent + 1);
-    return outer;
 }
 
-QWidget* FieldBuilder::make_list_field(const Path& path, const ConfigValue& value, int indent) {
-    QVBoxLayout* layout = nullptr;
-    QWidget* row = row_frame(layout);
+void FieldBuilder::make_list_field(const Row& row, const Path& path, const ConfigValue& value,
+                                   int indent) {
     const QString caption = field_caption(path.back(), description_of(path));
-    auto* caption_widget = caption_label(caption, 5 + 5 + indent * 10, row);
-    layout->addWidget(caption_widget);
-    auto* hint = new QLabel(QStringLiteral("(列表格式: JSON)"), row);
+    row.layout->addWidget(caption_label(caption, 5 + 5 + indent * 10, row.parent));
+    auto* hint = new QLabel(QStringLiteral("(列表格式: JSON)"), row.parent);
     hint->setFont(ui_font(9));
     hint->setObjectName(QStringLiteral("listHint"));
     hint->setContentsMargins(5 + 5 + indent * 10, 0, 5, 5);
     set_color(hint, QPalette::WindowText, pick(HINT_TEXT));
-    layout->addWidget(hint);
+    row.layout->addWidget(hint);
 
-    auto* frame = new ScrollableTextFrame(qs(list_text(value)),
-                                          list_text_height(value.as_list().size()), 550, row);
+    auto* frame = new ScrollableTextFrame(
+        qs(list_text(value)), list_text_height(value.as_list().size()), 550, row.parent);
     describe(frame->text_box(), caption, path);
-    add_editor(layout, frame, indent, true);
-
-    register_field(path, FieldKind::List).holder = frame->text_var();
-    QObject::connect(frame, &ScrollableTextFrame::focus_left, frame,
-                     [hook = on_field_change_, path] { hook(path); });
-    return row;
+    add_editor(row.layout, frame, indent, true);
+    bind_text_frame(frame, register_field(path, FieldKind::List));
 }
 
-QWidget* FieldBuilder::make_bool_field(const Path& path, bool value, int indent) {
-    QVBoxLayout* layout = nullptr;
-    QWidget* row = row_frame(layout);
+void FieldBuilder::make_bool_field(const Row& row, const Path& path, bool value, int indent) {
     const std::string description = description_of(path);
     const QString text = description.empty()
                              ? qs(path.back())
                              : QStringLiteral("%1 (%2)").arg(qs(path.back()), qs(description));
-    auto* box = new QCheckBox(text, row);
+    auto* box = new QCheckBox(text, row.parent);
     box->setChecked(value);
     describe(box, text, path);
-    add_editor(layout, box, indent, false);
+    add_editor(row.layout, box, indent, false);
 
     auto holder = register_field(path, FieldKind::Bool).holder;
     holder->checked = value;
@@ -337,61 +331,45 @@ QWidget* FieldBuilder::make_bool_field(const Path& path, bool value, int indent)
                          holder->checked = on;
                          hook(path);
                      });
-    return row;
 }
 
-QWidget* FieldBuilder::make_entry_field(const Path& path, const ConfigValue& value, int indent) {
-    QVBoxLayout* layout = nullptr;
-    QWidget* row = row_frame(layout);
+void FieldBuilder::make_entry_field(const Row& row, const Path& path, const ConfigValue& value,
+                                    int indent) {
     const QString caption = field_caption(path.back(), description_of(path));
-    layout->addWidget(caption_label(caption, field_margin(indent), row));
+    row.layout->addWidget(caption_label(caption, field_margin(indent), row.parent));
 
     const std::string text = display_text(value);
     const bool is_number = value.is_number();
     auto* entry = new FieldLineEdit(
-        qs(text), is_number ? number_entry_width(text) : text_entry_width(text), row);
+        qs(text), is_number ? number_entry_width(text) : text_entry_width(text), row.parent);
     if (is_number) {
         entry->setFixedWidth(entry->preferred_width());
     }
     describe(entry, caption, path);
-    add_editor(layout, entry, indent, !is_number);
+    add_editor(row.layout, entry, indent, !is_number);
 
     FieldEntry& field = register_field(path, is_number ? FieldKind::Number : FieldKind::DateTime);
     field.number_type = value.is_float() ? NumberType::Float : NumberType::Integer;
-    field.holder->text = text;
-    QObject::connect(
-        entry, &QLineEdit::textChanged, entry,
-        [holder = field.holder](const QString& now) { holder->text = now.toStdString(); });
-    watch_focus(entry, path);
-    return row;
+    bind_entry(entry, field);
 }
 
-QWidget* FieldBuilder::make_text_field(const Path& path, const std::string& text, int indent) {
-    QVBoxLayout* layout = nullptr;
-    QWidget* row = row_frame(layout);
+void FieldBuilder::make_text_field(const Row& row, const Path& path, const std::string& text,
+                                   int indent) {
     const QString caption = field_caption(path.back(), description_of(path));
-    layout->addWidget(caption_label(caption, field_margin(indent), row));
+    row.layout->addWidget(caption_label(caption, field_margin(indent), row.parent));
 
     if (needs_multiline(text)) {
-        auto* frame = new ScrollableTextFrame(qs(text), multiline_text_height(text), 550, row);
+        auto* frame =
+            new ScrollableTextFrame(qs(text), multiline_text_height(text), 550, row.parent);
         describe(frame->text_box(), caption, path);
-        add_editor(layout, frame, indent, true);
-        register_field(path, FieldKind::String).holder = frame->text_var();
-        QObject::connect(frame, &ScrollableTextFrame::focus_left, frame,
-                         [hook = on_field_change_, path] { hook(path); });
-        return row;
+        add_editor(row.layout, frame, indent, true);
+        bind_text_frame(frame, register_field(path, FieldKind::String));
+        return;
     }
-
-    auto* entry = new FieldLineEdit(qs(text), text_entry_width(text), row);
+    auto* entry = new FieldLineEdit(qs(text), text_entry_width(text), row.parent);
     describe(entry, caption, path);
-    add_editor(layout, entry, indent, true);
-    FieldEntry& field = register_field(path, FieldKind::String);
-    field.holder->text = text;
-    QObject::connect(
-        entry, &QLineEdit::textChanged, entry,
-        [holder = field.holder](const QString& now) { holder->text = now.toStdString(); });
-    watch_focus(entry, path);
-    return row;
+    add_editor(row.layout, entry, indent, true);
+    bind_entry(entry, register_field(path, FieldKind::String));
 }
 
 }  // namespace velmoro::ui

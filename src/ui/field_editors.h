@@ -20,6 +20,8 @@ class QVBoxLayout;
 
 namespace velmoro::ui {
 
+class ScrollableTextFrame;
+
 inline constexpr int ROWS_PER_BLOCK = 50;
 
 /// Number of Unicode code points in a UTF-8 text: a Chinese character counts one.
@@ -90,14 +92,22 @@ class FieldBuilder {
 
   private:
     class Rows;
+    /// Where one row's widgets go: their parent, and the row's own layout in it.
+    struct Row {
+        QWidget* parent;
+        QVBoxLayout* layout;
+    };
+
     void add_row(Rows& rows, const Path& path, const ConfigValue& value, int indent);
-    QWidget* make_group(const Path& path, const Table& table, int indent);
-    QWidget* make_list_field(const Path& path, const ConfigValue& value, int indent);
-    QWidget* make_bool_field(const Path& path, bool value, int indent);
-    QWidget* make_entry_field(const Path& path, const ConfigValue& value, int indent);
-    QWidget* make_text_field(const Path& path, const std::string& text, int indent);
+    void make_group(const Row& row, const Path& path, const Table& table, int indent);
+    void make_list_field(const Row& row, const Path& path, const ConfigValue& value, int indent);
+    void make_bool_field(const Row& row, const Path& path, bool value, int indent);
+    void make_entry_field(const Row& row, const Path& path, const ConfigValue& value, int indent);
+    void make_text_field(const Row& row, const Path& path, const std::string& text, int indent);
     editing::FieldEntry& register_field(const Path& path, editing::FieldKind kind);
-    void watch_focus(FieldLineEdit* entry, const Path& path);
+    /// Mirrors the entry's text into the field's holder and runs the change hook on focus out.
+    void bind_entry(FieldLineEdit* entry, editing::FieldEntry& field);
+    void bind_text_frame(ScrollableTextFrame* frame, editing::FieldEntry& field);
 
     editing::FieldRegistry& registry_;
     ChangeHook on_field_change_;
