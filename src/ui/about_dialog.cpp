@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "ui/appearance.h"
+#include "ui/buttons.h"
 
 namespace velmoro::ui {
 
@@ -24,18 +25,18 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
         return label;
     };
     add_label(QStringLiteral("Velmoro配置修改器"), 20, 10)->setFont(ui_font(16, true));
-    add_label(QStringLiteral("用于修改Velmoro-Core的配置文件\n配置文件路径: config/bot_config.toml"),
-              5, 5);
+    add_label(
+        QStringLiteral("用于修改Velmoro-Core的配置文件\n配置文件路径: config/bot_config.toml"), 5,
+        5);
     QLabel* note = add_label(QStringLiteral("注意: 修改配置前请备份原始配置文件"), 5, 5);
     note->setObjectName(QStringLiteral("aboutNote"));
     QPalette palette = note->palette();
     palette.setColor(QPalette::WindowText, pick(WARNING_TEXT));
     note->setPalette(palette);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setFixedWidth(100);
+    auto* ok = new AccentButton(QStringLiteral("确定"), this);
+    ok->setFixedSize(100, 28);
     ok->setDefault(true);
-    ok->setStyleSheet(accent_button_style(current_mode()));
     layout->addSpacing(15);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->addSpacing(15);

@@ -72,15 +72,4 @@ void apply_application_appearance(QApplication& app) {
     QApplication::setFont(font);
 }
 
-QString accent_button_style(Mode mode) {
-    return QStringLiteral(
-               "QPushButton { background-color: %1; color: white; border: none;"
-               " border-radius: 6px; padding: 4px 8px; }"
-               "QPushButton:hover { background-color: %2; }"
-               "QPushButton:pressed { background-color: %2; padding-top: 5px; }"
-               "QPushButton:focus { outline: none; border: 1px solid %3; }")
-        .arg(pick(ACCENT, mode).name(), pick(ACCENT_HOVER, mode).name(),
-             mode == Mode::Dark ? QStringLiteral("#dce4ee") : QStringLiteral("#144870"));
-}
-
 }  // namespace velmoro::ui

@@ -48,7 +48,4 @@ extern const ColorPair ACCENT_HOVER;
 /// accent on top of the system's palette, so that light and dark still follow the system.
 void apply_application_appearance(QApplication& app);
 
-/// Style sheet for a blue push button (toolbar and dialog buttons), for the given mode.
-[[nodiscard]] QString accent_button_style(Mode mode);
-
 }  // namespace velmoro::ui

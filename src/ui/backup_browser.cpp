@@ -16,6 +16,7 @@
 #include <ctime>
 #include <utility>
 
+#include "ui/buttons.h"
 #include "ui/guard.h"
 
 namespace velmoro::ui {
@@ -291,7 +292,7 @@ BackupBrowser::BackupBrowser(std::vector<store::BackupFile> backups, RestoreActi
     list_box->addWidget(view_);
     layout->addLayout(list_box, 1);
 
-    close_button_ = new QPushButton(QStringLiteral("关闭"), this);
+    close_button_ = new AccentButton(QStringLiteral("关闭"), this);
     close_button_->setAccessibleName(close_button_->text());
     close_button_->setFixedSize(100, 30);
     close_button_->setCursor(Qt::PointingHandCursor);
@@ -344,7 +345,7 @@ bool BackupBrowser::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void BackupBrowser::apply_mode(Mode mode) {
-    close_button_->setStyleSheet(accent_button_style(mode));
+    close_button_->update();
     delegate_->set_mode(mode);
     // A grey selection, like the active category: the blue "恢复" button must stay visible on
     // the selected row.

@@ -1,9 +1,11 @@
 #include "ui/category_panel.h"
 
+#include "ui/buttons.h"
+#include "ui/heading_label.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace velmoro::ui {
@@ -17,17 +19,16 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QFrame(parent) {
     auto* header = new QWidget(this);
     auto* header_layout = new QHBoxLayout(header);
     header_layout->setContentsMargins(5, 10, 5, 5);
-    auto* heading = new QLabel(QStringLiteral("配置分类"), header);
-    heading->setFont(ui_font(14, true));
+    auto* heading = new HeadingLabel(QStringLiteral("配置分类"), 14, header);
     heading->setContentsMargins(5, 5, 5, 5);
     header_layout->addWidget(heading);
     header_layout->addStretch(1);
-    search_button_ = new QPushButton(QStringLiteral("🔍"), header);
+    search_button_ = new FlatButton(QStringLiteral("🔍"), Qt::AlignCenter, header);
     search_button_->setObjectName(QStringLiteral("searchButton"));
-    search_button_->setFixedWidth(30);
+    search_button_->setFixedSize(30, 30);
+    search_button_->setFont(ui_font(16));
     search_button_->setAccessibleName(QStringLiteral("搜索配置项"));
     search_button_->setToolTip(QStringLiteral("搜索配置项"));
-    search_button_->setCursor(Qt::PointingHandCursor);
     header_layout->addWidget(search_button_);
     layout->addWidget(header);
     connect(search_button_, &QPushButton::clicked, this, &CategoryPanel::search_requested);
@@ -44,17 +45,12 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QFrame(parent) {
     button_layout_->addStretch(1);
     scroll->setWidget(list);
     layout->addWidget(scroll, 1);
-
-    apply_mode(current_mode());
 }
 
-QPushButton* CategoryPanel::add_category(const std::string& section, const QString& text) {
-    auto* button = new QPushButton(text);
-    button->setProperty("category", true);
-    button->setProperty("active", false);
+FlatButton* CategoryPanel::add_category(const std::string& section, const QString& text) {
+    auto* button = new FlatButton(text, Qt::AlignLeft);
     button->setFixedHeight(35);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAccessibleName(text);
+    button->setToolTip(text);
     button_layout_->insertWidget(button_layout_->count() - 1, button);
     buttons_.emplace_back(section, button);
     connect(button, &QPushButton::clicked, this,
@@ -64,27 +60,8 @@ QPushButton* CategoryPanel::add_category(const std::string& section, const QStri
 
 void CategoryPanel::highlight(const std::string& section) {
     for (auto& [key, button] : buttons_) {
-        const bool active = key == section;
-        if (button->property("active").toBool() != active) {
-            button->setProperty("active", active);
-            button->style()->unpolish(button);
-            button->style()->polish(button);
-        }
+        button->set_active(key == section);
     }
-}
-
-void CategoryPanel::apply_mode(Mode mode) {
-    setStyleSheet(
-        QStringLiteral(
-            "QPushButton[category=\"true\"] { background: transparent; color: %1; border: none;"
-            " border-radius: 6px; text-align: left; padding-left: 10px; }"
-            "QPushButton[category=\"true\"]:hover { background: %3; }"
-            "QPushButton[category=\"true\"][active=\"true\"] { background: %2; }"
-            "QPushButton#searchButton { background: transparent; border: none;"
-            " border-radius: 6px; }"
-            "QPushButton#searchButton:hover { background: %3; }")
-            .arg(pick(CATEGORY_TEXT, mode).name(), pick(CATEGORY_ACTIVE, mode).name(),
-                 pick(SEARCH_HOVER, mode).name()));
 }
 
 }  // namespace velmoro::ui

@@ -1,9 +1,9 @@
 #include "ui/config_ui.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,16 +16,18 @@
 #include "catalog/catalog.h"
 #include "document/text_forms.h"
 #include "editing/apply_fields.h"
-#include "store/config_files.h"
 #include "store/backup_list.h"
+#include "store/config_files.h"
 #include "ui/about_dialog.h"
 #include "ui/backup_browser.h"
+#include "ui/buttons.h"
 #include "ui/category_panel.h"
-#include "ui/import_export_menu.h"
-#include "ui/search_dialog.h"
 #include "ui/field_editors.h"
 #include "ui/guard.h"
+#include "ui/heading_label.h"
+#include "ui/import_export_menu.h"
 #include "ui/prompts.h"
+#include "ui/search_dialog.h"
 
 namespace velmoro::ui {
 
@@ -94,7 +96,6 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     central_layout->addWidget(status_label_);
 
     setMinimumSize(800, 600);
-    apply_mode(mode_);
     center_window();
 }
 
@@ -114,10 +115,8 @@ QWidget* ConfigUI::create_toolbar() {
     layout->setSpacing(0);
 
     auto add_button = [&](const QString& text, int width, auto action) {
-        auto* button = new QPushButton(text, toolbar);
+        auto* button = new AccentButton(text, toolbar);
         button->setFixedSize(width, 30);
-        button->setAccessibleName(text);
-        button->setCursor(Qt::PointingHandCursor);
         layout->addSpacing(5);
         layout->addWidget(button);
         layout->addSpacing(5);
@@ -211,10 +210,9 @@ void ConfigUI::show_category(const std::string& category) {
         active_category_ = category;
     }
 
-    auto* title = new QLabel(QStringLiteral("%1 配置").arg(category_title(category)), content);
+    auto* title =
+        new HeadingLabel(QStringLiteral("%1 配置").arg(category_title(category)), 16, content);
     title->setObjectName(QStringLiteral("categoryTitle"));
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(ui_font(16, true));
     title->setContentsMargins(10, 5, 10, 15);
     layout->addWidget(title);
 
@@ -368,8 +366,9 @@ void ConfigUI::changeEvent(QEvent* event) {
 }
 
 void ConfigUI::apply_mode(Mode mode) {
-    toolbar_->setStyleSheet(accent_button_style(mode));
-    category_frame_->apply_mode(mode);
+    // The buttons pick their colours as they paint.
+    toolbar_->update();
+    category_frame_->update();
     // Recoloured in place: rebuilding the panel would put the tree's values over what the
     // user has typed and not saved yet.
     if (QWidget* content = content_frame_->widget()) {
@@ -384,7 +383,8 @@ QWidget* ConfigUI::box_parent() {
 
 bool ConfigUI::backup_config() {
     if (!std::filesystem::exists(config_path_)) {
-        prompts_.show_error(box_parent(), QStringLiteral("错误"), QStringLiteral("配置文件不存在！"));
+        prompts_.show_error(box_parent(), QStringLiteral("错误"),
+                            QStringLiteral("配置文件不存在！"));
         return false;
     }
     try {
@@ -419,11 +419,13 @@ void ConfigUI::view_backups() {
 
 bool ConfigUI::restore_backup(const std::filesystem::path& backup_path) {
     if (!std::filesystem::exists(backup_path)) {
-        prompts_.show_error(box_parent(), QStringLiteral("错误"), QStringLiteral("备份文件不存在！"));
+        prompts_.show_error(box_parent(), QStringLiteral("错误"),
+                            QStringLiteral("备份文件不存在！"));
         return false;
     }
-    const QString question = QStringLiteral("确定要从以下备份文件恢复配置吗？\n%1\n\n这将覆盖当前的配置！")
-                                 .arg(qs(backup_path.filename().string()));
+    const QString question =
+        QStringLiteral("确定要从以下备份文件恢复配置吗？\n%1\n\n这将覆盖当前的配置！")
+            .arg(qs(backup_path.filename().string()));
     if (prompts_.ask_yes_no(box_parent(), QStringLiteral("确认"), question, true) != Answer::Yes) {
         return false;
     }
@@ -432,7 +434,8 @@ bool ConfigUI::restore_backup(const std::filesystem::path& backup_path) {
         // Read whole and checked as UTF-8 before anything is written; put in place atomically.
         const std::string text = store::read_text_file(backup_path);
         store::write_file_atomically(config_path_, text);
-        prompts_.show_info(box_parent(), QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"));
+        prompts_.show_info(box_parent(), QStringLiteral("成功"),
+                           QStringLiteral("配置已从备份恢复！"));
         reload_config();
         return true;
     } catch (const std::exception& error) {
@@ -545,7 +548,8 @@ std::optional<bool> ConfigUI::import_config(QDialog* parent_window) {
         }
         const QString question =
             QStringLiteral("确定要导入此配置文件吗？\n%1\n\n这将替换当前的配置！").arg(chosen);
-        if (prompts_.ask_yes_no(parent, QStringLiteral("确认导入"), question, true) != Answer::Yes) {
+        if (prompts_.ask_yes_no(parent, QStringLiteral("确认导入"), question, true) !=
+            Answer::Yes) {
             return std::nullopt;
         }
         backup_config();  // its own boxes tell how it went; the import goes on either way
@@ -564,6 +568,8 @@ std::optional<bool> ConfigUI::import_config(QDialog* parent_window) {
     }
 }
 
-void ConfigUI::show_about() { place_dialog(new AboutDialog(this), 400, 200); }
+void ConfigUI::show_about() {
+    place_dialog(new AboutDialog(this), 400, 200);
+}
 
 }  // namespace velmoro::ui

@@ -11,6 +11,7 @@
 #include "catalog/catalog.h"
 #include "document/text_forms.h"
 #include "ui/appearance.h"
+#include "ui/heading_label.h"
 #include "ui/scrollable_text_frame.h"
 
 namespace velmoro::ui {
@@ -273,9 +274,7 @@ void FieldBuilder::make_group(const Row& row, const Path& path, const Table& tab
     auto* header_layout = new QVBoxLayout(header);
     header_layout->setContentsMargins(0, 0, 0, 0);
     header_layout->setSpacing(0);
-    auto* title = new QLabel(qs(path.back()), header);
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(ui_font(13, true));
+    auto* title = new HeadingLabel(qs(path.back()), 13, header);
     title->setContentsMargins(10, 5, 10, 5);
     header_layout->addWidget(title);
     if (!description.empty()) {

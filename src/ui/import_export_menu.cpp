@@ -5,13 +5,13 @@
 #include <QVBoxLayout>
 
 #include "ui/appearance.h"
+#include "ui/buttons.h"
 
 namespace velmoro::ui {
 
 ImportExportMenu::ImportExportMenu(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("导入/导出配置"));
     setFixedSize(300, 200);
-    setStyleSheet(accent_button_style(current_mode()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -23,7 +23,7 @@ ImportExportMenu::ImportExportMenu(QWidget* parent) : QDialog(parent) {
     layout->addWidget(heading);
 
     auto add_button = [&](const QString& text, int width) {
-        auto* button = new QPushButton(text, this);
+        auto* button = new AccentButton(text, this);
         button->setFixedSize(width, 28);
         button->setAutoDefault(false);
         layout->addSpacing(10);

@@ -9,13 +9,13 @@ namespace velmoro::ui {
 
 class ImportExportMenu : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit ImportExportMenu(QWidget* parent = nullptr);
 
     [[nodiscard]] QPushButton* export_button() const { return export_button_; }
     [[nodiscard]] QPushButton* import_button() const { return import_button_; }
 
-private:
+  private:
     QPushButton* export_button_;
     QPushButton* import_button_;
 };

@@ -18,6 +18,7 @@
 #include "document/path.h"
 #include "document/text_forms.h"
 #include "ui/appearance.h"
+#include "ui/buttons.h"
 
 namespace velmoro::ui {
 
@@ -142,11 +143,10 @@ SearchDialog::SearchDialog(const Table& config_data, GoTo go_to, QWidget* parent
     entry_->setAccessibleName(QStringLiteral("搜索关键词"));
     entry_->setMinimumWidth(380);
     top->addWidget(entry_, 1);
-    auto* search_button = new QPushButton(QStringLiteral("搜索"), this);
+    auto* search_button = new AccentButton(QStringLiteral("搜索"), this);
     search_button->setObjectName(QStringLiteral("searchRun"));
     search_button->setFixedWidth(80);
     search_button->setAutoDefault(false);
-    search_button->setStyleSheet(accent_button_style(current_mode()));
     top->addWidget(search_button);
     layout->addLayout(top);
 

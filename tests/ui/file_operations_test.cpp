@@ -33,7 +33,7 @@ qq = 2
 )";
 
 class FileOperationsTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         write_config(FIXTURE);
@@ -98,9 +98,11 @@ TEST_F(FileOperationsTest, RestoreBacksUpTheCurrentFileThenShowsTheRestoredValue
     EXPECT_EQ(prompts_.asked[0].kind, "yes_no");
     EXPECT_EQ(prompts_.asked[0].title, "确认");
     EXPECT_EQ(prompts_.asked[0].text,
-              "确定要从以下备份文件恢复配置吗？\nbot_config_20250101_120000.toml.bak\n\n这将覆盖当前的配置！");
+              "确定要从以下备份文件恢复配置吗？\nbot_config_20250101_120000.toml."
+              "bak\n\n这将覆盖当前的配置！");
     EXPECT_TRUE(prompts_.asked[0].warning);
-    EXPECT_EQ(prompts_.titles(), (std::vector<std::string>{"yes_no:确认", "info:成功", "info:成功"}));
+    EXPECT_EQ(prompts_.titles(),
+              (std::vector<std::string>{"yes_no:确认", "info:成功", "info:成功"}));
     EXPECT_EQ(prompts_.asked[2].text, "配置已从备份恢复！");
     EXPECT_EQ(read_config(), OTHER);
     ASSERT_EQ(backups().size(), 1U);
@@ -213,10 +215,14 @@ TEST_F(FileOperationsTest, ImportRefusesWhatDoesNotLookLikeThisBotsConfiguration
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"no_inner.toml", "[bot]\nqq = 1\n", "导入配置失败: 导入的配置文件没有inner部分，格式不正确"},
-        {"inner_text.toml", "inner = \"1.0\"\n", "导入配置失败: 导入的配置文件没有版本信息，格式不正确"},
-        {"inner_list.toml", "inner = [1]\n", "导入配置失败: 导入的配置文件没有版本信息，格式不正确"},
-        {"no_version.toml", "[inner]\nother = 1\n", "导入配置失败: 导入的配置文件没有版本信息，格式不正确"},
+        {"no_inner.toml", "[bot]\nqq = 1\n",
+         "导入配置失败: 导入的配置文件没有inner部分，格式不正确"},
+        {"inner_text.toml", "inner = \"1.0\"\n",
+         "导入配置失败: 导入的配置文件没有版本信息，格式不正确"},
+        {"inner_list.toml", "inner = [1]\n",
+         "导入配置失败: 导入的配置文件没有版本信息，格式不正确"},
+        {"no_version.toml", "[inner]\nother = 1\n",
+         "导入配置失败: 导入的配置文件没有版本信息，格式不正确"},
         {"broken.toml", "[inner\nversion = 1\n", ""},
     };
     ConfigUI& window = open();
@@ -225,7 +231,8 @@ TEST_F(FileOperationsTest, ImportRefusesWhatDoesNotLookLikeThisBotsConfiguration
         prompts_.asked.clear();
         prompts_.file_names.push_back(QString::fromStdString(write_aside(c.name, c.text).string()));
         EXPECT_EQ(window.import_config(nullptr), std::optional<bool>(false));
-        EXPECT_EQ(prompts_.titles(), (std::vector<std::string>{"open_file:导入配置", "error:导入失败"}));
+        EXPECT_EQ(prompts_.titles(),
+                  (std::vector<std::string>{"open_file:导入配置", "error:导入失败"}));
         if (!c.error.empty()) {
             EXPECT_EQ(prompts_.asked.back().text, c.error);
         } else {

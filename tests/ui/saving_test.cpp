@@ -33,7 +33,7 @@ ratio = 7.0
 )";
 
 class SavingTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         write_config(FIXTURE);
@@ -253,7 +253,8 @@ TEST_F(SavingTest, ClosingWithUnsavedEditsAsksAndFollowsTheAnswer) {
         EXPECT_EQ(read_config() != FIXTURE, c.written);
         EXPECT_EQ(backups().size(), c.written ? 1U : 0U);
         if (!c.closes) {
-            EXPECT_EQ(qobject_cast<QLineEdit*>(editor("bot.nickname"))->text().toStdString(), "改了");
+            EXPECT_EQ(qobject_cast<QLineEdit*>(editor("bot.nickname"))->text().toStdString(),
+                      "改了");
             EXPECT_EQ(window_->config_data().find("bot")->as_table().find("nickname")->as_text(),
                       "小助手");
         }
@@ -294,8 +295,8 @@ TEST_F(SavingTest, ReloadWithUnsavedEditsFollowsTheAnswer) {
         Answer answer;
         const char* nickname_after;
     };
-    for (const Case& c : {Case{Answer::Yes, "甲"}, Case{Answer::No, "小助手"},
-                          Case{Answer::Cancel, "甲"}}) {
+    for (const Case& c :
+         {Case{Answer::Yes, "甲"}, Case{Answer::No, "小助手"}, Case{Answer::Cancel, "甲"}}) {
         SCOPED_TRACE(static_cast<int>(c.answer));
         write_config(FIXTURE);
         open(true);

@@ -6,7 +6,8 @@
 #include "ui/guard.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8());
+    qputenv("QT_QPA_PLATFORM",
+            qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8());
     velmoro::ui::GuardedApplication app(argc, argv);
     velmoro::ui::apply_application_appearance(app);
     ::testing::InitGoogleTest(&argc, argv);

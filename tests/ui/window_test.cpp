@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "catalog/catalog.h"
+#include "ui/buttons.h"
 #include "ui/category_panel.h"
 #include "ui/field_editors.h"
 #include "ui/scrollable_text_frame.h"
@@ -47,11 +48,16 @@ big = -1234567890123456789
 empty = []
 five = [1, 2, 3, 4, 5]
 eight = [1, 2, 3, 4, 5, 6, 7, 8]
-short30 = ")" + repeat("字", 30) + R"("
-text50 = ")" + repeat("a", 50) + R"("
-text70 = ")" + repeat("b", 70) + R"("
-text80 = ")" + repeat("c", 80) + R"("
-text81 = ")" + repeat("d", 81) + R"("
+short30 = ")" + repeat("字", 30) +
+                            R"("
+text50 = ")" + repeat("a", 50) +
+                            R"("
+text70 = ")" + repeat("b", 70) +
+                            R"("
+text80 = ")" + repeat("c", 80) +
+                            R"("
+text81 = ")" + repeat("d", 81) +
+                            R"("
 lines1 = "a\nb"
 lines3 = "a\nb\nc\nd"
 lines6 = "1\n2\n3\n4\n5\n6\n7"
@@ -79,7 +85,7 @@ std::vector<std::string> button_texts(const ConfigUI& window) {
 std::string highlighted(const ConfigUI& window) {
     std::string active;
     for (const auto& [key, button] : window.category_panel()->buttons()) {
-        if (button->property("active").toBool()) {
+        if (button->is_active()) {
             active += key + ";";
         }
     }
@@ -87,12 +93,13 @@ std::string highlighted(const ConfigUI& window) {
 }
 
 std::string title_text(const ConfigUI& window) {
-    auto* title = window.content_frame()->widget()->findChild<QLabel*>(QStringLiteral("categoryTitle"));
+    auto* title =
+        window.content_frame()->widget()->findChild<QLabel*>(QStringLiteral("categoryTitle"));
     return title == nullptr ? "" : title->text().toStdString();
 }
 
 class WindowTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         write_config(FIXTURE);
@@ -124,8 +131,8 @@ TEST_F(WindowTest, OpensOnTheFirstCategoryWithEveryOtherSectionListedInFileOrder
 TEST_F(WindowTest, ToolbarHoldsEveryControlInOrderWithItsWidth) {
     ConfigUI& window = open(true);
     const std::vector<std::pair<QString, int>> expected = {
-        {QStringLiteral("保存配置"), 100}, {QStringLiteral("重新加载"), 100},
-        {QStringLiteral("手动备份"), 100}, {QStringLiteral("查看备份"), 100},
+        {QStringLiteral("保存配置"), 100},  {QStringLiteral("重新加载"), 100},
+        {QStringLiteral("手动备份"), 100},  {QStringLiteral("查看备份"), 100},
         {QStringLiteral("导入/导出"), 100}, {QStringLiteral("关于"), 80}};
     int previous_x = -1;
     for (const auto& [text, width] : expected) {
@@ -244,7 +251,9 @@ TEST_F(WindowTest, RegistryRecordsEveryLeafWithItsPathKindAndNumberType) {
         {{"extra", "empty"}, FieldKind::List, NumberType::Integer, "[]"},
         {{"extra", "when"}, FieldKind::DateTime, NumberType::Integer, "1979-05-27T07:32:00Z"},
         {{"extra", "nested", "name"}, FieldKind::String, NumberType::Integer, "嵌套"},
-        {{"model", "llm_normal", "name"}, FieldKind::String, NumberType::Integer,
+        {{"model", "llm_normal", "name"},
+         FieldKind::String,
+         NumberType::Integer,
          "deepseek-ai/DeepSeek-V3"},
         {{"model", "llm_normal", "pri_in"}, FieldKind::Number, NumberType::Float, "2.0"},
     };
@@ -304,9 +313,10 @@ TEST_F(WindowTest, EditorsExposeTheirCaptionAndPathToScreenReaders) {
         const char* path;
         const char* name;
     };
-    for (const Case& c : std::vector<Case>{{"bot.qq", "qq: (机器人的QQ号码)"},
-                                           {"bot.nickname", "nickname: (机器人的昵称)"},
-                                           {"bot.alias_names", "alias_names: (机器人的别名列表)"}}) {
+    for (const Case& c :
+         std::vector<Case>{{"bot.qq", "qq: (机器人的QQ号码)"},
+                           {"bot.nickname", "nickname: (机器人的昵称)"},
+                           {"bot.alias_names", "alias_names: (机器人的别名列表)"}}) {
         QWidget* widget = editor(c.path);
         ASSERT_NE(widget, nullptr) << c.path;
         EXPECT_EQ(widget->accessibleName().toStdString(), c.name);
@@ -340,8 +350,8 @@ TEST_F(WindowTest, PlacesDialogsCentredOverTheWindowAndModal) {
     window.place_dialog(dialog, 301, 201);
     const QRect main = window.geometry();
     EXPECT_EQ(dialog->size(), QSize(301, 201));
-    EXPECT_EQ(dialog->pos(), QPoint(main.x() + (main.width() - 301) / 2,
-                                    main.y() + (main.height() - 201) / 2));
+    EXPECT_EQ(dialog->pos(),
+              QPoint(main.x() + (main.width() - 301) / 2, main.y() + (main.height() - 201) / 2));
     EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
     EXPECT_TRUE(dialog->isVisible());
     dialog->close();

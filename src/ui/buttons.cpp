@@ -1,0 +1,80 @@
+#include "ui/buttons.h"
+
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+namespace velmoro::ui {
+
+namespace {
+
+constexpr qreal CORNER_RADIUS = 6.0;
+
+void paint_background(QPainter& painter, const QRectF& area, const QColor& color) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(area, CORNER_RADIUS, CORNER_RADIUS);
+}
+
+}  // namespace
+
+AccentButton::AccentButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(text);
+    setAttribute(Qt::WA_Hover);
+}
+
+void AccentButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const Mode mode = current_mode();
+    const bool hot = isDown() || underMouse();
+    paint_background(painter, QRectF(rect()), pick(hot ? ACCENT_HOVER : ACCENT, mode));
+    if (hasFocus()) {
+        painter.setPen(
+            QPen(mode == Mode::Dark ? QColor(0xDC, 0xE4, 0xEE) : QColor(0x14, 0x48, 0x70), 1.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CORNER_RADIUS,
+                                CORNER_RADIUS);
+    }
+    painter.setPen(isEnabled() ? QColor(Qt::white) : QColor(0xDD, 0xDD, 0xDD));
+    painter.setFont(font());
+    painter.drawText(rect().translated(0, isDown() ? 1 : 0), Qt::AlignCenter, text());
+}
+
+FlatButton::FlatButton(const QString& text, Qt::Alignment alignment, QWidget* parent)
+    : QPushButton(text, parent), alignment_(alignment) {
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(text);
+    setAttribute(Qt::WA_Hover);
+    setFlat(true);
+}
+
+void FlatButton::set_active(bool active) {
+    if (active_ != active) {
+        active_ = active;
+        update();
+    }
+}
+
+void FlatButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const Mode mode = current_mode();
+    if (active_ || underMouse() || isDown()) {
+        paint_background(painter, QRectF(rect()),
+                         pick(active_ ? CATEGORY_ACTIVE : SEARCH_HOVER, mode));
+    }
+    painter.setPen(pick(CATEGORY_TEXT, mode));
+    painter.setFont(font());
+    const QRect area = rect().adjusted(alignment_ & Qt::AlignLeft ? 10 : 0, 0, 0, 0);
+    const QString shown = fontMetrics().elidedText(
+        text(), Qt::ElideRight, area.width() - (alignment_ & Qt::AlignLeft ? 6 : 0));
+    painter.drawText(area, static_cast<int>(alignment_ | Qt::AlignVCenter), shown);
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = rect().adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+}  // namespace velmoro::ui
