@@ -1,6 +1,10 @@
 #include "store/backup_list.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <numeric>
 #include <string_view>
 #include <system_error>
@@ -22,26 +26,34 @@ bool is_backup_name(std::string_view name) {
 }  // namespace
 
 std::vector<BackupFile> list_backups(const std::filesystem::path& backup_dir) {
+    // POSIX rather than std::filesystem: each time is read relative to the open directory,
+    // which spares the kernel a walk of the whole path per file; with auto-save the directory
+    // holds thousands of copies and this listing is most of what opening the browser costs.
+    DIR* directory = ::opendir(backup_dir.c_str());
+    if (directory == nullptr) {
+        throw std::filesystem::filesystem_error("cannot list the backups", backup_dir,
+                                                std::error_code(errno, std::generic_category()));
+    }
+    const int directory_fd = ::dirfd(directory);
     std::vector<BackupFile> backups;
-    for (const auto& entry : std::filesystem::directory_iterator(backup_dir)) {
-        std::string name = entry.path().filename().string();
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view name(entry->d_name);
         if (!is_backup_name(name)) {
             continue;
         }
         // A file that goes away between the listing and its stat is simply not listed: the
         // browser shows what is there, and a vanished copy could not be restored anyway.
-        std::error_code error;
-        if (!entry.is_regular_file(error)) {
+        struct stat status {};
+        if (::fstatat(directory_fd, entry->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) {
             continue;
         }
-        const auto written = entry.last_write_time(error);
-        if (error) {
-            continue;
-        }
-        const auto modified = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-            std::chrono::file_clock::to_sys(written));
-        backups.push_back({entry.path(), std::move(name), modified});
+        const auto modified = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(status.st_mtim.tv_sec) +
+                std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+        backups.push_back({backup_dir / name, std::string(name), modified});
     }
+    ::closedir(directory);
     // Stable, so that copies of the same second stay in the order the directory gave them.
     // The order is worked out on indices and applied once: for 10,000 copies that takes a
     // third of the time of moving whole entries (a path and a name) through every pass.
