@@ -233,7 +233,7 @@ QWidget* SearchDialog::make_row(const editing::SearchMatch& match, QWidget* pare
     auto* button_line = new QHBoxLayout;
     button_line->setContentsMargins(10, 5, 10, 5);
     button_line->addStretch(1);
-    auto* button = new QPushButton(QStringLiteral("转到"), row);
+    auto* button = new AccentButton(QStringLiteral("转到"), row);
     button->setFixedSize(60, 25);
     button->setAutoDefault(false);
     button->setAccessibleName(QStringLiteral("转到 %1").arg(qs(path)));
