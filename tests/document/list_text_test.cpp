@@ -10,19 +10,12 @@
 #include <string>
 
 #include "document/text_forms.h"
+#include "table_of.h"
 
 namespace velmoro {
 namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
-
-Table table_of(std::initializer_list<std::pair<const char*, ConfigValue>> members) {
-    Table table;
-    for (const auto& [key, value] : members) {
-        table.assign(key, value);
-    }
-    return table;
-}
 
 // --- accepted texts --------------------------------------------------------------------------
 

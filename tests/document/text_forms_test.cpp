@@ -1,4 +1,5 @@
 #include "document/text_forms.h"
+#include "table_of.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,6 @@ namespace velmoro {
 namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
-
-Table table_of(std::initializer_list<std::pair<const char*, ConfigValue>> members) {
-    Table table;
-    for (const auto& [key, value] : members) {
-        table.assign(key, value);
-    }
-    return table;
-}
 
 // --- float_text ------------------------------------------------------------------------------
 

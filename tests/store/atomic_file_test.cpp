@@ -21,11 +21,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "file_size_limit.h"
 #include "store/config_files.h"
 
 namespace velmoro::store {
 namespace {
 
+using test_support::FileSizeLimit;
+using test_support::reason;
 using testing::HasSubstr;
 
 std::string contents(const fs::path& path) {
@@ -42,33 +45,6 @@ mode_t mode_of(const fs::path& path) {
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
 }
-
-std::string reason(int error) {
-    return std::generic_category().message(error);
-}
-
-/// Files bigger than `bytes` cannot be written while it lives: the write fails with EFBIG
-/// part-way, as it does on a disk that fills up during the write.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_limit_);
-        saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_limit_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_limit_);
-        std::signal(SIGXFSZ, saved_handler_);
-    }
-
-  private:
-    rlimit saved_limit_{};
-    void (*saved_handler_)(int) = nullptr;
-};
 
 class AtomicFileTest : public testing::Test {
   protected:

@@ -18,11 +18,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "file_size_limit.h"
 #include "store/config_files.h"
 
 namespace velmoro::store {
 namespace {
 
+using test_support::FileSizeLimit;
+using test_support::reason;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -33,10 +36,6 @@ std::string contents(const fs::path& path) {
 
 void put(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string reason(int error) {
-    return std::generic_category().message(error);
 }
 
 std::set<std::string> names_in(const fs::path& directory) {
@@ -332,29 +331,6 @@ TEST_F(BackupTest, SaveWritesTheTreeAndKeepsTheCommentedTextInTheBackup) {
     EXPECT_EQ(contents(backup("bot_config_20250314_093005_1.toml.bak")), first_save);
     EXPECT_TRUE(identical(read_config(config_), changed));
 }
-
-/// Files bigger than `bytes` cannot be written while it lives: the write fails with EFBIG
-/// part-way, as it does on a disk that fills up during the write.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_limit_);
-        saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_limit_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_limit_);
-        std::signal(SIGXFSZ, saved_handler_);
-    }
-
-  private:
-    rlimit saved_limit_{};
-    void (*saved_handler_)(int) = nullptr;
-};
 
 Table nested(int depth) {
     Table table;
