@@ -91,8 +91,6 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     status_label_->setObjectName(QStringLiteral("statusLine"));
     status_label_->setTextFormat(Qt::PlainText);
     status_label_->setContentsMargins(10, 0, 10, 5);
-    status_label_->setAccessibleName(QStringLiteral("状态"));
-    status_label_->setAccessibleDescription(status_label_->text());
     central_layout->addWidget(status_label_);
 
     setMinimumSize(800, 600);
@@ -259,10 +257,7 @@ void ConfigUI::place_dialog(QDialog* dialog, int width, int height) {
     dialog->show();
 }
 
-void ConfigUI::set_status(const QString& text) {
-    status_label_->setText(text);
-    status_label_->setAccessibleDescription(text);
-}
+void ConfigUI::set_status(const QString& text) { status_label_->setText(text); }
 
 bool ConfigUI::save_config(bool show_message) {
     const editing::ApplyResult applied = editing::apply_fields(config_data_, config_vars_, true);

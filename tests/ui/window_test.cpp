@@ -1,6 +1,7 @@
 // The main window's frame, the category list and the field editors, on one configuration that
 // shows every kind of value.
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -325,6 +326,19 @@ TEST_F(WindowTest, EditorsExposeTheirCaptionAndPathToScreenReaders) {
         EXPECT_EQ(button->accessibleName(), button->text());
     }
     EXPECT_FALSE(window.category_panel()->search_button()->accessibleName().isEmpty());
+
+    // What a screen reader reads for the status line and a group header is their text.
+    auto spoken = [](QWidget* widget) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        return face == nullptr ? std::string() : face->text(QAccessible::Name).toStdString();
+    };
+    EXPECT_EQ(spoken(window.status_label()), "就绪");
+    window.set_status(QStringLiteral("配置已重新加载"));
+    EXPECT_EQ(spoken(window.status_label()), "配置已重新加载");
+    window.show_category("model");
+    auto* header =
+        editor<QFrame>("model.llm_normal")->findChild<QWidget*>(QStringLiteral("groupHeader"));
+    EXPECT_EQ(spoken(header->findChild<QLabel*>()), "llm_normal");
 }
 
 TEST_F(WindowTest, MultiLineHolderFollowsTextPutInWithoutAKey) {
