@@ -6,6 +6,19 @@
 
 namespace velmoro::editing {
 
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view SPACE = " \t\r\n";
+    const auto first = text.find_first_not_of(SPACE);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(SPACE) - first + 1);
+}
+
+}  // namespace
+
 std::variant<ConfigValue, std::string> convert_field(const FieldEntry& field) {
     const std::string& text = field.holder->text;
     switch (field.kind) {
@@ -26,7 +39,8 @@ std::variant<ConfigValue, std::string> convert_field(const FieldEntry& field) {
             }
             return dotted(field.path) + " 必须是有效的JSON格式！";
         case FieldKind::DateTime:
-            if (auto value = DateTime::parse(text)) {
+            // Spaces typed around a date are not part of it, as around a number.
+            if (auto value = DateTime::parse(trimmed(text))) {
                 return ConfigValue(std::move(*value));
             }
             return dotted(field.path) + " 必须是有效的日期时间格式！";

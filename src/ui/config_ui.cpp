@@ -257,7 +257,9 @@ void ConfigUI::place_dialog(QDialog* dialog, int width, int height) {
     dialog->show();
 }
 
-void ConfigUI::set_status(const QString& text) { status_label_->setText(text); }
+void ConfigUI::set_status(const QString& text) {
+    status_label_->setText(text);
+}
 
 bool ConfigUI::save_config(bool show_message) {
     const editing::ApplyResult applied = editing::apply_fields(config_data_, config_vars_, true);
@@ -329,7 +331,9 @@ void ConfigUI::reload_config() {
     config_data_ = std::move(loaded);
     original_config_ = snapshot_text(config_data_);
     config_vars_.clear();
-    show_category(active_category_.value_or(std::string()));
+    if (active_category_) {
+        show_category(*active_category_);
+    }  // with none (the blank start), the panel was and stays empty
     set_status(QStringLiteral("配置已重新加载"));
 }
 

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "catalog/catalog.h"
+#include "ui/appearance.h"
 #include "ui/buttons.h"
 #include "ui/category_panel.h"
 #include "ui/field_editors.h"
@@ -339,6 +340,33 @@ TEST_F(WindowTest, EditorsExposeTheirCaptionAndPathToScreenReaders) {
     auto* header =
         editor<QFrame>("model.llm_normal")->findChild<QWidget*>(QStringLiteral("groupHeader"));
     EXPECT_EQ(spoken(header->findChild<QLabel*>()), "llm_normal");
+}
+
+TEST_F(WindowTest, FollowsTheSystemIntoDarkModeKeepingWhatWasTyped) {
+    ConfigUI& window = open(true);
+    window.show_category("model");
+    editor<QLineEdit>("model.llm_normal.name")->setText(QStringLiteral("未保存"));
+    auto header_colour = [&] {
+        return editor<QFrame>("model.llm_normal")
+            ->findChild<QWidget*>(QStringLiteral("groupHeader"))
+            ->palette()
+            .color(QPalette::Window);
+    };
+    EXPECT_EQ(header_colour(), x11_gray(85));
+
+    const QPalette light = QGuiApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    EXPECT_EQ(current_mode(), Mode::Dark);
+    EXPECT_EQ(header_colour(), x11_gray(25));
+    EXPECT_EQ(editor<QLineEdit>("model.llm_normal.name")->text().toStdString(), "未保存");
+
+    QApplication::setPalette(light);
+    QApplication::processEvents();
+    EXPECT_EQ(header_colour(), x11_gray(85));
 }
 
 TEST_F(WindowTest, MultiLineHolderFollowsTextPutInWithoutAKey) {
