@@ -28,14 +28,11 @@
 #include "ui/import_export_menu.h"
 #include "ui/prompts.h"
 #include "ui/search_dialog.h"
+#include "ui/ui_support.h"
 
 namespace velmoro::ui {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 constexpr const char* INNER_SECTION = "inner";
 

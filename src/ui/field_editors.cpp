@@ -13,6 +13,7 @@
 #include "ui/appearance.h"
 #include "ui/heading_label.h"
 #include "ui/scrollable_text_frame.h"
+#include "ui/ui_support.h"
 
 namespace velmoro::ui {
 
@@ -21,10 +22,6 @@ using editing::FieldKind;
 using editing::NumberType;
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 int field_margin(int indent) {
     return 10 + indent * 10;

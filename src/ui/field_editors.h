@@ -1,10 +1,8 @@
 #pragma once
 // One editor per value of a section, chosen by the value's kind and sized by its length.
 //
-// The builder adds rows to a container in blocks of `ROWS_PER_BLOCK`: Qt's repaint of newly
-// shown widgets walks the siblings of each one, so a category of thousands of fields shown
-// as direct children of one parent costs the square of their number, while blocks of fifty
-// keep it linear (measured: 5,000 rows 0.8 s flat against 0.27 s in blocks).
+// The builder adds rows to a container in blocks of `ROWS_PER_BLOCK` (see ui_support.h), so that
+// a category of thousands of fields shows in linear time.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +19,6 @@ class QVBoxLayout;
 namespace velmoro::ui {
 
 class ScrollableTextFrame;
-
-inline constexpr int ROWS_PER_BLOCK = 50;
 
 /// Number of Unicode code points in a UTF-8 text: a Chinese character counts one.
 [[nodiscard]] int code_point_length(std::string_view utf8);

@@ -19,6 +19,7 @@
 #include "document/text_forms.h"
 #include "ui/appearance.h"
 #include "ui/buttons.h"
+#include "ui/ui_support.h"
 
 namespace velmoro::ui {
 
@@ -26,16 +27,9 @@ namespace {
 
 constexpr int WRAP_WIDTH = 450;
 constexpr std::size_t VALUE_CHARS = 50;
-// Rows go into plain containers of this many: Qt's repaint of newly shown widgets walks each
-// one's siblings, so thousands of rows under one parent would show in quadratic time.
-constexpr int ROWS_PER_BLOCK = 50;
 
 // Marks the widgets whose double click goes to a result's section.
 constexpr const char* SECTION_PROPERTY = "velmoroSection";
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 /// The first VALUE_CHARS characters (code points, so Chinese is never cut inside a character)
 /// and "..." when there was more: a whole section's display text would fill the dialog.
