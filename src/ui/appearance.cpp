@@ -68,7 +68,7 @@ void apply_application_appearance(QApplication& app) {
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::Link, pick(ACCENT, mode));
     QApplication::setPalette(palette);
-    QFont font = ui_font(13);
+    QFont font = ui_font(12);
     QApplication::setFont(font);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/buttons.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
@@ -56,6 +57,38 @@ void FlatButton::set_active(bool active) {
     }
 }
 
+int FlatButton::text_indent() const {
+    return alignment_ & Qt::AlignLeft ? 10 : 0;
+}
+
+const QStaticText& FlatButton::shown_text() {
+    const int width = this->width() - 2 * text_indent();
+    if (width != shown_width_ || text() != shown_for_) {
+        shown_for_ = text();
+        shown_width_ = width;
+        shown_.setTextFormat(Qt::PlainText);
+        shown_.setText(shown_for_);
+        shown_.prepare(QTransform(), font());
+        if (shown_.size().width() > width) {
+            shown_.setText(fontMetrics().elidedText(shown_for_, Qt::ElideRight, width));
+            shown_.prepare(QTransform(), font());
+        }
+    }
+    return shown_;
+}
+
+void FlatButton::resizeEvent(QResizeEvent* event) {
+    QPushButton::resizeEvent(event);
+    shown_width_ = -1;
+}
+
+void FlatButton::changeEvent(QEvent* event) {
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        shown_width_ = -1;
+    }
+}
+
 void FlatButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const Mode mode = current_mode();
@@ -65,10 +98,10 @@ void FlatButton::paintEvent(QPaintEvent*) {
     }
     painter.setPen(pick(CATEGORY_TEXT, mode));
     painter.setFont(font());
-    const QRect area = rect().adjusted(alignment_ & Qt::AlignLeft ? 10 : 0, 0, 0, 0);
-    const QString shown = fontMetrics().elidedText(
-        text(), Qt::ElideRight, area.width() - (alignment_ & Qt::AlignLeft ? 6 : 0));
-    painter.drawText(area, static_cast<int>(alignment_ | Qt::AlignVCenter), shown);
+    const QStaticText& shown = shown_text();
+    const QSizeF size = shown.size();
+    const qreal x = alignment_ & Qt::AlignLeft ? text_indent() : (width() - size.width()) / 2;
+    painter.drawStaticText(QPointF(x, (height() - size.height()) / 2), shown);
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);

@@ -7,6 +7,7 @@
 // rectangle is cheaper, and picking the colour at paint time follows light and dark for free.
 
 #include <QPushButton>
+#include <QStaticText>
 
 #include "ui/appearance.h"
 
@@ -34,10 +35,20 @@ class FlatButton : public QPushButton {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    /// The text laid out to fit the button, kept until the size or the text changes: shaping
+    /// Chinese text was most of what painting the category list cost.
+    const QStaticText& shown_text();
+    [[nodiscard]] int text_indent() const;
+
     Qt::Alignment alignment_;
     bool active_ = false;
+    QStaticText shown_;
+    QString shown_for_;
+    int shown_width_ = -1;
 };
 
 }  // namespace velmoro::ui
