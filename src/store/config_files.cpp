@@ -63,7 +63,7 @@ fs::path root_dir_for(const fs::path& executable_dir) {
     if (!directory.has_filename() && directory.has_parent_path()) {
         directory = directory.parent_path();  // "X/temp_utils_ui/" names X/temp_utils_ui too
     }
-    const fs::path root =
+    fs::path root =
         directory.filename() == EDITOR_DIR_NAME ? directory.parent_path() : directory;
     const fs::path config_dir = root / "config";
     std::error_code error;
@@ -139,7 +139,7 @@ fs::path make_backup_copy(const fs::path& config_path, Clock::time_point now) {
         const std::string name =
             n == 0 ? "bot_config_" + stamp + ".toml.bak"
                    : "bot_config_" + stamp + "_" + std::to_string(n) + ".toml.bak";
-        const fs::path candidate = backup_dir / name;
+        fs::path candidate = backup_dir / name;
         if (fs::symlink_status(candidate, error).type() == fs::file_type::not_found) {
             write_file_atomically(candidate, text);
             return candidate;
