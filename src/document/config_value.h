@@ -138,8 +138,6 @@ class ConfigValue {
     [[nodiscard]] const std::string& as_text() const { return std::get<std::string>(storage_); }
     [[nodiscard]] const DateTime& as_datetime() const { return std::get<DateTime>(storage_); }
 
-    [[nodiscard]] const Storage& storage() const { return storage_; }
-
   private:
     Storage storage_;
 };

@@ -63,7 +63,6 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
         config_data_ = blank_tree();
     }
     original_config_ = snapshot_text(config_data_);
-    auto_save_ = false;
     mode_ = current_mode();
 
     auto* central = new QWidget(this);

@@ -94,14 +94,15 @@ TEST(FloatText, ReadsBackAsTheSameDoubleForRandomBitPatterns) {
 
 // --- display_text ----------------------------------------------------------------------------
 
-struct DisplayCase {
+/// A value and the text one of the forms must give for it.
+struct FormCase {
     const char* name;
     ConfigValue value;
     const char* text;
 };
 
 TEST(DisplayText, WritesEachKindAsTheEditorShowsIt) {
-    const DisplayCase cases[] = {
+    const FormCase cases[] = {
         {"integer ten", ConfigValue(10), "10"},
         {"float ten", ConfigValue(10.0), "10.0"},
         {"float one hundred-thousandth", ConfigValue(0.00001), "1e-05"},
@@ -209,14 +210,8 @@ TEST(SnapshotText, HandlesTheDeepestAllowedTree) {
 
 // --- list_text -------------------------------------------------------------------------------
 
-struct ListTextCase {
-    const char* name;
-    ConfigValue value;
-    const char* text;
-};
-
 TEST(ListText, IndentsByTwoSpacesPerLevel) {
-    const ListTextCase cases[] = {
+    const FormCase cases[] = {
         {"Chinese texts unescaped", List{"机器人", "群组"}, "[\n  \"机器人\",\n  \"群组\"\n]"},
         {"table members in stored order", List{table_of({{"name", "x"}, {"age", 3}})},
          "[\n  {\n    \"name\": \"x\",\n    \"age\": 3\n  }\n]"},

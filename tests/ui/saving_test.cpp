@@ -231,14 +231,19 @@ TEST_F(SavingTest, AFailedWriteIsTriedAgainByTheNextPressWithoutANewEdit) {
 TEST_F(SavingTest, ClosingWithUnsavedEditsAsksAndFollowsTheAnswer) {
     struct Case {
         Answer answer;
+        bool write_fails;
         bool closes;
         bool written;
     };
-    for (const Case& c : {Case{Answer::Yes, true, true}, Case{Answer::No, true, false},
-                          Case{Answer::Cancel, false, false}}) {
+    for (const Case& c :
+         {Case{Answer::Yes, false, true, true}, Case{Answer::Yes, true, false, false},
+          Case{Answer::No, false, true, false}, Case{Answer::Cancel, false, false, false}}) {
         SCOPED_TRACE(static_cast<int>(c.answer));
         write_config(FIXTURE);
         fs::remove_all(root_ / "config" / "old");
+        if (c.write_fails) {
+            std::ofstream(root_ / "config" / "old") << "in the way of the backup";
+        }
         open(true);
         prompts_.asked.clear();
         window_->show_category("bot");
@@ -251,12 +256,15 @@ TEST_F(SavingTest, ClosingWithUnsavedEditsAsksAndFollowsTheAnswer) {
         EXPECT_EQ(prompts_.asked[0].text, "有未保存的更改，是否保存？");
         EXPECT_TRUE(prompts_.asked[0].warning);
         EXPECT_EQ(read_config() != FIXTURE, c.written);
-        EXPECT_EQ(backups().size(), c.written ? 1U : 0U);
+        if (!c.write_fails) {
+            EXPECT_EQ(backups().size(), c.written ? 1U : 0U);
+        }
         if (!c.closes) {
             EXPECT_EQ(qobject_cast<QLineEdit*>(editor("bot.nickname"))->text().toStdString(),
                       "改了");
+            // A failed save has stored the edit in the tree already; a cancel has not.
             EXPECT_EQ(window_->config_data().find("bot")->as_table().find("nickname")->as_text(),
-                      "小助手");
+                      c.write_fails ? "改了" : "小助手");
         }
     }
 }

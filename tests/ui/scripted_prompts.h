@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,21 @@ struct Asked {
 };
 
 class ScriptedPrompts final : public Prompts {
-public:
+  public:
     std::vector<Asked> asked;
     std::deque<Answer> answers;
     std::deque<QString> file_names;
     std::vector<QList<FileType>> file_types;
     std::vector<QString> proposed_names;
+    /// This many error boxes fail (throw) after being recorded, as a broken display would.
+    int failing_error_boxes = 0;
 
     void show_error(QWidget*, const QString& title, const QString& text) override {
         record("error", title, text, false);
+        if (failing_error_boxes > 0) {
+            --failing_error_boxes;
+            throw std::runtime_error("the box could not be shown");
+        }
     }
     void show_info(QWidget*, const QString& title, const QString& text) override {
         record("info", title, text, false);
@@ -65,7 +72,7 @@ public:
         return out;
     }
 
-private:
+  private:
     void record(const char* kind, const QString& title, const QString& text, bool warning) {
         asked.push_back({kind, title.toStdString(), text.toStdString(), warning});
     }

@@ -22,7 +22,7 @@ namespace velmoro::ui::testing {
 namespace fs = std::filesystem;
 
 class UiFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
                 ("velmoro-ui-" + std::to_string(::getpid()) + "-" +

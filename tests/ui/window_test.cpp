@@ -14,6 +14,7 @@
 #include "ui/category_panel.h"
 #include "ui/field_editors.h"
 #include "ui/scrollable_text_frame.h"
+#include "ui/startup.h"
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {
@@ -431,6 +432,33 @@ TEST_F(BlankStartTest, EmptyDocumentIsTreatedLikeAMissingFile) {
     ASSERT_EQ(prompts_.asked.size(), 1U);
     EXPECT_TRUE(window.category_panel()->buttons().empty());
     EXPECT_EQ(read_config(), "# nothing here\n");
+}
+
+TEST_F(BlankStartTest, AFailureWhileBuildingTheWindowEndsTheRunWithAConsoleLineAndABox) {
+    for (const int failing : {1, 2}) {  // 2: the last box fails as well, and that is ignored
+        SCOPED_TRACE(failing);
+        prompts_.asked.clear();
+        prompts_.failing_error_boxes = failing;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(run_editor(config_path_, prompts_), 0);
+        const std::string console = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(console.find("程序发生错误: the box could not be shown\n"), std::string::npos);
+        ASSERT_EQ(prompts_.titles(), (std::vector<std::string>{"error:错误", "error:程序错误"}));
+        EXPECT_EQ(prompts_.asked[1].text, "程序运行时发生错误:\nthe box could not be shown");
+    }
+}
+
+TEST_F(WindowTest, AFailureInsideAHandlerIsReportedAndTheWindowGoesOn) {
+    ConfigUI& window = open(true);
+    std::ofstream(root_ / "config" / "old") << "a file where the backups would go";
+    ::testing::internal::CaptureStderr();
+    QTest::mouseClick(window.toolbar_button(QStringLiteral("查看备份")), Qt::LeftButton);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("查看备份: "), std::string::npos) << errors;
+    EXPECT_TRUE(prompts_.asked.empty());
+
+    QTest::mouseClick(window.toolbar_button(QStringLiteral("保存配置")), Qt::LeftButton);
+    EXPECT_EQ(status(), "无更改，无需保存");
 }
 
 }  // namespace

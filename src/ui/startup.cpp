@@ -1,0 +1,29 @@
+#include "ui/startup.h"
+
+#include <QApplication>
+#include <iostream>
+
+#include "ui/config_ui.h"
+#include "ui/prompts.h"
+
+namespace velmoro::ui {
+
+int run_editor(const std::filesystem::path& config_path, Prompts& prompts) {
+    try {
+        ConfigUI window(config_path, prompts);
+        window.show();
+        return QApplication::exec();
+    } catch (const std::exception& error) {
+        std::cout << "程序发生错误: " << error.what() << std::endl;
+        try {
+            // No main window is left to carry the box; a parentless one needs none.
+            prompts.show_error(
+                nullptr, QStringLiteral("程序错误"),
+                QStringLiteral("程序运行时发生错误:\n%1").arg(QString::fromUtf8(error.what())));
+        } catch (...) {
+        }
+        return 0;
+    }
+}
+
+}  // namespace velmoro::ui
