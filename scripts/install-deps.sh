@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libgl-dev fonts-noto-cjk fonts-noto-color-emoji
     libtomlplusplus-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    desktop-file-utils appstream
 )
 
 missing=()

@@ -58,13 +58,32 @@ void verify_reads_back(const Table& tree, const std::string& text, const fs::pat
 
 }  // namespace
 
+namespace {
+
+/// "X/temp_utils_ui/" names X/temp_utils_ui too.
+fs::path without_trailing_separator(const fs::path& directory) {
+    return !directory.has_filename() && directory.has_parent_path() ? directory.parent_path()
+                                                                    : directory;
+}
+
+}  // namespace
+
+bool in_bot_installation(const fs::path& executable_dir) {
+    return without_trailing_separator(executable_dir).filename() == EDITOR_DIR_NAME;
+}
+
+fs::path executable_dir() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : executable.parent_path();
+}
+
 fs::path root_dir_for(const fs::path& executable_dir) {
-    fs::path directory = executable_dir;
-    if (!directory.has_filename() && directory.has_parent_path()) {
-        directory = directory.parent_path();  // "X/temp_utils_ui/" names X/temp_utils_ui too
+    if (executable_dir.empty()) {
+        throw StoreError("无法确定程序所在的目录");
     }
-    fs::path root =
-        directory.filename() == EDITOR_DIR_NAME ? directory.parent_path() : directory;
+    const fs::path directory = without_trailing_separator(executable_dir);
+    fs::path root = in_bot_installation(directory) ? directory.parent_path() : directory;
     const fs::path config_dir = root / "config";
     std::error_code error;
     fs::create_directories(config_dir, error);
@@ -78,9 +97,9 @@ fs::path root_dir_for(const fs::path& executable_dir) {
     return root;
 }
 
-fs::path get_root_dir() {
+fs::path get_root_dir(const std::optional<fs::path>& executable_dir) {
     try {
-        return root_dir_for(fs::read_symlink("/proc/self/exe").parent_path());
+        return root_dir_for(executable_dir ? *executable_dir : store::executable_dir());
     } catch (const std::exception& e) {
         std::cout << "获取根目录路径失败: " << e.what() << std::endl;
         std::error_code error;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,9 +25,16 @@ using Clock = std::chrono::system_clock;
 /// directory inside it when missing; throws StoreError when that fails.
 [[nodiscard]] fs::path root_dir_for(const fs::path& executable_dir);
 
-/// `root_dir_for` the running executable. Never fails: on any failure it prints
-/// "获取根目录路径失败: {e}" and returns the current working directory.
-[[nodiscard]] fs::path get_root_dir();
+/// True when `executable_dir` is a folder named `temp_utils_ui`, the place a bot's installation
+/// keeps the editor beside its config/ directory.
+[[nodiscard]] bool in_bot_installation(const fs::path& executable_dir);
+
+/// The folder that holds the running executable; empty when the system cannot tell.
+[[nodiscard]] fs::path executable_dir();
+
+/// `root_dir_for` the running executable (or for `executable_dir` when given). Never fails: on
+/// any failure it prints "获取根目录路径失败: {e}" and returns the current working directory.
+[[nodiscard]] fs::path get_root_dir(const std::optional<fs::path>& executable_dir = std::nullopt);
 
 /// root/config/bot_config.toml
 [[nodiscard]] fs::path config_path_for(const fs::path& root);

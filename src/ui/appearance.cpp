@@ -1,6 +1,7 @@
 #include "ui/appearance.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QStyleHints>
@@ -70,6 +71,14 @@ void apply_application_appearance(QApplication& app) {
     QApplication::setPalette(palette);
     QFont font = ui_font(12);
     QApplication::setFont(font);
+
+    // Sizes given, so that no PNG is read before a window manager asks for that size.
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/icon-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmoro.ConfigEditor"));
 }
 
 }  // namespace velmoro::ui

@@ -45,7 +45,8 @@ extern const ColorPair ACCENT_HOVER;
 [[nodiscard]] QFont ui_font(int pixel_size, bool bold = false);
 
 /// Sets up the application's look before any window exists: the Fusion style and the blue
-/// accent on top of the system's palette, so that light and dark still follow the system.
+/// accent on top of the system's palette, so that light and dark still follow the system; the
+/// window icon and the desktop entry the windows belong to.
 void apply_application_appearance(QApplication& app);
 
 }  // namespace velmoro::ui

@@ -1,0 +1,114 @@
+// The command line: every accepted and refused form in one table, and the check of the file
+// --config names against a temporary directory.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "store/config_files.h"
+#include "store/launch_options.h"
+
+namespace velmoro::store {
+namespace {
+
+using Action = LaunchOptions::Action;
+using testing::HasSubstr;
+
+struct Row {
+    std::vector<std::string_view> args;
+    Action action;
+    std::optional<std::string> config;
+    std::string error_part;  // empty: no error
+};
+
+TEST(LaunchOptionsTest, ReadsEachForm) {
+    const std::vector<Row> rows = {
+        {{}, Action::Edit, std::nullopt, ""},
+        {{"--config", "a/bot.toml"}, Action::Edit, "a/bot.toml", ""},
+        {{"--config=/x/bot_config.toml"}, Action::Edit, "/x/bot_config.toml", ""},
+        {{"--config", "--odd name.toml"}, Action::Edit, "--odd name.toml", ""},
+        {{"--help"}, Action::Help, std::nullopt, ""},
+        {{"-h"}, Action::Help, std::nullopt, ""},
+        {{"--version"}, Action::Version, std::nullopt, ""},
+        {{"--bogus", "--help"}, Action::Help, std::nullopt, "未知的选项: --bogus"},
+        {{"--version", "--help"}, Action::Help, std::nullopt, ""},
+        {{"--config"}, Action::Refuse, std::nullopt, "--config 后面缺少配置文件的路径"},
+        {{"--config="}, Action::Refuse, std::nullopt, "--config 后面缺少配置文件的路径"},
+        {{"--config", "a", "--config", "b"}, Action::Refuse, "a", "--config 只能给出一次"},
+        {{"--bogus"}, Action::Refuse, std::nullopt, "未知的选项: --bogus"},
+        {{"bot_config.toml"}, Action::Refuse, std::nullopt, "多余的参数: bot_config.toml"},
+        {{"-x", "extra"}, Action::Refuse, std::nullopt, "未知的选项: -x"},
+    };
+    for (const Row& row : rows) {
+        std::string line;
+        for (auto arg : row.args) {
+            line += std::string(arg) + " ";
+        }
+        SCOPED_TRACE(line);
+        const LaunchOptions options = parse_launch_options(row.args);
+        EXPECT_EQ(options.action, row.action);
+        EXPECT_EQ(options.config ? std::optional(options.config->string()) : std::nullopt,
+                  row.config);
+        EXPECT_EQ(options.error, row.error_part);
+    }
+}
+
+TEST(LaunchOptionsTest, AnswersNameTheProgramAndItsVersion) {
+    EXPECT_THAT(usage_text("velmoro-config-editor"),
+                HasSubstr("用法: velmoro-config-editor [--config 配置文件路径]\n"));
+    EXPECT_EQ(version_text(), "Velmoro配置修改器 " VELMORO_VERSION "\n");
+}
+
+class ConfigOptionTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string name = (fs::temp_directory_path() / "velmoro-option-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        dir_ = name;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+};
+
+TEST_F(ConfigOptionTest, AcceptsAFileOrAFileStillToBeMadeInAnExistingFolder) {
+    std::ofstream(dir_ / "bot_config.toml") << "[bot]\n";
+    EXPECT_EQ(checked_config_option(dir_ / "bot_config.toml"), dir_ / "bot_config.toml");
+    EXPECT_EQ(checked_config_option(dir_ / "new.toml"), dir_ / "new.toml");
+}
+
+TEST_F(ConfigOptionTest, MakesARelativePathAbsolute) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    const fs::path checked = checked_config_option("bot_config.toml");
+    fs::current_path(before);
+    EXPECT_EQ(checked, fs::absolute(dir_ / "bot_config.toml"));
+}
+
+TEST_F(ConfigOptionTest, RefusesAFolderAndAMissingFolder) {
+    EXPECT_THROW(
+        {
+            try {
+                (void)checked_config_option(dir_);
+            } catch (const StoreError& e) {
+                EXPECT_THAT(e.what(), HasSubstr("这是一个目录"));
+                throw;
+            }
+        },
+        StoreError);
+    EXPECT_THROW(
+        {
+            try {
+                (void)checked_config_option(dir_ / "missing" / "bot_config.toml");
+            } catch (const StoreError& e) {
+                EXPECT_THAT(e.what(), HasSubstr("missing: 目录不存在"));
+                throw;
+            }
+        },
+        StoreError);
+}
+
+}  // namespace
+}  // namespace velmoro::store

@@ -1,0 +1,104 @@
+// Which file a run edits: a bot's installation as it always was, --config anywhere, and an
+// installed copy that remembers the last file and asks for one when it has none.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QSettings>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "scripted_prompts.h"
+#include "ui/config_locator.h"
+
+namespace velmoro::ui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConfigLocatorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string name = (fs::temp_directory_path() / "velmoro-locate-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        dir_ = name;
+        settings_ = std::make_unique<QSettings>(
+            QString::fromStdString((dir_ / "settings.ini").string()), QSettings::IniFormat);
+        fs::create_directories(dir_ / "bot" / "temp_utils_ui");
+        fs::create_directories(dir_ / "usr" / "bin");
+        fs::create_directories(dir_ / "home");
+        std::ofstream(dir_ / "home" / "bot_config.toml") << "[bot]\n";
+    }
+    void TearDown() override {
+        settings_.reset();
+        fs::remove_all(dir_);
+    }
+
+    std::optional<fs::path> locate(const std::optional<fs::path>& option, const fs::path& exe_dir) {
+        return locate_config_file(option, exe_dir, *settings_, prompts_);
+    }
+    [[nodiscard]] QString remembered() const {
+        return settings_->value(QLatin1String(LAST_CONFIG_KEY)).toString();
+    }
+    static QString q(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+    fs::path dir_;
+    std::unique_ptr<QSettings> settings_;
+    ScriptedPrompts prompts_;
+};
+
+TEST_F(ConfigLocatorTest, BotInstallationKeepsItsOwnFileAndRemembersNothing) {
+    settings_->setValue(QLatin1String(LAST_CONFIG_KEY), q(dir_ / "home" / "bot_config.toml"));
+    EXPECT_EQ(locate(std::nullopt, dir_ / "bot" / "temp_utils_ui"),
+              dir_ / "bot" / "config" / "bot_config.toml");
+    EXPECT_TRUE(fs::is_directory(dir_ / "bot" / "config"));
+    EXPECT_TRUE(prompts_.asked.empty());
+    EXPECT_EQ(remembered(), q(dir_ / "home" / "bot_config.toml"));
+}
+
+TEST_F(ConfigLocatorTest, ConfigOptionWinsEverywhere) {
+    const fs::path chosen = dir_ / "home" / "bot_config.toml";
+    EXPECT_EQ(locate(chosen, dir_ / "bot" / "temp_utils_ui"), chosen);
+    EXPECT_FALSE(fs::exists(dir_ / "bot" / "config"));
+    EXPECT_TRUE(remembered().isEmpty());  // a bot's installation leaves no trace elsewhere
+
+    EXPECT_EQ(locate(chosen, dir_ / "usr" / "bin"), chosen);
+    EXPECT_EQ(remembered(), q(chosen));
+    EXPECT_FALSE(fs::exists(dir_ / "usr" / "bin" / "config"));
+    EXPECT_TRUE(prompts_.asked.empty());
+}
+
+TEST_F(ConfigLocatorTest, InstalledCopyRemembersOnlyAFileThatIsThere) {
+    const fs::path not_yet = dir_ / "home" / "new.toml";
+    EXPECT_EQ(locate(not_yet, dir_ / "usr" / "bin"), not_yet);
+    EXPECT_TRUE(remembered().isEmpty());
+}
+
+TEST_F(ConfigLocatorTest, InstalledCopyOpensTheLastFileWithoutAsking) {
+    settings_->setValue(QLatin1String(LAST_CONFIG_KEY), q(dir_ / "home" / "bot_config.toml"));
+    EXPECT_EQ(locate(std::nullopt, dir_ / "usr" / "bin"), dir_ / "home" / "bot_config.toml");
+    EXPECT_TRUE(prompts_.asked.empty());
+}
+
+TEST_F(ConfigLocatorTest, InstalledCopyAsksWhenTheLastFileIsGoneAndRemembersTheAnswer) {
+    settings_->setValue(QLatin1String(LAST_CONFIG_KEY), q(dir_ / "gone" / "bot_config.toml"));
+    prompts_.file_names.push_back(q(dir_ / "home" / "bot_config.toml"));
+    EXPECT_EQ(locate(std::nullopt, dir_ / "usr" / "bin"), dir_ / "home" / "bot_config.toml");
+    ASSERT_EQ(prompts_.titles(), std::vector<std::string>{
+                                     "open_file:请选择机器人的配置文件 (config/bot_config.toml)"});
+    ASSERT_FALSE(prompts_.file_types.empty());
+    EXPECT_EQ(prompts_.file_types.front().front().pattern, QStringLiteral("bot_config.toml"));
+    EXPECT_EQ(remembered(), q(dir_ / "home" / "bot_config.toml"));
+}
+
+TEST_F(ConfigLocatorTest, CancellingTheQuestionEndsTheRun) {
+    prompts_.file_names.push_back(QString());
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(locate(std::nullopt, dir_ / "usr" / "bin"), std::nullopt);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "未选择配置文件，程序退出\n");
+    EXPECT_TRUE(remembered().isEmpty());
+}
+
+}  // namespace
+}  // namespace velmoro::ui::testing
