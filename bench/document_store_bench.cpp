@@ -25,8 +25,13 @@
 #include "document/text_forms.h"
 #include "generated_document.h"
 #include "store/config_files.h"
+#include "store/toml_reader.h"
+#include "store/toml_writer.h"
 
 namespace velmoro::bench {
+
+using document::snapshot_text;
+using document::Table;
 namespace {
 
 namespace fs = std::filesystem;

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "store/toml_format.h"
+#include "store/toml_reader.h"
 
 namespace velmoro::bench {
+
+using document::Table;
 namespace {
 
 /// splitmix64: the same sequence everywhere, unlike the standard distributions.

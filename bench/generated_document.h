@@ -3,7 +3,7 @@
 // more than the sample file: a bot with many plugins ends up with a file of about a megabyte.
 //
 //     const std::string text = velmoro::bench::generated_document_text();   // ~1 MB of TOML
-//     const velmoro::Table tree = velmoro::bench::generated_document();     // the same, read
+//     const velmoro::document::Table tree = velmoro::bench::generated_document();  // read
 //
 // The text is the same on every run and every machine (its own pseudo-random sequence), so
 // figures from different runs compare. It holds what a real file holds: Chinese texts short
@@ -26,6 +26,6 @@ inline constexpr std::size_t GENERATED_SETTINGS = 10'000;
 [[nodiscard]] std::string generated_document_text(std::size_t settings = GENERATED_SETTINGS);
 
 /// The tree that `generated_document_text(settings)` reads into.
-[[nodiscard]] Table generated_document(std::size_t settings = GENERATED_SETTINGS);
+[[nodiscard]] document::Table generated_document(std::size_t settings = GENERATED_SETTINGS);
 
 }  // namespace velmoro::bench

@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "generated_document.h"
-#include "store/config_files.h"
+#include "store/toml_writer.h"
 #include "ui/appearance.h"
 #include "ui/config_ui.h"
 #include "ui/prompts.h"
@@ -19,27 +19,25 @@
 namespace {
 
 namespace fs = std::filesystem;
-using velmoro::ConfigValue;
-using velmoro::Table;
+using velmoro::document::ConfigValue;
+using velmoro::document::Table;
 
 /// Answers nothing: the benchmarks never reach a question.
 class SilentPrompts final : public velmoro::ui::Prompts {
-public:
+  public:
     void show_error(QWidget*, const QString&, const QString&) override {}
     void show_info(QWidget*, const QString&, const QString&) override {}
     velmoro::ui::Answer ask_yes_no(QWidget*, const QString&, const QString&, bool) override {
         return velmoro::ui::Answer::No;
     }
-    velmoro::ui::Answer ask_yes_no_cancel(QWidget*, const QString&, const QString&,
-                                          bool) override {
+    velmoro::ui::Answer ask_yes_no_cancel(QWidget*, const QString&, const QString&, bool) override {
         return velmoro::ui::Answer::No;
     }
     QString save_file_name(QWidget*, const QString&, const QString&,
                            const QList<velmoro::ui::FileType>&, const QString&) override {
         return {};
     }
-    QString open_file_name(QWidget*, const QString&,
-                           const QList<velmoro::ui::FileType>&) override {
+    QString open_file_name(QWidget*, const QString&, const QList<velmoro::ui::FileType>&) override {
         return {};
     }
 };
@@ -78,7 +76,8 @@ Table long_category(int fields) {
                 section.assign(key, ConfigValue(i % 3 == 0));
                 break;
             default:
-                section.assign(key, ConfigValue(velmoro::List{ConfigValue(1), ConfigValue(2)}));
+                section.assign(
+                    key, ConfigValue(velmoro::document::List{ConfigValue(1), ConfigValue(2)}));
                 break;
         }
     }
@@ -110,7 +109,11 @@ void BM_ShowLongCategory(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ShowLongCategory)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ShowLongCategory)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 /// The window on the generated 10,000-setting configuration with every category shown once,

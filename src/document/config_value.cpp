@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace velmoro {
+namespace velmoro::document {
 
 Table::Table() = default;
 Table::Table(const Table&) = default;
@@ -128,4 +128,4 @@ bool identical(const ConfigValue& a, const ConfigValue& b) {
     return false;
 }
 
-}  // namespace velmoro
+}  // namespace velmoro::document

@@ -16,14 +16,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
-namespace velmoro {
+#include "document/datetime.h"
+
+namespace velmoro::document {
 
 /// Deepest nesting of tables and lists that a document may have. Deeper documents are refused
 /// when they are read, so that every walk over a tree can recurse without fear of the stack.
@@ -32,20 +33,6 @@ inline constexpr int MAX_NESTING = 200;
 /// The kinds of a value, in the order in which a value's kind is decided: a boolean is never
 /// taken for a number, and a date-time never for a text.
 enum class ValueKind { Table, List, Boolean, Integer, Float, Text, DateTime };
-
-/// A TOML offset date-time, local date-time, local date or local time, held as its canonical
-/// TOML text ("1979-05-27T07:32:00Z", "1979-05-27", "07:32:00.5"). Two date-times are the
-/// same exactly when their texts are; the text is what is shown, edited and written back.
-struct DateTime {
-    std::string text;
-
-    /// The canonical date-time that `text` spells in TOML, or nothing when it spells none.
-    /// Accepts what TOML accepts ("1979-05-27 07:32:00z", lower-case t and z) and returns the
-    /// upper-case, "T"-separated form with the fraction's trailing zeros dropped.
-    static std::optional<DateTime> parse(std::string_view text);
-
-    bool operator==(const DateTime&) const = default;
-};
 
 class ConfigValue;
 struct TableEntry;
@@ -153,4 +140,4 @@ struct TableEntry {
 [[nodiscard]] bool identical(const ConfigValue& a, const ConfigValue& b);
 [[nodiscard]] bool identical(const Table& a, const Table& b);
 
-}  // namespace velmoro
+}  // namespace velmoro::document

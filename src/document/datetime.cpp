@@ -1,11 +1,11 @@
+#include "document/datetime.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "document/config_value.h"
-
-namespace velmoro {
+namespace velmoro::document {
 
 namespace {
 
@@ -163,4 +163,4 @@ std::optional<DateTime> DateTime::parse(std::string_view text) {
     return DateTime{std::move(canonical)};
 }
 
-}  // namespace velmoro
+}  // namespace velmoro::document

@@ -20,9 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "document/text_forms.h"
+#include "document/list_text_parser.h"
 
-namespace velmoro {
+namespace velmoro::document {
 
 namespace {
 
@@ -557,4 +557,4 @@ std::optional<ConfigValue> parse_list_text(std::string_view text, std::string* e
     return value;
 }
 
-}  // namespace velmoro
+}  // namespace velmoro::document

@@ -1,6 +1,6 @@
 #include "document/path.h"
 
-namespace velmoro {
+namespace velmoro::document {
 
 std::string dotted(const Path& path) {
     std::string text;
@@ -50,4 +50,4 @@ bool assign_path(Table& root, const Path& path, ConfigValue value) {
     return true;
 }
 
-}  // namespace velmoro
+}  // namespace velmoro::document

@@ -11,7 +11,7 @@
 
 #include "document/config_value.h"
 
-namespace velmoro {
+namespace velmoro::document {
 
 using Path = std::vector<std::string>;
 
@@ -28,4 +28,4 @@ using Path = std::vector<std::string>;
 /// when that key exists. Returns false, changing nothing, when that table does not exist.
 bool assign_path(Table& root, const Path& path, ConfigValue value);
 
-}  // namespace velmoro
+}  // namespace velmoro::document

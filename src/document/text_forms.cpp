@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-namespace velmoro {
+namespace velmoro::document {
 
 namespace {
 
@@ -425,4 +425,4 @@ std::string display_text(const ConfigValue& value) {
     return out;
 }
 
-}  // namespace velmoro
+}  // namespace velmoro::document

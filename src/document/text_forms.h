@@ -1,14 +1,14 @@
 #pragma once
 // The texts computed from values: the snapshot that tells whether a tree changed, the list
 // text in which a list is edited, and the display text in which a scalar is shown.
+// Reading an edited list text back is list_text_parser.h.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "document/config_value.h"
 
-namespace velmoro {
+namespace velmoro::document {
 
 /// Canonical text of a value: JSON with every table's keys sorted by code point, so two trees
 /// are equal exactly when their snapshots are. An integer never equals a float
@@ -23,14 +23,6 @@ namespace velmoro {
 ///     list_text(List{"机器人", "群组"})  ==  "[\n  \"机器人\",\n  \"群组\"\n]"
 [[nodiscard]] std::string list_text(const ConfigValue& value);
 
-/// The value that an edited list text stands for: exactly one JSON value with only JSON white
-/// space around it. Besides JSON, NaN, Infinity and -Infinity are floats and a bare TOML
-/// date-time (as `list_text` writes one) is a date-time. Refused, with a description in
-/// `error`: anything else, JSON null, integers outside 64 bits, and nesting deeper than
-/// MAX_NESTING, since none of these could be written to the file.
-[[nodiscard]] std::optional<ConfigValue> parse_list_text(std::string_view text,
-                                                         std::string* error = nullptr);
-
 /// The plain text of a scalar, and the short form of any value in search results:
 /// texts as they are, True/False, floats as `float_text`, lists and tables as
 /// "[1, 'a']" and "{'name': 'x'}".
@@ -40,4 +32,4 @@ namespace velmoro {
 /// 0.5, 1.0, 123456789.123, 1e-05, 1.25e-05, 1e+16; inf, -inf and nan.
 [[nodiscard]] std::string float_text(double value);
 
-}  // namespace velmoro
+}  // namespace velmoro::document

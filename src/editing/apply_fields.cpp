@@ -1,10 +1,20 @@
 #include "editing/apply_fields.h"
 
+#include "document/list_text_parser.h"
 #include "document/path.h"
 #include "document/text_forms.h"
 #include "editing/number_text.h"
 
 namespace velmoro::editing {
+
+using document::ConfigValue;
+using document::DateTime;
+using document::dotted;
+using document::find_path;
+using document::identical;
+using document::parse_list_text;
+using document::snapshot_text;
+using document::Table;
 
 namespace {
 

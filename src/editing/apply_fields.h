@@ -17,7 +17,8 @@
 namespace velmoro::editing {
 
 /// The value a field's holder stands for, or the error text that names the field.
-[[nodiscard]] std::variant<ConfigValue, std::string> convert_field(const FieldEntry& field);
+[[nodiscard]] std::variant<document::ConfigValue, std::string> convert_field(
+    const FieldEntry& field);
 
 struct ApplyResult {
     bool updated = false;              // some value in the tree was replaced
@@ -28,6 +29,6 @@ struct ApplyResult {
 /// `only_changes`, just those that differ from the tree's value (numbers compared by value in
 /// the field's own type, lists by snapshot). Stops at the first error; values stored before it
 /// stay in the tree.
-ApplyResult apply_fields(Table& tree, const FieldRegistry& registry, bool only_changes);
+ApplyResult apply_fields(document::Table& tree, const FieldRegistry& registry, bool only_changes);
 
 }  // namespace velmoro::editing

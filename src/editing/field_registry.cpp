@@ -2,6 +2,8 @@
 
 namespace velmoro::editing {
 
+using document::Path;
+
 FieldEntry& FieldRegistry::assign(FieldEntry entry) {
     if (auto it = index_.find(entry.path); it != index_.end()) {
         entries_[it->second] = std::move(entry);

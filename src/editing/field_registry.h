@@ -31,7 +31,7 @@ struct FieldHolder {
 };
 
 struct FieldEntry {
-    Path path;
+    document::Path path;
     FieldKind kind = FieldKind::String;
     NumberType number_type = NumberType::Integer;  // Number fields only
     std::shared_ptr<FieldHolder> holder;
@@ -43,7 +43,7 @@ class FieldRegistry {
   public:
     FieldEntry& assign(FieldEntry entry);
 
-    [[nodiscard]] const FieldEntry* find(const Path& path) const;
+    [[nodiscard]] const FieldEntry* find(const document::Path& path) const;
     [[nodiscard]] std::size_t size() const { return entries_.size(); }
     [[nodiscard]] bool empty() const { return entries_.empty(); }
     void clear();
@@ -53,7 +53,7 @@ class FieldRegistry {
 
   private:
     std::vector<FieldEntry> entries_;
-    std::map<Path, std::size_t> index_;
+    std::map<document::Path, std::size_t> index_;
 };
 
 }  // namespace velmoro::editing

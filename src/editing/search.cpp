@@ -7,6 +7,10 @@
 
 namespace velmoro::editing {
 
+using document::ConfigValue;
+using document::Path;
+using document::Table;
+
 std::string lower_case(std::string_view utf8) {
     // Nearly every key and value in the file is ASCII, and the search lower-cases all of them
     // on every keystroke's search; only the rest needs Unicode's tables.

@@ -11,8 +11,8 @@
 namespace velmoro::editing {
 
 struct SearchMatch {
-    Path path;
-    const ConfigValue* value;  // points into the searched tree
+    document::Path path;
+    const document::ConfigValue* value;  // points into the searched tree
 };
 
 /// Lower case of every letter that has one, not only ASCII: "QQ" -> "qq", "ÄÖ" -> "äö".
@@ -21,6 +21,7 @@ struct SearchMatch {
 /// The settings of `root` whose key, catalog description or text value contains `keyword`
 /// (already lower-cased; not trimmed), each listed once, in the walk's order: a table before
 /// its contents, `inner` included, tables inside lists not walked.
-[[nodiscard]] std::vector<SearchMatch> search_config(const Table& root, const std::string& keyword);
+[[nodiscard]] std::vector<SearchMatch> search_config(const document::Table& root,
+                                                     const std::string& keyword);
 
 }  // namespace velmoro::editing

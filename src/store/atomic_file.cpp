@@ -1,3 +1,5 @@
+#include "store/atomic_file.h"
+
 // Whole-file reading and atomic replacement.
 //
 // A file is never written in place: the new bytes go to a temporary file beside the target,
@@ -21,9 +23,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "store/config_files.h"
-
 namespace velmoro::store {
+
+namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void fail(const fs::path& path, int error) {

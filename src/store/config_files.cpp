@@ -1,13 +1,20 @@
-// Finding the configuration file, loading it, and saving it behind a backup copy.
-
 #include "store/config_files.h"
+
+// Finding the configuration file, loading it, and saving it behind a backup copy.
 
 #include <ctime>
 #include <iostream>
 #include <string>
 #include <system_error>
 
+#include "store/atomic_file.h"
+#include "store/toml_reader.h"
+#include "store/toml_writer.h"
+
 namespace velmoro::store {
+
+using document::identical;
+using document::Table;
 namespace {
 
 /// The installation keeps the editor in this directory beside config/.

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "document/config_value.h"
-#include "store/toml_format.h"
+#include "store/store_error.h"
 
 namespace velmoro::store {
 
@@ -44,11 +44,11 @@ using Clock = std::chrono::system_clock;
 
 /// The configuration read from `config_path`; throws StoreError describing the file and the
 /// reason (missing, unreadable, not UTF-8, not TOML with line and column, too deep).
-[[nodiscard]] Table read_config(const fs::path& config_path);
+[[nodiscard]] document::Table read_config(const fs::path& config_path);
 
 /// The configuration at `config_path`, or an empty table when there is nothing usable, after
 /// printing "配置文件不存在: {path}" or "加载配置失败: {e}".
-[[nodiscard]] Table load_config(const fs::path& config_path);
+[[nodiscard]] document::Table load_config(const fs::path& config_path);
 
 /// Copies the configuration file's text into the backup directory as
 /// bot_config_YYYYMMDD_HHMMSS.toml.bak (local time of `now`) and returns the copy's path.
@@ -60,20 +60,7 @@ fs::path make_backup_copy(const fs::path& config_path, Clock::time_point now = C
 /// Writes the tree to `config_path` after a backup copy of the file there (if any). The text
 /// is read back and compared with the tree before it replaces the file. Returns false after
 /// printing "保存配置失败: {e}" when anything fails; the file is then as it was.
-bool save_config(const Table& config_data, const fs::path& config_path,
+bool save_config(const document::Table& config_data, const fs::path& config_path,
                  Clock::time_point now = Clock::now());
-
-/// The whole file as text; throws StoreError when it cannot be read or is not UTF-8.
-[[nodiscard]] std::string read_text_file(const fs::path& path);
-
-/// Replaces `target` with `bytes` atomically (a temporary file in the same directory, flushed,
-/// renamed over it). An existing target keeps its permission bits; a symbolic link stays and
-/// its target file is replaced. Throws StoreError.
-void write_file_atomically(const fs::path& target, std::string_view bytes);
-
-/// Puts a byte copy of `source` at `target` atomically, with the source's modification time and
-/// permission bits. Throws StoreError, leaving `target` as it was, also when both name the same
-/// file.
-void copy_file_atomically(const fs::path& source, const fs::path& target);
 
 }  // namespace velmoro::store

@@ -1,3 +1,5 @@
+#include "store/toml_reader.h"
+
 // Reading TOML into the settings tree.
 //
 // toml++ does the parsing; what it does not give us is the order of the keys, since its tables
@@ -17,15 +19,19 @@
 #include <string_view>
 #include <vector>
 
-#include "store/toml_format.h"
 #include "store/toml_utf8.h"
 
 #include <toml++/toml.h>
 
 namespace velmoro::store {
-namespace {
 
-constexpr std::string_view TOO_DEEP = "嵌套层数超过 200 层";
+using document::ConfigValue;
+using document::DateTime;
+using document::List;
+using document::MAX_NESTING;
+using document::Table;
+
+namespace {
 
 void append_number(std::string& out, std::uint64_t value) {
     char buffer[24];
@@ -515,7 +521,7 @@ class Converter {
     void check_depth(const toml::node& node, int depth) const {
         if (depth > MAX_NESTING) {
             const auto& begin = node.source().begin;
-            throw located_error(source_name_, begin.line, begin.column, TOO_DEEP);
+            throw located_error(source_name_, begin.line, begin.column, too_deep_reason());
         }
     }
 
@@ -541,7 +547,7 @@ StoreError error_at(std::string_view text, std::size_t at, std::string_view sour
 
 Table parse_toml(std::string_view text, std::string_view source_name) {
     if (const std::size_t at = NestingScan(text).run(); at != std::string_view::npos) {
-        throw error_at(text, at, source_name, TOO_DEEP);
+        throw error_at(text, at, source_name, too_deep_reason());
     }
 
     toml::table document;

@@ -1,3 +1,5 @@
+#include "store/toml_writer.h"
+
 // Writing the settings tree as TOML.
 //
 // The layout is that of a tidy hand-written file: a table's plain values first, then its
@@ -19,10 +21,18 @@
 #include <string_view>
 
 #include "document/text_forms.h"
-#include "store/toml_format.h"
 #include "store/toml_utf8.h"
 
 namespace velmoro::store {
+
+using document::ConfigValue;
+using document::DateTime;
+using document::float_text;
+using document::List;
+using document::MAX_NESTING;
+using document::Table;
+using document::TableEntry;
+using document::ValueKind;
 namespace {
 
 constexpr std::size_t LINE_WIDTH = 100;
@@ -111,7 +121,7 @@ class Writer {
   private:
     void check_depth(int depth) const {
         if (depth > MAX_NESTING) {
-            throw StoreError("无法写出配置: 嵌套层数超过 200 层");
+            throw StoreError("无法写出配置: " + too_deep_reason());
         }
     }
 

@@ -16,6 +16,7 @@
 #include "catalog/catalog.h"
 #include "document/text_forms.h"
 #include "editing/apply_fields.h"
+#include "store/atomic_file.h"
 #include "store/backup_list.h"
 #include "store/config_files.h"
 #include "ui/about_dialog.h"
@@ -31,6 +32,12 @@
 #include "ui/ui_support.h"
 
 namespace velmoro::ui {
+
+using document::ConfigValue;
+using document::dotted;
+using document::Path;
+using document::snapshot_text;
+using document::Table;
 
 namespace {
 

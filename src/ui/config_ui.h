@@ -47,7 +47,7 @@ class ConfigUI : public QMainWindow {
 
     // --- Saving and the unsaved-changes guard ---
     bool save_config(bool show_message = true);
-    void on_field_change(const Path& path);
+    void on_field_change(const document::Path& path);
     bool check_unsaved_changes();
     void reload_config();
     /// The window's close request: closes only when nothing unsaved would be lost.
@@ -73,7 +73,7 @@ class ConfigUI : public QMainWindow {
     void show_about();
 
     // --- State, for the operations' dialogs and for tests ---
-    [[nodiscard]] const Table& config_data() const { return config_data_; }
+    [[nodiscard]] const document::Table& config_data() const { return config_data_; }
     [[nodiscard]] const std::string& original_config() const { return original_config_; }
     [[nodiscard]] const editing::FieldRegistry& config_vars() const { return config_vars_; }
     [[nodiscard]] bool auto_save() const { return auto_save_; }
@@ -103,7 +103,7 @@ class ConfigUI : public QMainWindow {
     std::filesystem::path config_path_;
     Prompts& prompts_;
 
-    Table config_data_;
+    document::Table config_data_;
     std::string original_config_;
     bool auto_save_ = false;
     bool field_changes_enabled_ = true;

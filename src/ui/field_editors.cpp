@@ -17,6 +17,14 @@
 
 namespace velmoro::ui {
 
+using document::ConfigValue;
+using document::display_text;
+using document::dotted;
+using document::list_text;
+using document::Path;
+using document::Table;
+using document::ValueKind;
+
 using editing::FieldEntry;
 using editing::FieldKind;
 using editing::NumberType;

@@ -75,16 +75,17 @@ void recolor_fields(QWidget* root, Mode mode);
 /// entry per leaf. `on_field_change` runs when a field loses the focus or a box is toggled.
 class FieldBuilder {
   public:
-    using ChangeHook = std::function<void(const Path&)>;
+    using ChangeHook = std::function<void(const document::Path&)>;
 
     FieldBuilder(editing::FieldRegistry& registry, ChangeHook on_field_change);
 
     /// Every value of `section_data`, in order; tables become indented groups.
-    void add_config_section(QWidget* parent, const Path& section_path, const Table& section_data,
-                            int indent);
+    void add_config_section(QWidget* parent, const document::Path& section_path,
+                            const document::Table& section_data, int indent);
 
     /// The one editor of a value at `path` (a category whose root value is not a table).
-    void add_field(QWidget* parent, const Path& path, const ConfigValue& value, int indent);
+    void add_field(QWidget* parent, const document::Path& path, const document::ConfigValue& value,
+                   int indent);
 
   private:
     class Rows;
@@ -94,13 +95,18 @@ class FieldBuilder {
         QVBoxLayout* layout;
     };
 
-    void add_row(Rows& rows, const Path& path, const ConfigValue& value, int indent);
-    void make_group(const Row& row, const Path& path, const Table& table, int indent);
-    void make_list_field(const Row& row, const Path& path, const ConfigValue& value, int indent);
-    void make_bool_field(const Row& row, const Path& path, bool value, int indent);
-    void make_entry_field(const Row& row, const Path& path, const ConfigValue& value, int indent);
-    void make_text_field(const Row& row, const Path& path, const std::string& text, int indent);
-    editing::FieldEntry& register_field(const Path& path, editing::FieldKind kind);
+    void add_row(Rows& rows, const document::Path& path, const document::ConfigValue& value,
+                 int indent);
+    void make_group(const Row& row, const document::Path& path, const document::Table& table,
+                    int indent);
+    void make_list_field(const Row& row, const document::Path& path,
+                         const document::ConfigValue& value, int indent);
+    void make_bool_field(const Row& row, const document::Path& path, bool value, int indent);
+    void make_entry_field(const Row& row, const document::Path& path,
+                          const document::ConfigValue& value, int indent);
+    void make_text_field(const Row& row, const document::Path& path, const std::string& text,
+                         int indent);
+    editing::FieldEntry& register_field(const document::Path& path, editing::FieldKind kind);
     /// Mirrors the entry's text into the field's holder and runs the change hook on focus out.
     void bind_entry(FieldLineEdit* entry, editing::FieldEntry& field);
     void bind_text_frame(ScrollableTextFrame* frame, editing::FieldEntry& field);

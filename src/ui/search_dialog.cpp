@@ -23,6 +23,10 @@
 
 namespace velmoro::ui {
 
+using document::display_text;
+using document::dotted;
+using document::Table;
+
 namespace {
 
 constexpr int WRAP_WIDTH = 450;

@@ -20,7 +20,7 @@ class SearchDialog : public QDialog {
     /// `go_to(section, dialog)` closes the dialog and shows the section when it is a category.
     using GoTo = std::function<void(const std::string& section, QDialog* dialog)>;
 
-    SearchDialog(const Table& config_data, GoTo go_to, QWidget* parent = nullptr);
+    SearchDialog(const document::Table& config_data, GoTo go_to, QWidget* parent = nullptr);
 
     /// Runs one search with the entry's keyword and replaces the result rows.
     void perform_search();
@@ -35,7 +35,7 @@ class SearchDialog : public QDialog {
   private:
     QWidget* make_row(const editing::SearchMatch& match, QWidget* parent);
 
-    const Table& config_data_;
+    const document::Table& config_data_;
     GoTo go_to_;
     QLineEdit* entry_;
     QLabel* results_label_;

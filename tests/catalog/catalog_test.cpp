@@ -16,6 +16,12 @@
 #include "store/config_files.h"
 
 namespace velmoro::catalog {
+
+using document::ConfigValue;
+using document::find_path;
+using document::Path;
+using document::Table;
+using document::ValueKind;
 namespace {
 
 // Catalog paths hold no key with a "." of its own, so splitting at every "." is exact.

@@ -8,7 +8,7 @@
 
 #include "document/path.h"
 
-namespace velmoro {
+namespace velmoro::document {
 namespace {
 
 std::vector<std::string> keys_of(const Table& table) {
@@ -137,4 +137,4 @@ TEST(Identical, ComparesKindsValuesAndKeyOrder) {
 }
 
 }  // namespace
-}  // namespace velmoro
+}  // namespace velmoro::document

@@ -2,7 +2,7 @@
 
 #include "document/config_value.h"
 
-namespace velmoro {
+namespace velmoro::document {
 namespace {
 
 struct Accepted {
@@ -84,4 +84,4 @@ TEST(DateTimeParse, RefusesWhatTomlRefuses) {
 }
 
 }  // namespace
-}  // namespace velmoro
+}  // namespace velmoro::document

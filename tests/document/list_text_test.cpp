@@ -9,10 +9,11 @@
 #include <random>
 #include <string>
 
+#include "document/list_text_parser.h"
 #include "document/text_forms.h"
 #include "table_of.h"
 
-namespace velmoro {
+namespace velmoro::document {
 namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
@@ -304,4 +305,4 @@ TEST(ParseListText, FollowsTheJsonParsingSuite) {
 }
 
 }  // namespace
-}  // namespace velmoro
+}  // namespace velmoro::document

@@ -6,7 +6,7 @@
 
 #include "document/config_value.h"
 
-namespace velmoro {
+namespace velmoro::document {
 
 inline Table table_of(std::initializer_list<std::pair<const char*, ConfigValue>> members) {
     Table table;
@@ -16,4 +16,4 @@ inline Table table_of(std::initializer_list<std::pair<const char*, ConfigValue>>
     return table;
 }
 
-}  // namespace velmoro
+}  // namespace velmoro::document

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-namespace velmoro {
+namespace velmoro::document {
 namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
@@ -235,4 +235,4 @@ TEST(ListText, IndentsByTwoSpacesPerLevel) {
 }
 
 }  // namespace
-}  // namespace velmoro
+}  // namespace velmoro::document

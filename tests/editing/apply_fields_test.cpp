@@ -11,6 +11,13 @@
 #include "document/text_forms.h"
 
 namespace velmoro::editing {
+
+using document::ConfigValue;
+using document::find_path;
+using document::List;
+using document::Path;
+using document::snapshot_text;
+using document::Table;
 namespace {
 
 FieldEntry field(Path path, FieldKind kind, std::string text,

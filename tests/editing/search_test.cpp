@@ -8,6 +8,15 @@
 #include <utility>
 
 namespace velmoro::editing {
+
+using document::ConfigValue;
+using document::DateTime;
+using document::dotted;
+using document::find_path;
+using document::List;
+using document::Path;
+using document::Table;
+
 namespace {
 
 Table table(std::initializer_list<std::pair<std::string, ConfigValue>> members) {

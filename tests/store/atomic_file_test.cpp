@@ -22,10 +22,12 @@
 #include <gtest/gtest.h>
 
 #include "file_size_limit.h"
-#include "store/config_files.h"
+#include "store/atomic_file.h"
 
 namespace velmoro::store {
 namespace {
+
+namespace fs = std::filesystem;
 
 using test_support::FileSizeLimit;
 using test_support::reason;

@@ -19,9 +19,15 @@
 #include <gtest/gtest.h>
 
 #include "file_size_limit.h"
+#include "store/atomic_file.h"
 #include "store/config_files.h"
 
 namespace velmoro::store {
+
+using document::identical;
+using document::List;
+using document::MAX_NESTING;
+using document::Table;
 namespace {
 
 using test_support::FileSizeLimit;

@@ -13,9 +13,17 @@
 #include <vector>
 
 #include "document/config_value.h"
-#include "store/toml_format.h"
+#include "store/toml_reader.h"
+#include "store/toml_writer.h"
 
 namespace velmoro::store {
+
+using document::ConfigValue;
+using document::DateTime;
+using document::identical;
+using document::List;
+using document::Table;
+using document::TableEntry;
 namespace {
 
 using namespace std::string_literals;

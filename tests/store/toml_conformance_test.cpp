@@ -19,9 +19,14 @@
 #include <vector>
 
 #include "document/config_value.h"
-#include "store/toml_format.h"
+#include "store/toml_reader.h"
+#include "store/toml_writer.h"
 
 namespace velmoro::store {
+
+using document::ConfigValue;
+using document::identical;
+using document::Table;
 namespace {
 
 namespace fs = std::filesystem;

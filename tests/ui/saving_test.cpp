@@ -10,6 +10,9 @@
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {
+
+using document::snapshot_text;
+using document::Table;
 namespace {
 
 const std::string FIXTURE = R"(# 手写的注释

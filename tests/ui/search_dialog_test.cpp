@@ -12,9 +12,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "store/toml_format.h"
+#include "store/toml_reader.h"
 
 namespace velmoro::ui::testing {
+
+using document::Table;
 namespace {
 
 std::string repeat(const std::string& piece, int times) {

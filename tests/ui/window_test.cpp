@@ -18,6 +18,10 @@
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {
+
+using document::dotted;
+using document::Path;
+
 namespace {
 
 using editing::FieldKind;
