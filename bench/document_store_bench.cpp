@@ -130,7 +130,7 @@ void our_parse(benchmark::State& state, Which which) {
 
 void our_load(benchmark::State& state, Which which) {
     run(state, which, [](const Document& doc, benchmark::State&) {
-        Table tree = store::load_config(doc.file);
+        Table tree = store::load_config(doc.file).tree;
         benchmark::DoNotOptimize(tree);
     });
 }

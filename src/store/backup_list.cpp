@@ -70,4 +70,13 @@ std::vector<BackupFile> list_backups(const std::filesystem::path& backup_dir) {
     return sorted;
 }
 
+Result<std::vector<BackupFile>> find_backups(const std::filesystem::path& backup_dir) {
+    try {
+        std::filesystem::create_directories(backup_dir);
+        return Result<std::vector<BackupFile>>::success(list_backups(backup_dir));
+    } catch (const std::exception& e) {
+        return Result<std::vector<BackupFile>>::failure(e.what());
+    }
+}
+
 }  // namespace velmoro::store

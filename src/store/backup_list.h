@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "store/store_result.h"
+
 namespace velmoro::store {
 
 struct BackupFile {
@@ -18,5 +20,8 @@ struct BackupFile {
 /// newest first by modification time; files of equal time keep the order of the listing.
 /// Throws std::filesystem::filesystem_error when the directory cannot be listed.
 [[nodiscard]] std::vector<BackupFile> list_backups(const std::filesystem::path& backup_dir);
+
+/// `list_backups` after creating `backup_dir` when it is missing, or why either failed.
+[[nodiscard]] Result<std::vector<BackupFile>> find_backups(const std::filesystem::path& backup_dir);
 
 }  // namespace velmoro::store

@@ -20,6 +20,16 @@ namespace {
 /// The installation keeps the editor in this directory beside config/.
 constexpr std::string_view EDITOR_DIR_NAME = "temp_utils_ui";
 
+/// The value of `operation`, or the description of the failure it threw.
+template <typename T, typename Operation>
+Result<T> attempt(Operation&& operation) {
+    try {
+        return Result<T>::success(operation());
+    } catch (const std::exception& e) {
+        return Result<T>::failure(e.what());
+    }
+}
+
 std::string reason(const std::error_code& error) {
     return error.message();
 }
@@ -123,27 +133,38 @@ fs::path backup_dir_for(const fs::path& config_path) {
     return config_path.parent_path() / "old";
 }
 
-Table read_config(const fs::path& config_path) {
-    return parse_toml(read_text_file(config_path), config_path.string());
+Result<Table> read_config(const fs::path& config_path) {
+    return attempt<Table>(
+        [&] { return parse_toml(read_text_file(config_path), config_path.string()); });
 }
 
-Table load_config(const fs::path& config_path) {
+LoadResult load_config(const fs::path& config_path) {
+    LoadResult result;
     std::error_code error;
     if (!fs::exists(config_path, error) && !error) {
         std::cout << "配置文件不存在: " << config_path.string() << std::endl;
-        return Table{};
+        result.outcome = LoadResult::Outcome::Missing;
+        result.reason = config_path.string() + ": 文件不存在";
+        return result;
     }
     // Any other trouble with the path (a directory on the way that cannot be searched, say)
     // is reported by the read below with the system's reason.
     try {
-        return read_config(config_path);
+        const std::string text = read_text_file(config_path);
+        result.tree = parse_toml(text, config_path.string());
+        result.fingerprint = fingerprint_of(text);
+        result.outcome = LoadResult::Outcome::Loaded;
     } catch (const std::exception& e) {
         std::cout << "加载配置失败: " << e.what() << std::endl;
-        return Table{};
+        result.outcome = LoadResult::Outcome::Failed;
+        result.reason = e.what();
     }
+    return result;
 }
 
-fs::path make_backup_copy(const fs::path& config_path, Clock::time_point now) {
+namespace {
+
+fs::path backup_copy(const fs::path& config_path, Clock::time_point now) {
     // Read first: a file that cannot be backed up must not leave an empty backup directory.
     const std::string text = read_text_file(config_path);
 
@@ -177,8 +198,15 @@ fs::path make_backup_copy(const fs::path& config_path, Clock::time_point now) {
     throw StoreError(backup_dir.string() + ": 同一秒内的备份文件名已用完 (" + stamp + ")");
 }
 
-bool save_config(const Table& config_data, const fs::path& config_path, Clock::time_point now) {
-    try {
+}  // namespace
+
+Result<fs::path> make_backup_copy(const fs::path& config_path, Clock::time_point now) {
+    return attempt<fs::path>([&] { return backup_copy(config_path, now); });
+}
+
+Result<Fingerprint> save_config(const Table& config_data, const fs::path& config_path,
+                                Clock::time_point now) {
+    Result<Fingerprint> saved = attempt<Fingerprint>([&] {
         // The text is made and checked before anything on disk changes, so a writer fault
         // costs neither a backup nor the file.
         std::string text;
@@ -190,14 +218,30 @@ bool save_config(const Table& config_data, const fs::path& config_path, Clock::t
         verify_reads_back(config_data, text, config_path);
         std::error_code error;
         if (fs::exists(config_path, error)) {
-            make_backup_copy(config_path, now);
+            backup_copy(config_path, now);
         }
         write_file_atomically(config_path, text);
-        return true;
-    } catch (const std::exception& e) {
-        std::cout << "保存配置失败: " << e.what() << std::endl;
-        return false;
+        return fingerprint_of(text);
+    });
+    if (!saved) {
+        std::cout << "保存配置失败: " << saved.reason() << std::endl;
     }
+    return saved;
+}
+
+Result<Done> put_text_in_place(const fs::path& source, const fs::path& target) {
+    return attempt<Done>([&] {
+        // Read whole and checked as UTF-8 before anything is written.
+        write_file_atomically(target, read_text_file(source));
+        return Done{};
+    });
+}
+
+Result<Done> copy_config_file(const fs::path& source, const fs::path& target) {
+    return attempt<Done>([&] {
+        copy_file_atomically(source, target);
+        return Done{};
+    });
 }
 
 }  // namespace velmoro::store

@@ -14,6 +14,7 @@
 
 #include "document/config_value.h"
 #include "store/store_error.h"
+#include "store/store_result.h"
 
 namespace velmoro::store {
 
@@ -42,25 +43,48 @@ using Clock = std::chrono::system_clock;
 /// root/config/old, where backup copies go.
 [[nodiscard]] fs::path backup_dir_for(const fs::path& config_path);
 
-/// The configuration read from `config_path`; throws StoreError describing the file and the
-/// reason (missing, unreadable, not UTF-8, not TOML with line and column, too deep).
-[[nodiscard]] document::Table read_config(const fs::path& config_path);
+/// The configuration read from `config_path`, or the reason it cannot be had (missing,
+/// unreadable, not UTF-8, not TOML with line and column, too deep). Prints nothing.
+[[nodiscard]] Result<document::Table> read_config(const fs::path& config_path);
 
-/// The configuration at `config_path`, or an empty table when there is nothing usable, after
-/// printing "配置文件不存在: {path}" or "加载配置失败: {e}".
-[[nodiscard]] document::Table load_config(const fs::path& config_path);
+/// What loading the configuration found.
+struct LoadResult {
+    enum class Outcome { Loaded, Missing, Failed };
+
+    Outcome outcome = Outcome::Failed;
+    document::Table tree;         // Loaded: the configuration (empty for an empty document)
+    Fingerprint fingerprint = 0;  // Loaded: of the bytes read
+    std::string reason;           // Missing, Failed: what went wrong, naming the file
+
+    [[nodiscard]] bool loaded() const { return outcome == Outcome::Loaded; }
+};
+
+/// The configuration at `config_path`, after printing "配置文件不存在: {path}" when it is missing
+/// or "加载配置失败: {e}" when it cannot be read ({e} is the reason).
+[[nodiscard]] LoadResult load_config(const fs::path& config_path);
 
 /// Copies the configuration file's text into the backup directory as
-/// bot_config_YYYYMMDD_HHMMSS.toml.bak (local time of `now`) and returns the copy's path.
+/// bot_config_YYYYMMDD_HHMMSS.toml.bak (local time of `now`) and gives the copy's path.
 /// An existing backup with other content is never replaced: the copy then takes the next free
 /// name bot_config_YYYYMMDD_HHMMSS_N.toml.bak; one with the same content is reused as it is.
-/// Throws StoreError (the file is not UTF-8, the directory cannot be made, the disk is full).
-fs::path make_backup_copy(const fs::path& config_path, Clock::time_point now = Clock::now());
+/// Fails when the file is not UTF-8, the directory cannot be made or the disk is full.
+/// Prints nothing.
+[[nodiscard]] Result<fs::path> make_backup_copy(const fs::path& config_path,
+                                                Clock::time_point now = Clock::now());
 
-/// Writes the tree to `config_path` after a backup copy of the file there (if any). The text
-/// is read back and compared with the tree before it replaces the file. Returns false after
-/// printing "保存配置失败: {e}" when anything fails; the file is then as it was.
-bool save_config(const document::Table& config_data, const fs::path& config_path,
-                 Clock::time_point now = Clock::now());
+/// Writes the tree to `config_path` after a backup copy of the file there (if any) and gives the
+/// fingerprint of the bytes written. The text is read back and compared with the tree before it
+/// replaces the file. On failure prints "保存配置失败: {e}"; the file is then as it was.
+[[nodiscard]] Result<Fingerprint> save_config(const document::Table& config_data,
+                                              const fs::path& config_path,
+                                              Clock::time_point now = Clock::now());
+
+/// Puts the text of `source` (checked to be UTF-8 before anything is written) in place of
+/// `target`, atomically, creating it when missing. Prints nothing.
+[[nodiscard]] Result<Done> put_text_in_place(const fs::path& source, const fs::path& target);
+
+/// A byte copy of `source` at `target`, atomically, with the source's modification time and
+/// permission bits; fails also when both name the same file. Prints nothing.
+[[nodiscard]] Result<Done> copy_config_file(const fs::path& source, const fs::path& target);
 
 }  // namespace velmoro::store

@@ -63,7 +63,8 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     setWindowTitle(QStringLiteral("Velmoro配置修改器"));
     resize(1100, 750);
 
-    config_data_ = store::load_config(config_path_);
+    store::LoadResult loaded = store::load_config(config_path_);
+    config_data_ = std::move(loaded.tree);
     if (config_data_.empty()) {
         prompts_.show_error(this, QStringLiteral("错误"),
                             QStringLiteral("无法加载配置文件！将创建空白配置文件。"));
@@ -335,12 +336,12 @@ void ConfigUI::reload_config() {
     if (!check_unsaved_changes()) {
         return;
     }
-    Table loaded = store::load_config(config_path_);
-    if (loaded.empty()) {
+    store::LoadResult loaded = store::load_config(config_path_);
+    if (loaded.tree.empty()) {
         prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("无法加载配置文件！"));
         return;
     }
-    config_data_ = std::move(loaded);
+    config_data_ = std::move(loaded.tree);
     original_config_ = snapshot_text(config_data_);
     config_vars_.clear();
     if (active_category_) {
@@ -398,23 +399,26 @@ bool ConfigUI::backup_config() {
                             QStringLiteral("配置文件不存在！"));
         return false;
     }
-    try {
-        const std::filesystem::path backup = store::make_backup_copy(config_path_);
-        prompts_.show_info(box_parent(), QStringLiteral("成功"),
-                           QStringLiteral("配置已备份到:\n%1").arg(qs(backup.string())));
-        set_status(QStringLiteral("手动备份已创建: %1").arg(qs(backup.filename().string())));
-        return true;
-    } catch (const std::exception& error) {
+    const store::Result<std::filesystem::path> backup = store::make_backup_copy(config_path_);
+    if (!backup) {
         prompts_.show_error(box_parent(), QStringLiteral("备份失败"),
-                            QStringLiteral("备份配置文件失败: %1").arg(qs(error.what())));
+                            QStringLiteral("备份配置文件失败: %1").arg(qs(backup.reason())));
         return false;
     }
+    prompts_.show_info(box_parent(), QStringLiteral("成功"),
+                       QStringLiteral("配置已备份到:\n%1").arg(qs(backup.value().string())));
+    set_status(QStringLiteral("手动备份已创建: %1").arg(qs(backup.value().filename().string())));
+    return true;
 }
 
 void ConfigUI::view_backups() {
-    const std::filesystem::path directory = store::backup_dir_for(config_path_);
-    std::filesystem::create_directories(directory);
-    std::vector<store::BackupFile> backups = store::list_backups(directory);
+    store::Result<std::vector<store::BackupFile>> found =
+        store::find_backups(store::backup_dir_for(config_path_));
+    if (!found) {
+        std::cerr << "查看备份: " << found.reason() << std::endl;
+        return;
+    }
+    std::vector<store::BackupFile> backups = std::move(found).value();
     if (backups.empty()) {
         prompts_.show_info(box_parent(), QStringLiteral("提示"), QStringLiteral("未找到备份文件"));
         return;
@@ -441,19 +445,15 @@ bool ConfigUI::restore_backup(const std::filesystem::path& backup_path) {
         return false;
     }
     backup_config();  // its own boxes tell how it went; the restore goes on either way
-    try {
-        // Read whole and checked as UTF-8 before anything is written; put in place atomically.
-        const std::string text = store::read_text_file(backup_path);
-        store::write_file_atomically(config_path_, text);
-        prompts_.show_info(box_parent(), QStringLiteral("成功"),
-                           QStringLiteral("配置已从备份恢复！"));
-        reload_config();
-        return true;
-    } catch (const std::exception& error) {
+    const store::Result<store::Done> restored = store::put_text_in_place(backup_path, config_path_);
+    if (!restored) {
         prompts_.show_error(box_parent(), QStringLiteral("恢复失败"),
-                            QStringLiteral("恢复配置失败: %1").arg(qs(error.what())));
+                            QStringLiteral("恢复配置失败: %1").arg(qs(restored.reason())));
         return false;
     }
+    prompts_.show_info(box_parent(), QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"));
+    reload_config();
+    return true;
 }
 
 void ConfigUI::show_search_dialog() {
@@ -521,20 +521,20 @@ std::optional<bool> ConfigUI::export_config(QDialog* parent_window) {
     if (chosen.isEmpty()) {
         return std::nullopt;
     }
-    try {
-        store::copy_file_atomically(config_path_, local_path(chosen));
-        prompts_.show_info(parent, QStringLiteral("成功"),
-                           QStringLiteral("配置已导出到:\n%1").arg(chosen));
-        set_status(QStringLiteral("配置已导出到: %1").arg(chosen));
-        if (parent_window != nullptr) {
-            parent_window->close();
-        }
-        return true;
-    } catch (const std::exception& error) {
+    const store::Result<store::Done> copied =
+        store::copy_config_file(config_path_, local_path(chosen));
+    if (!copied) {
         prompts_.show_error(parent, QStringLiteral("导出失败"),
-                            QStringLiteral("导出配置失败: %1").arg(qs(error.what())));
+                            QStringLiteral("导出配置失败: %1").arg(qs(copied.reason())));
         return false;
     }
+    prompts_.show_info(parent, QStringLiteral("成功"),
+                       QStringLiteral("配置已导出到:\n%1").arg(chosen));
+    set_status(QStringLiteral("配置已导出到: %1").arg(chosen));
+    if (parent_window != nullptr) {
+        parent_window->close();
+    }
+    return true;
 }
 
 std::optional<bool> ConfigUI::import_config(QDialog* parent_window) {
@@ -547,36 +547,40 @@ std::optional<bool> ConfigUI::import_config(QDialog* parent_window) {
     if (chosen.isEmpty()) {
         return std::nullopt;
     }
-    try {
-        const std::filesystem::path source = local_path(chosen);
-        const Table imported = store::read_config(source);
-        const ConfigValue* inner = imported.find(INNER_SECTION);
-        if (inner == nullptr) {
-            throw std::runtime_error("导入的配置文件没有inner部分，格式不正确");
-        }
-        if (!inner->is_table() || !inner->as_table().contains("version")) {
-            throw std::runtime_error("导入的配置文件没有版本信息，格式不正确");
-        }
-        const QString question =
-            QStringLiteral("确定要导入此配置文件吗？\n%1\n\n这将替换当前的配置！").arg(chosen);
-        if (prompts_.ask_yes_no(parent, QStringLiteral("确认导入"), question, true) !=
-            Answer::Yes) {
-            return std::nullopt;
-        }
-        backup_config();  // its own boxes tell how it went; the import goes on either way
-        store::copy_file_atomically(source, config_path_);
-        prompts_.show_info(parent, QStringLiteral("成功"),
-                           QStringLiteral("配置已导入，请重新加载以应用更改"));
-        reload_config();
-        if (parent_window != nullptr) {
-            parent_window->close();
-        }
-        return true;
-    } catch (const std::exception& error) {
+    const auto refuse = [&](const std::string& reason) {
         prompts_.show_error(parent, QStringLiteral("导入失败"),
-                            QStringLiteral("导入配置失败: %1").arg(qs(error.what())));
+                            QStringLiteral("导入配置失败: %1").arg(qs(reason)));
         return false;
+    };
+    const std::filesystem::path source = local_path(chosen);
+    const store::Result<Table> imported = store::read_config(source);
+    if (!imported) {
+        return refuse(imported.reason());
     }
+    const ConfigValue* inner = imported.value().find(INNER_SECTION);
+    if (inner == nullptr) {
+        return refuse("导入的配置文件没有inner部分，格式不正确");
+    }
+    if (!inner->is_table() || !inner->as_table().contains("version")) {
+        return refuse("导入的配置文件没有版本信息，格式不正确");
+    }
+    const QString question =
+        QStringLiteral("确定要导入此配置文件吗？\n%1\n\n这将替换当前的配置！").arg(chosen);
+    if (prompts_.ask_yes_no(parent, QStringLiteral("确认导入"), question, true) != Answer::Yes) {
+        return std::nullopt;
+    }
+    backup_config();  // its own boxes tell how it went; the import goes on either way
+    const store::Result<store::Done> copied = store::copy_config_file(source, config_path_);
+    if (!copied) {
+        return refuse(copied.reason());
+    }
+    prompts_.show_info(parent, QStringLiteral("成功"),
+                       QStringLiteral("配置已导入，请重新加载以应用更改"));
+    reload_config();
+    if (parent_window != nullptr) {
+        parent_window->close();
+    }
+    return true;
 }
 
 void ConfigUI::show_about() {

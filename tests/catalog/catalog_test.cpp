@@ -166,10 +166,11 @@ TEST(CatalogTables, NoPathIsTheBeginningOfAnother) {
 class SampleConfig : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        try {
-            sample_ = store::read_config(VELMORO_EXAMPLES_DIR "/bot_config.toml");
-        } catch (const std::exception& e) {
-            load_error_ = e.what();
+        store::Result<Table> read = store::read_config(VELMORO_EXAMPLES_DIR "/bot_config.toml");
+        if (read) {
+            sample_ = std::move(read).value();
+        } else {
+            load_error_ = read.reason();
         }
     }
     static void TearDownTestSuite() { sample_.reset(); }

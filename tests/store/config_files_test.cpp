@@ -148,23 +148,26 @@ TEST_F(StoreTest, TextFileThatCannotBeReadNamesTheSystemReason) {
     }
 }
 
-// What the operator sees on the console for each file that cannot be loaded; every one of
-// them loads as an empty table, which the callers take as a failure.
+// What the operator sees on the console for each file that cannot be loaded, and what the
+// result tells the caller: an empty tree, which the callers take as a failure, and the reason
+// the console line shows.
 TEST_F(StoreTest, UnusableFilesLoadAsAnEmptyTableWithTheirConsoleLine) {
+    using Outcome = LoadResult::Outcome;
     struct Case {
         const char* name;
         std::optional<std::string> bytes;  // nothing: no file at all
-        std::string console;               // exact, or the start when `prefix_only`
+        Outcome outcome;
+        std::string console;  // exact, or the start when `prefix_only`
         bool prefix_only = false;
     };
     const std::string path = config_.string();
     const Case cases[] = {
-        {"missing", std::nullopt, "配置文件不存在: " + path + "\n"},
-        {"empty", "", ""},
-        {"only comments", "# 机器人配置\n\n# 以后再填\n", ""},
-        {"not UTF-8", "[bot]\nqq = \"\xff\"\n",
+        {"missing", std::nullopt, Outcome::Missing, "配置文件不存在: " + path + "\n"},
+        {"empty", "", Outcome::Loaded, ""},
+        {"only comments", "# 机器人配置\n\n# 以后再填\n", Outcome::Loaded, ""},
+        {"not UTF-8", "[bot]\nqq = \"\xff\"\n", Outcome::Failed,
          "加载配置失败: " + path + ": 不是有效的 UTF-8 文本（字节偏移 12）\n"},
-        {"not TOML", "[bot]\nqq = = 1\n", "加载配置失败: " + path, true},
+        {"not TOML", "[bot]\nqq = = 1\n", Outcome::Failed, "加载配置失败: " + path, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,9 +176,15 @@ TEST_F(StoreTest, UnusableFilesLoadAsAnEmptyTableWithTheirConsoleLine) {
             put(config_, *c.bytes);
         }
         testing::internal::CaptureStdout();
-        const Table loaded = load_config(config_);
+        const LoadResult loaded = load_config(config_);
         const std::string console = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(loaded.empty());
+        EXPECT_TRUE(loaded.tree.empty());
+        EXPECT_EQ(loaded.outcome, c.outcome);
+        if (c.outcome == Outcome::Failed) {
+            EXPECT_EQ(console, "加载配置失败: " + loaded.reason + "\n");
+        } else if (c.outcome == Outcome::Missing) {
+            EXPECT_EQ(loaded.reason, path + ": 文件不存在");
+        }
         if (c.prefix_only) {
             EXPECT_THAT(console, StartsWith(c.console));
             EXPECT_EQ(console.find('\n'), console.size() - 1) << "one line: " << console;
@@ -188,16 +197,19 @@ TEST_F(StoreTest, UnusableFilesLoadAsAnEmptyTableWithTheirConsoleLine) {
 TEST_F(StoreTest, DirectoryInPlaceOfTheFileIsALoadFailure) {
     fs::create_directory(config_);
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(load_config(config_).empty());
+    const LoadResult loaded = load_config(config_);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "加载配置失败: " + config_.string() + ": " + reason(EISDIR) + "\n");
+    EXPECT_EQ(loaded.outcome, LoadResult::Outcome::Failed);
+    EXPECT_EQ(loaded.reason, config_.string() + ": " + reason(EISDIR));
 }
 
 TEST_F(StoreTest, LoadKeepsTheDocumentsOrder) {
     put(config_, "# 机器人\n[model]\nname = \"深度\"\n[bot]\nqq = 1\n[bot.sub]\nx = 1.5\n");
     testing::internal::CaptureStdout();
-    const Table loaded = load_config(config_);
+    const LoadResult loaded = load_config(config_);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_TRUE(loaded.loaded());
     Table sub;
     sub.assign("x", 1.5);
     Table bot;
@@ -208,7 +220,7 @@ TEST_F(StoreTest, LoadKeepsTheDocumentsOrder) {
     Table expected;
     expected.assign("model", model);
     expected.assign("bot", bot);
-    EXPECT_TRUE(identical(loaded, expected));
+    EXPECT_TRUE(identical(loaded.tree, expected));
 }
 
 /// Backups named in a fixed zone eight hours east of UTC, so that the name shows local time.
@@ -245,7 +257,7 @@ class BackupTest : public StoreTest {
 TEST_F(BackupTest, BackupIsATextCopyNamedByLocalTime) {
     const std::string text = "# 主人的注释\n[bot]\nqq = 123456 # 机器人\n";
     put(config_, text);
-    const fs::path made = make_backup_copy(config_, now_);
+    const fs::path made = make_backup_copy(config_, now_).value();
     EXPECT_EQ(made, backup("bot_config_20250314_093005.toml.bak"));
     EXPECT_EQ(contents(made), text);
     EXPECT_EQ(contents(config_), text);
@@ -269,7 +281,7 @@ TEST_F(BackupTest, BackupsInOneSecondNeverReplaceAnotherText) {
     };
     for (const Step& step : steps) {
         put(config_, step.text);
-        EXPECT_EQ(make_backup_copy(config_, now_), backup(step.expected_name));
+        EXPECT_EQ(make_backup_copy(config_, now_).value(), backup(step.expected_name));
     }
     EXPECT_EQ(names_in(old_dir_), (std::set<std::string>{"bot_config_20250314_093005.toml.bak",
                                                          "bot_config_20250314_093005_1.toml.bak",
@@ -279,23 +291,22 @@ TEST_F(BackupTest, BackupsInOneSecondNeverReplaceAnotherText) {
     EXPECT_EQ(contents(backup("bot_config_20250314_093005_2.toml.bak")), third);
 
     put(config_, second);
-    EXPECT_EQ(make_backup_copy(config_, now_ + std::chrono::seconds{1}),
+    EXPECT_EQ(make_backup_copy(config_, now_ + std::chrono::seconds{1}).value(),
               backup("bot_config_20250314_093006.toml.bak"));
 }
 
 TEST_F(BackupTest, BackupFailsWithoutTouchingAnything) {
     put(config_, "[bot]\nqq = \"\xb1\xbe\"\n");
-    EXPECT_THROW((void)make_backup_copy(config_, now_), StoreError);
+    const Result<fs::path> not_text = make_backup_copy(config_, now_);
+    ASSERT_FALSE(not_text);
+    EXPECT_EQ(not_text.reason(), config_.string() + ": 不是有效的 UTF-8 文本（字节偏移 12）");
     EXPECT_FALSE(fs::exists(old_dir_));
 
     put(config_, "[bot]\n");
     put(old_dir_, "a file where the backup directory belongs");
-    try {
-        (void)make_backup_copy(config_, now_);
-        ADD_FAILURE() << "backed up into a file";
-    } catch (const StoreError& e) {
-        EXPECT_THAT(e.what(), StartsWith(old_dir_.string() + ": 无法创建备份目录"));
-    }
+    const Result<fs::path> into_a_file = make_backup_copy(config_, now_);
+    ASSERT_FALSE(into_a_file) << "backed up into a file";
+    EXPECT_THAT(into_a_file.reason(), StartsWith(old_dir_.string() + ": 无法创建备份目录"));
     EXPECT_EQ(contents(old_dir_), "a file where the backup directory belongs");
 }
 
@@ -314,9 +325,11 @@ Table sample_tree() {
 
 TEST_F(BackupTest, SaveWithoutAFileCreatesItAndNoBackup) {
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(save_config(sample_tree(), config_, now_));
+    const Result<Fingerprint> saved = save_config(sample_tree(), config_, now_);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_TRUE(identical(read_config(config_), sample_tree()));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved.value(), fingerprint_of(contents(config_)));
+    EXPECT_TRUE(identical(read_config(config_).value(), sample_tree()));
     EXPECT_FALSE(fs::exists(old_dir_));
 }
 
@@ -326,7 +339,7 @@ TEST_F(BackupTest, SaveWritesTheTreeAndKeepsTheCommentedTextInTheBackup) {
     ASSERT_TRUE(save_config(sample_tree(), config_, now_));
     EXPECT_EQ(contents(backup("bot_config_20250314_093005.toml.bak")), original);
     EXPECT_EQ(contents(config_).find('#'), std::string::npos);
-    EXPECT_TRUE(identical(read_config(config_), sample_tree()));
+    EXPECT_TRUE(identical(read_config(config_).value(), sample_tree()));
 
     // A second save within the same second keeps both earlier texts.
     const std::string first_save = contents(config_);
@@ -335,7 +348,7 @@ TEST_F(BackupTest, SaveWritesTheTreeAndKeepsTheCommentedTextInTheBackup) {
     ASSERT_TRUE(save_config(changed, config_, now_));
     EXPECT_EQ(contents(backup("bot_config_20250314_093005.toml.bak")), original);
     EXPECT_EQ(contents(backup("bot_config_20250314_093005_1.toml.bak")), first_save);
-    EXPECT_TRUE(identical(read_config(config_), changed));
+    EXPECT_TRUE(identical(read_config(config_).value(), changed));
 }
 
 Table nested(int depth) {
@@ -379,16 +392,16 @@ TEST_F(BackupTest, FailedSaveLeavesTheFileAsItWas) {
         c.prepare();
 
         testing::internal::CaptureStdout();
-        bool saved = true;
+        std::optional<Result<Fingerprint>> saved;
         {
             const FileSizeLimit limit(c.file_size_limit);
             saved = save_config(c.tree, config_, now_);
         }
         const std::string console = testing::internal::GetCapturedStdout();
 
-        EXPECT_FALSE(saved);
-        EXPECT_THAT(console, StartsWith("保存配置失败: "));
-        EXPECT_THAT(console, HasSubstr(c.reason));
+        ASSERT_FALSE(*saved);
+        EXPECT_EQ(console, "保存配置失败: " + saved->reason() + "\n");
+        EXPECT_THAT(saved->reason(), HasSubstr(c.reason));
         EXPECT_EQ(console.find('\n'), console.size() - 1) << "one line: " << console;
         EXPECT_EQ(contents(config_), c.old_text);
         EXPECT_EQ(names_in(config_.parent_path()).count("bot_config.toml"), 1u);

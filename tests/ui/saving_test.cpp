@@ -69,7 +69,7 @@ class SavingTest : public UiFixture {
         QTest::mouseClick(target, Qt::LeftButton);
     }
 
-    [[nodiscard]] Table on_disk() const { return store::read_config(config_path_); }
+    [[nodiscard]] Table on_disk() const { return store::read_config(config_path_).value(); }
 };
 
 TEST_F(SavingTest, EditedNumberReachesTheDiskAfterABackupOfTheHandWrittenFile) {
