@@ -1,0 +1,89 @@
+#include "editing/change_list.h"
+
+#include <string_view>
+
+namespace velmoro::editing {
+
+namespace {
+
+const char* kind_name(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::Table:
+            return "表";
+        case ValueKind::List:
+            return "列表";
+        case ValueKind::Boolean:
+            return "布尔值";
+        case ValueKind::Integer:
+            return "整数";
+        case ValueKind::Float:
+            return "浮点数";
+        case ValueKind::Text:
+            return "文本";
+        case ValueKind::DateTime:
+            return "日期时间";
+    }
+    return "";
+}
+
+bool is_continuation_byte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
+}
+
+/// The value on one line, cut after CHANGE_VALUE_LIMIT characters (never inside one).
+void append_value(std::string& out, std::string_view text) {
+    if (text.empty()) {
+        out += "（空）";
+        return;
+    }
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char byte = text[i];
+        if (!is_continuation_byte(byte) && characters++ == CHANGE_VALUE_LIMIT) {
+            out += "…";
+            return;
+        }
+        if (byte == '\n') {
+            out += "↵";
+        } else if (byte != '\r') {
+            out += byte;
+        }
+    }
+}
+
+void append_side(std::string& out, const std::optional<SettingSide>& side, bool name_kind) {
+    if (!side) {
+        out += "（无）";
+        return;
+    }
+    append_value(out, side->text);
+    if (name_kind) {
+        out += "（";
+        out += kind_name(side->kind);
+        out += "）";
+    }
+}
+
+}  // namespace
+
+std::string change_line(const SettingChange& change) {
+    const bool kind_changed =
+        change.before && change.after && change.before->kind != change.after->kind;
+    std::string line = dotted(change.path);
+    line += ": ";
+    append_side(line, change.before, kind_changed);
+    line += " → ";
+    append_side(line, change.after, kind_changed);
+    return line;
+}
+
+std::string change_lines(const std::vector<SettingChange>& changes) {
+    std::string out;
+    for (const auto& change : changes) {
+        out += change_line(change);
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace velmoro::editing

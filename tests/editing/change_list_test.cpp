@@ -1,0 +1,132 @@
+// Changes as the user reads them, and the comparison of a backup with the file it would replace.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "editing/backup_comparison.h"
+#include "editing/change_list.h"
+
+namespace velmoro::editing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ChangeLineTest, OneLinePerSettingFromBeforeToAfter) {
+    const std::string long_text(CHANGE_VALUE_LIMIT + 5, 'x');
+    struct Case {
+        SettingChange change;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{{"bot", "nickname"},
+          SettingSide{ValueKind::Text, "麦麦"},
+          SettingSide{ValueKind::Text, "小麦"}},
+         "bot.nickname: 麦麦 → 小麦"},
+        {{{"bot", "alias"}, std::nullopt, SettingSide{ValueKind::List, "['a']"}},
+         "bot.alias: （无） → ['a']"},
+        {{{"bot", "qq"}, SettingSide{ValueKind::Integer, "1"}, std::nullopt}, "bot.qq: 1 → （无）"},
+        {{{"a"}, SettingSide{ValueKind::Integer, "1"}, SettingSide{ValueKind::Float, "1.0"}},
+         "a: 1（整数） → 1.0（浮点数）"},
+        {{{"a"}, SettingSide{ValueKind::Boolean, "True"}, SettingSide{ValueKind::Text, "True"}},
+         "a: True（布尔值） → True（文本）"},
+        {{{"d"},
+          SettingSide{ValueKind::DateTime, "1979-05-27"},
+          SettingSide{ValueKind::Text, "1979-05-27"}},
+         "d: 1979-05-27（日期时间） → 1979-05-27（文本）"},
+        {{{"p"},
+          SettingSide{ValueKind::Text, ""},
+          SettingSide{ValueKind::Text, "第一行\r\n第二行"}},
+         "p: （空） → 第一行↵第二行"},
+        // Cut by characters, not bytes: a Chinese character is never split.
+        {{{"p"},
+          SettingSide{ValueKind::Text, long_text},
+          SettingSide{ValueKind::Text, std::string(CHANGE_VALUE_LIMIT - 1, 'y') + "设置项"}},
+         "p: " + std::string(CHANGE_VALUE_LIMIT, 'x') + "… → " +
+             std::string(CHANGE_VALUE_LIMIT - 1, 'y') + "设…"},
+        {{{"platforms", "nonebot.qq"}, SettingSide{ValueKind::Integer, "1"}, std::nullopt},
+         "platforms.nonebot.qq: 1 → （无）"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(change_line(row.change), row.line);
+    }
+}
+
+class BackupComparisonTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string name = (fs::temp_directory_path() / "velmoro-compare-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        dir_ = name;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path put(const std::string& name, const std::string& text) const {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+        return dir_ / name;
+    }
+
+    fs::path dir_;
+};
+
+const char* const CURRENT = "[bot]\nnickname = \"麦麦\"\nqq = 123\n\n[message]\nmax = 10\n";
+
+TEST_F(BackupComparisonTest, ListsWhatRestoringWouldChange) {
+    const fs::path config = put("bot_config.toml", CURRENT);
+    const fs::path backup =
+        put("b.toml.bak", "[message]\nmax = 12\n[bot]\nqq = 123\nnickname = \"小麦\"\n");
+    const BackupComparison comparison = compare_backup(config, backup);
+    EXPECT_EQ(comparison.failure, "");
+    EXPECT_EQ(comparison_text(comparison),
+              "恢复此备份将更改 2 项设置（当前 → 备份）：\n"
+              "bot.nickname: 麦麦 → 小麦\n"
+              "message.max: 10 → 12\n");
+}
+
+TEST_F(BackupComparisonTest, AnotherLayoutOfTheSameSettingsChangesNothing) {
+    const fs::path config = put("bot_config.toml", CURRENT);
+    const fs::path backup = put("b.toml.bak",
+                                "# 旧的注释\nmessage.max = 10\n\n"
+                                "bot = { qq = 123, nickname = '麦麦' }\n");
+    const BackupComparison comparison = compare_backup(config, backup);
+    EXPECT_TRUE(comparison.changes.empty());
+    EXPECT_EQ(comparison_text(comparison), "恢复此备份不会更改任何设置。");
+}
+
+TEST_F(BackupComparisonTest, WithoutAConfigurationFileEverySettingIsAdded) {
+    const fs::path backup = put("b.toml.bak", "[bot]\nqq = 1\n");
+    const BackupComparison comparison = compare_backup(dir_ / "bot_config.toml", backup);
+    EXPECT_EQ(comparison_text(comparison),
+              "恢复此备份将更改 1 项设置（当前 → 备份）：\nbot.qq: （无） → 1\n");
+}
+
+TEST_F(BackupComparisonTest, SaysWhichFileDoesNotParse) {
+    const fs::path good = put("good.toml", CURRENT);
+    const fs::path broken = put("broken.toml", "[bot\nqq = \n");
+    const fs::path not_text = put("binary.toml", std::string("qq = \"\xff\xfe\"\n"));
+    struct Case {
+        fs::path config;
+        fs::path backup;
+        std::string starts_with;
+    };
+    const Case cases[] = {
+        {good, broken, "此备份无法解析: " + broken.string()},
+        {good, not_text, "此备份无法解析: " + not_text.string()},
+        {broken, good, "当前配置文件无法解析: " + broken.string()},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.starts_with);
+        const BackupComparison comparison = compare_backup(row.config, row.backup);
+        EXPECT_TRUE(comparison.changes.empty());
+        EXPECT_EQ(comparison_text(comparison).rfind(row.starts_with, 0), 0U)
+            << comparison_text(comparison);
+    }
+}
+
+}  // namespace
+}  // namespace velmoro::editing
