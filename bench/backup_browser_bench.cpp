@@ -6,6 +6,8 @@
 //     bench_backup_browser --benchmark_filter=Table   # the browser alone
 
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -17,7 +19,9 @@
 #include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -168,12 +172,12 @@ QDialog* widget_browser(const std::vector<BackupFile>& backups, QScrollArea*& ar
         auto* time = new QLabel(time_text(backup.modified), row);
         time->setFont(time_font);
         time->setFixedWidth(200);
-        auto* name = new QLabel(QString::fromStdString(backup.file_name), row);
+        auto* name = new QLabel(QString::fromStdString(std::string(backup.file_name())), row);
         name->setFont(name_font);
         auto* button = new QPushButton(QStringLiteral("恢复"), row);
         button->setFixedWidth(80);
         QObject::connect(button, &QPushButton::clicked, button,
-                         [path = backup.path] { benchmark::DoNotOptimize(path); });
+                         [path = backup.path()] { benchmark::DoNotOptimize(path); });
         cells->addWidget(time);
         cells->addWidget(name, 1);
         cells->addWidget(button);
@@ -214,6 +218,29 @@ void BM_ListBackups(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ListBackups)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+/// The yardstick for the listing: reading the directory and one stat per file, keeping nothing.
+/// The listing may cost at most half as much again.
+void BM_ListBackups_BareReadAndStat(benchmark::State& state) {
+    const fs::path& dir = backup_dir(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        DIR* directory = ::opendir(dir.c_str());
+        if (directory == nullptr) {
+            state.SkipWithError("the directory cannot be listed");
+            break;
+        }
+        std::int64_t newest = 0;
+        while (const dirent* entry = ::readdir(directory)) {
+            struct stat status {};
+            if (::fstatat(::dirfd(directory), entry->d_name, &status, 0) == 0) {
+                newest = std::max<std::int64_t>(newest, status.st_mtim.tv_sec);
+            }
+        }
+        ::closedir(directory);
+        benchmark::DoNotOptimize(newest);
+    }
+}
+BENCHMARK(BM_ListBackups_BareReadAndStat)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <numeric>
 #include <string_view>
 #include <system_error>
 
@@ -35,6 +34,10 @@ std::vector<BackupFile> list_backups(const std::filesystem::path& backup_dir) {
                                                 std::error_code(errno, std::generic_category()));
     }
     const int directory_fd = ::dirfd(directory);
+    std::string prefix = backup_dir.string();
+    if (!prefix.empty() && prefix.back() != '/') {
+        prefix += '/';
+    }
     std::vector<BackupFile> backups;
     while (const dirent* entry = ::readdir(directory)) {
         const std::string_view name(entry->d_name);
@@ -51,23 +54,18 @@ std::vector<BackupFile> list_backups(const std::filesystem::path& backup_dir) {
             std::chrono::duration_cast<std::chrono::system_clock::duration>(
                 std::chrono::seconds(status.st_mtim.tv_sec) +
                 std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
-        backups.push_back({backup_dir / name, std::string(name), modified});
+        std::string path_text;
+        path_text.reserve(prefix.size() + name.size());
+        path_text += prefix;
+        path_text += name;
+        backups.push_back({std::move(path_text), prefix.size(), modified});
     }
     ::closedir(directory);
     // Stable, so that copies of the same second stay in the order the directory gave them.
-    // The order is worked out on indices and applied once: for 10,000 copies that takes a
-    // third of the time of moving whole entries (a path and a name) through every pass.
-    std::vector<std::size_t> order(backups.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return backups[a].modified > backups[b].modified;
+    std::stable_sort(backups.begin(), backups.end(), [](const BackupFile& a, const BackupFile& b) {
+        return a.modified > b.modified;
     });
-    std::vector<BackupFile> sorted;
-    sorted.reserve(backups.size());
-    for (const std::size_t index : order) {
-        sorted.push_back(std::move(backups[index]));
-    }
-    return sorted;
+    return backups;
 }
 
 Result<std::vector<BackupFile>> find_backups(const std::filesystem::path& backup_dir) {

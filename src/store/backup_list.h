@@ -2,18 +2,28 @@
 // The backup copies that the browser lists.
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/store_result.h"
 
 namespace velmoro::store {
 
+/// One backup copy. Its path is held as one text, directory and name together: made for every
+/// copy in the directory, a std::filesystem::path (which splits itself into components when
+/// made) and a separate name cost the listing three times the user time of everything else.
 struct BackupFile {
-    std::filesystem::path path;
-    std::string file_name;
+    std::string path_text;     // the backup directory, "/", the file name
+    std::size_t name_start{};  // where the file name begins in `path_text`
     std::chrono::system_clock::time_point modified;
+
+    [[nodiscard]] std::filesystem::path path() const { return path_text; }
+    [[nodiscard]] std::string_view file_name() const {
+        return std::string_view(path_text).substr(name_start);
+    }
 };
 
 /// Every file in `backup_dir` whose name starts with "bot_config_" and ends with ".toml.bak",

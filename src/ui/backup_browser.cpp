@@ -18,6 +18,7 @@
 
 #include "ui/buttons.h"
 #include "ui/guard.h"
+#include "ui/ui_support.h"
 
 namespace velmoro::ui {
 
@@ -93,18 +94,18 @@ class BackupModel final : public QAbstractTableModel {
                     case BackupBrowser::TIME_COLUMN:
                         return local_time_text(file.modified);
                     case BackupBrowser::NAME_COLUMN:
-                        return QString::fromStdString(file.file_name);
+                        return qs(file.file_name());
                     default:
                         return RESTORE;
                 }
             case Qt::AccessibleDescriptionRole:
                 // Which copy a screen reader's "恢复" would bring back.
                 return index.column() == BackupBrowser::BUTTON_COLUMN
-                           ? QString::fromStdString(file.file_name)
+                           ? qs(file.file_name())
                            : QVariant();
             case Qt::ToolTipRole:
                 return index.column() == BackupBrowser::NAME_COLUMN
-                           ? QString::fromStdString(file.path.string())
+                           ? qs(file.path_text)
                            : QVariant();
             case Qt::FontRole:
                 switch (index.column()) {
@@ -311,7 +312,7 @@ void BackupBrowser::restore_row(int row) {
     if (row < 0 || row >= model_->rowCount()) {
         return;
     }
-    const std::filesystem::path path = model_->backup(row).path;
+    const std::filesystem::path path = model_->backup(row).path();
     guard("restore_backup", [&] { restore_(path); });
 }
 

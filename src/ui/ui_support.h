@@ -2,13 +2,13 @@
 // Small pieces that the panels and dialogs of the window share.
 
 #include <QString>
-#include <string>
+#include <string_view>
 
 namespace velmoro::ui {
 
 /// The tree keeps UTF-8 std::string; Qt wants QString.
-inline QString qs(const std::string& text) {
-    return QString::fromStdString(text);
+inline QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 /// How many rows go into one plain container widget when a panel shows many of them. Qt's

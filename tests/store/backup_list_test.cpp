@@ -42,7 +42,7 @@ class BackupListTest : public testing::Test {
     [[nodiscard]] std::vector<std::string> listed_names() const {
         std::vector<std::string> names;
         for (const auto& backup : list_backups(dir_)) {
-            names.push_back(backup.file_name);
+            names.emplace_back(backup.file_name());
         }
         return names;
     }
@@ -108,8 +108,8 @@ TEST_F(BackupListTest, NewestFirstWithFullPathsAndTimes) {
                                                "bot_config_d.toml.bak", "bot_config_a.toml.bak"};
     for (std::size_t i = 0; i < listed.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(listed[i].file_name, expected[i]);
-        EXPECT_EQ(listed[i].path, dir_ / expected[i]);
+        EXPECT_EQ(listed[i].file_name(), expected[i]);
+        EXPECT_EQ(listed[i].path(), dir_ / expected[i]);
         EXPECT_EQ(listed[i].modified,
                   std::chrono::time_point_cast<std::chrono::system_clock::duration>(
                       std::chrono::file_clock::to_sys(fs::last_write_time(dir_ / expected[i]))));
