@@ -9,7 +9,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPersistentModelIndex>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -26,6 +28,7 @@ namespace {
 
 const QString HEADING = QStringLiteral("备份文件列表 (双击可恢复)");
 const QString RESTORE = QStringLiteral("恢复");
+const QString COMPARISON_HINT = QStringLiteral("选择一个备份，这里会列出恢复它将更改的设置。");
 
 constexpr int ROW_HEIGHT = 40;
 constexpr int TIME_WIDTH = 200;
@@ -100,13 +103,11 @@ class BackupModel final : public QAbstractTableModel {
                 }
             case Qt::AccessibleDescriptionRole:
                 // Which copy a screen reader's "恢复" would bring back.
-                return index.column() == BackupBrowser::BUTTON_COLUMN
-                           ? qs(file.file_name())
-                           : QVariant();
+                return index.column() == BackupBrowser::BUTTON_COLUMN ? qs(file.file_name())
+                                                                      : QVariant();
             case Qt::ToolTipRole:
-                return index.column() == BackupBrowser::NAME_COLUMN
-                           ? qs(file.path_text)
-                           : QVariant();
+                return index.column() == BackupBrowser::NAME_COLUMN ? qs(file.path_text)
+                                                                    : QVariant();
             case Qt::FontRole:
                 switch (index.column()) {
                     case BackupBrowser::TIME_COLUMN:
@@ -239,8 +240,11 @@ class BackupRowDelegate final : public QStyledItemDelegate {
 };
 
 BackupBrowser::BackupBrowser(std::vector<store::BackupFile> backups, RestoreAction restore,
-                             QWidget* parent)
-    : QDialog(parent), restore_(std::move(restore)), mode_(current_mode()) {
+                             CompareAction compare, QWidget* parent)
+    : QDialog(parent),
+      restore_(std::move(restore)),
+      compare_(std::move(compare)),
+      mode_(current_mode()) {
     setWindowTitle(QStringLiteral("备份文件"));
     resize(600, 400);
 
@@ -288,9 +292,27 @@ BackupBrowser::BackupBrowser(std::vector<store::BackupFile> backups, RestoreActi
     columns->resizeSection(BUTTON_COLUMN, BUTTON_MARGIN + BUTTON_WIDTH + BUTTON_MARGIN);
     view_->installEventFilter(this);
 
+    comparison_ = new QPlainTextEdit(this);
+    comparison_->setObjectName(QStringLiteral("backupComparison"));
+    comparison_->setAccessibleName(QStringLiteral("恢复所选备份将更改的设置"));
+    comparison_->setReadOnly(true);
+    comparison_->setFont(ui_font(12));
+    comparison_->setPlaceholderText(COMPARISON_HINT);
+    // The selection, not the current row: the view makes the first row current on focus
+    // without marking it, and the panel must speak of the row the user sees marked.
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { show_comparison(selected_row()); });
+
+    // The list keeps the room it had before the panel came; the user may move the boundary.
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(view_);
+    splitter->addWidget(comparison_);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 1);
     auto* list_box = new QVBoxLayout;
     list_box->setContentsMargins(10, 10, 10, 10);
-    list_box->addWidget(view_);
+    list_box->addWidget(splitter);
     layout->addLayout(list_box, 1);
 
     close_button_ = new AccentButton(QStringLiteral("关闭"), this);
@@ -314,6 +336,24 @@ void BackupBrowser::restore_row(int row) {
     }
     const std::filesystem::path path = model_->backup(row).path();
     guard("restore_backup", [&] { restore_(path); });
+    // The file the panel compared with may just have been replaced.
+    show_comparison(selected_row());
+}
+
+int BackupBrowser::selected_row() const {
+    const QModelIndexList rows = view_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.constFirst().row();
+}
+
+void BackupBrowser::show_comparison(int row) {
+    if (row < 0 || row >= model_->rowCount()) {
+        comparison_->clear();
+        return;
+    }
+    const std::filesystem::path path = model_->backup(row).path();
+    QString text;
+    guard("compare_backup", [&] { text = compare_(path); });
+    comparison_->setPlainText(text);
 }
 
 void BackupBrowser::request_restore(int row) {

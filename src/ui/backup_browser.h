@@ -1,5 +1,6 @@
 #pragma once
-// The backup browser: every backup copy, newest first, each with a "恢复" button.
+// The backup browser: every backup copy, newest first, each with a "恢复" button, and under the
+// list what restoring the selected copy would change.
 //
 // A model and a view rather than a widget per row: with auto-save on, every field left writes
 // a backup, so the directory grows to thousands of files and the browser must still open at
@@ -14,6 +15,7 @@
 #include "ui/appearance.h"
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 
@@ -26,12 +28,14 @@ class BackupBrowser : public QDialog {
     Q_OBJECT
   public:
     using RestoreAction = std::function<void(const std::filesystem::path&)>;
+    /// The comparison panel's text for a backup: what restoring it would change.
+    using CompareAction = std::function<QString(const std::filesystem::path&)>;
 
     /// The columns of `view()`: time, file name, and the "恢复" button.
     enum Column { TIME_COLUMN = 0, NAME_COLUMN = 1, BUTTON_COLUMN = 2 };
 
     BackupBrowser(std::vector<store::BackupFile> backups, RestoreAction restore,
-                  QWidget* parent = nullptr);
+                  CompareAction compare, QWidget* parent = nullptr);
 
     /// Restores the backup shown in `row`, as its "恢复" button does. The button, a double click
     /// and Return call this once the click has been handled, so that the restore's message
@@ -41,6 +45,7 @@ class BackupBrowser : public QDialog {
     [[nodiscard]] QTableView* view() const { return view_; }
     [[nodiscard]] QLabel* heading() const { return heading_; }
     [[nodiscard]] QPushButton* close_button() const { return close_button_; }
+    [[nodiscard]] QPlainTextEdit* comparison() const { return comparison_; }
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -48,14 +53,18 @@ class BackupBrowser : public QDialog {
 
   private:
     void request_restore(int row);
+    void show_comparison(int row);
+    [[nodiscard]] int selected_row() const;
     void apply_mode(Mode mode);
 
     RestoreAction restore_;
+    CompareAction compare_;
     Mode mode_;
     BackupModel* model_;
     BackupRowDelegate* delegate_;
     QLabel* heading_;
     QTableView* view_;
+    QPlainTextEdit* comparison_;
     QPushButton* close_button_;
 };
 

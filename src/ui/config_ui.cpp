@@ -16,6 +16,7 @@
 #include "catalog/catalog.h"
 #include "document/text_forms.h"
 #include "editing/apply_fields.h"
+#include "editing/backup_comparison.h"
 #include "store/atomic_file.h"
 #include "store/backup_list.h"
 #include "store/config_files.h"
@@ -428,8 +429,12 @@ void ConfigUI::view_backups() {
         [this](const std::filesystem::path& path) {
             guard("restore_backup", [&] { restore_backup(path); });
         },
+        [this](const std::filesystem::path& path) {
+            return qs(editing::comparison_text(editing::compare_backup(config_path_, path)));
+        },
         this);
-    place_dialog(dialog, 600, 400);
+    // Taller than the list alone needs: the comparison panel sits under it.
+    place_dialog(dialog, 600, 560);
 }
 
 bool ConfigUI::restore_backup(const std::filesystem::path& backup_path) {
@@ -441,7 +446,10 @@ bool ConfigUI::restore_backup(const std::filesystem::path& backup_path) {
     const QString question =
         QStringLiteral("确定要从以下备份文件恢复配置吗？\n%1\n\n这将覆盖当前的配置！")
             .arg(qs(backup_path.filename().string()));
-    if (prompts_.ask_yes_no(box_parent(), QStringLiteral("确认"), question, true) != Answer::Yes) {
+    const QString changes =
+        qs(editing::comparison_text(editing::compare_backup(config_path_, backup_path)));
+    if (prompts_.ask_yes_no(box_parent(), QStringLiteral("确认"), question, true, changes) !=
+        Answer::Yes) {
         return false;
     }
     backup_config();  // its own boxes tell how it went; the restore goes on either way

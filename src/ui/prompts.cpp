@@ -16,9 +16,13 @@ QString filter_text(const QList<FileType>& types) {
 }
 
 Answer ask(QWidget* parent, const QString& title, const QString& text, bool warning,
-           QMessageBox::StandardButtons buttons, Answer on_close) {
+           QMessageBox::StandardButtons buttons, Answer on_close,
+           const QString& details = QString()) {
     QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Question, title, text, buttons,
                     parent);
+    if (!details.isEmpty()) {
+        box.setDetailedText(details);
+    }
     box.setEscapeButton(on_close == Answer::Cancel ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {
         case QMessageBox::Yes:
@@ -41,8 +45,9 @@ void QtPrompts::show_info(QWidget* parent, const QString& title, const QString& 
 }
 
 Answer QtPrompts::ask_yes_no(QWidget* parent, const QString& title, const QString& text,
-                             bool warning) {
-    return ask(parent, title, text, warning, QMessageBox::Yes | QMessageBox::No, Answer::No);
+                             bool warning, const QString& details) {
+    return ask(parent, title, text, warning, QMessageBox::Yes | QMessageBox::No, Answer::No,
+               details);
 }
 
 Answer QtPrompts::ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text,

@@ -24,9 +24,10 @@ class Prompts {
 
     virtual void show_error(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void show_info(QWidget* parent, const QString& title, const QString& text) = 0;
-    /// Yes or No; closing the box counts as No.
+    /// Yes or No; closing the box counts as No. `details`, when given, is the box's detailed
+    /// text, shown on request below the question (a list of the settings concerned).
     virtual Answer ask_yes_no(QWidget* parent, const QString& title, const QString& text,
-                              bool warning) = 0;
+                              bool warning, const QString& details = QString()) = 0;
     /// Yes, No or Cancel; closing the box counts as Cancel.
     virtual Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text,
                                      bool warning) = 0;
@@ -43,8 +44,8 @@ class QtPrompts final : public Prompts {
   public:
     void show_error(QWidget* parent, const QString& title, const QString& text) override;
     void show_info(QWidget* parent, const QString& title, const QString& text) override;
-    Answer ask_yes_no(QWidget* parent, const QString& title, const QString& text,
-                      bool warning) override;
+    Answer ask_yes_no(QWidget* parent, const QString& title, const QString& text, bool warning,
+                      const QString& details = QString()) override;
     Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text,
                              bool warning) override;
     QString save_file_name(QWidget* parent, const QString& title, const QString& proposed_name,

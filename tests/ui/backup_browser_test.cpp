@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -78,8 +79,13 @@ class BackupBrowserTest : public ::testing::Test {
         put("bot_config_export_20250103_000000.toml", local_time(2025, 1, 3, 0, 0, 0));
         put(ROWS[1].name, local_time(2024, 12, 31, 23, 59, 59));
 
-        browser_ = new BackupBrowser(store::list_backups(dir_),
-                                     [this](const fs::path& path) { restored_.push_back(path); });
+        browser_ = new BackupBrowser(
+            store::list_backups(dir_), [this](const fs::path& path) { restored_.push_back(path); },
+            [this](const fs::path& path) {
+                compared_.push_back(path);
+                return QStringLiteral("比较 %1").arg(
+                    QString::fromStdString(path.filename().string()));
+            });
         browser_->setAttribute(Qt::WA_DeleteOnClose);
         browser_->show();
         QApplication::setActiveWindow(browser_);
@@ -115,6 +121,7 @@ class BackupBrowserTest : public ::testing::Test {
     fs::path dir_;
     QPointer<BackupBrowser> browser_;
     std::vector<fs::path> restored_;
+    std::vector<fs::path> compared_;
 };
 
 TEST_F(BackupBrowserTest, ShowsEveryBackupNewestFirstWithItsLocalTime) {
@@ -201,6 +208,25 @@ TEST_F(BackupBrowserTest, CloseButtonClosesTheBrowser) {
     EXPECT_TRUE(restored_after_events().empty());
 }
 
+TEST_F(BackupBrowserTest, ThePanelComparesTheSelectedBackupAndAgainAfterARestore) {
+    QPlainTextEdit* panel = browser_->comparison();
+    EXPECT_EQ(panel->toPlainText(), QString()) << "nothing selected, nothing compared";
+    EXPECT_FALSE(panel->placeholderText().isEmpty());
+    EXPECT_TRUE(panel->isReadOnly());
+
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {},
+                      cell(1, BackupBrowser::NAME_COLUMN).center());
+    EXPECT_EQ(panel->toPlainText().toStdString(), "比较 " + ROWS[1].name);
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Down);
+    EXPECT_EQ(panel->toPlainText().toStdString(), "比较 " + ROWS[2].name);
+    EXPECT_EQ(compared_, (std::vector<fs::path>{dir_ / ROWS[1].name, dir_ / ROWS[2].name}));
+
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(restored_after_events(), std::vector<fs::path>{dir_ / ROWS[2].name});
+    EXPECT_EQ(compared_.size(), 3u) << "the restore replaced the file the panel compared with";
+}
+
 /// The browser as "查看备份" opens it over the editor, driving the editor's own restore.
 class BrowserInWindowTest : public UiFixture {};
 
@@ -230,14 +256,58 @@ TEST_F(BrowserInWindowTest, RestoreFromTheBrowserReplacesTheFileAndLeavesTheBrow
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(button).center());
     QApplication::processEvents();
 
+    const std::string changes =
+        "恢复此备份将更改 1 项设置（当前 → 备份）：\n"
+        "bot.nickname: 小助手 → 旧的\n";
     ASSERT_FALSE(prompts_.asked.empty());
     EXPECT_EQ(prompts_.asked[0].title, "确认");
     EXPECT_NE(prompts_.asked[0].text.find(oldest.filename().string()), std::string::npos);
+    EXPECT_EQ(prompts_.asked[0].details, changes);
     EXPECT_EQ(read_config(), older);
     EXPECT_TRUE(browser->isVisible());
     // The copy the restore made of the current file is not listed until the browser reopens.
     EXPECT_EQ(view->model()->rowCount(), 2);
     EXPECT_EQ(backups().size(), 3u);
+    // Before the restore the panel showed what the question listed; now there is nothing left.
+    EXPECT_EQ(browser->comparison()->toPlainText(), QStringLiteral("恢复此备份不会更改任何设置。"));
+}
+
+TEST_F(BrowserInWindowTest, ThePanelSaysWhatEachBackupWouldChangeOrThatItDoesNotParse) {
+    write_config("[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"小助手\"\nqq = 1\n");
+    const fs::path old_dir = root_ / "config" / "old";
+    fs::create_directories(old_dir);
+    struct Case {
+        const char* name;
+        const char* text;
+        std::string panel;  // its first line, for the broken one
+    };
+    const std::vector<Case> cases = {
+        {"bot_config_20250103_000000.toml.bak",
+         "bot.qq = 2\nbot.nickname = \"小助手\"\ninner.version = \"1.0.0\"\nbot.new = true\n",
+         "恢复此备份将更改 2 项设置（当前 → 备份）：\nbot.qq: 1 → 2\nbot.new: （无） → True\n"},
+        {"bot_config_20250102_000000.toml.bak", "[bot\n", "此备份无法解析: "},
+        {"bot_config_20250101_000000.toml.bak",
+         "# 只是排版不同\n[bot]\nqq = 1\nnickname = '小助手'\n[inner]\nversion = '1.0.0'\n",
+         "恢复此备份不会更改任何设置。"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        std::ofstream(old_dir / cases[i].name) << cases[i].text;
+        fs::last_write_time(old_dir / cases[i].name,
+                            local_time(2025, 1, 3 - static_cast<int>(i), 0, 0, 0));
+    }
+
+    ConfigUI& window = open(true);
+    window.view_backups();
+    auto* browser = window.findChild<BackupBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    for (int row = 0; row < static_cast<int>(cases.size()); ++row) {
+        SCOPED_TRACE(cases[row].name);
+        browser->view()->setCurrentIndex(
+            browser->view()->model()->index(row, BackupBrowser::NAME_COLUMN));
+        const std::string shown = browser->comparison()->toPlainText().toStdString();
+        EXPECT_EQ(shown.substr(0, cases[row].panel.size()), cases[row].panel);
+    }
+    EXPECT_TRUE(prompts_.asked.empty()) << "comparing asks nothing";
 }
 
 }  // namespace

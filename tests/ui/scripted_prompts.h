@@ -19,6 +19,7 @@ struct Asked {
     std::string title;
     std::string text;
     bool warning = false;
+    std::string details;  // the detailed text of a yes/no question
 };
 
 class ScriptedPrompts final : public Prompts {
@@ -41,8 +42,9 @@ class ScriptedPrompts final : public Prompts {
     void show_info(QWidget*, const QString& title, const QString& text) override {
         record("info", title, text, false);
     }
-    Answer ask_yes_no(QWidget*, const QString& title, const QString& text, bool warning) override {
-        record("yes_no", title, text, warning);
+    Answer ask_yes_no(QWidget*, const QString& title, const QString& text, bool warning,
+                      const QString& details) override {
+        record("yes_no", title, text, warning, details);
         return next_answer(Answer::No);
     }
     Answer ask_yes_no_cancel(QWidget*, const QString& title, const QString& text,
@@ -73,8 +75,10 @@ class ScriptedPrompts final : public Prompts {
     }
 
   private:
-    void record(const char* kind, const QString& title, const QString& text, bool warning) {
-        asked.push_back({kind, title.toStdString(), text.toStdString(), warning});
+    void record(const char* kind, const QString& title, const QString& text, bool warning,
+                const QString& details = QString()) {
+        asked.push_back(
+            {kind, title.toStdString(), text.toStdString(), warning, details.toStdString()});
     }
     Answer next_answer(Answer when_unscripted) {
         if (answers.empty()) {
