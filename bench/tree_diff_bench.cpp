@@ -17,6 +17,8 @@
 namespace velmoro::bench {
 namespace {
 
+using namespace velmoro::document;
+
 /// The same settings with every table's keys in reverse order.
 Table reversed(const Table& table) {
     std::vector<const TableEntry*> entries;

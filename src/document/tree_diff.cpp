@@ -2,7 +2,7 @@
 
 #include "document/text_forms.h"
 
-namespace velmoro {
+namespace velmoro::document {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::vector<SettingChange> setting_changes(const Table& before, const Table& aft
     return changes;
 }
 
-}  // namespace velmoro
+}  // namespace velmoro::document

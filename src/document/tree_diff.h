@@ -17,7 +17,7 @@
 #include "document/config_value.h"
 #include "document/path.h"
 
-namespace velmoro {
+namespace velmoro::document {
 
 /// One side of a change: the value's kind and its display text.
 struct SettingSide {
@@ -42,4 +42,4 @@ struct SettingChange {
 /// is one change of kind; an empty table on one side only is one change of its own.
 [[nodiscard]] std::vector<SettingChange> setting_changes(const Table& before, const Table& after);
 
-}  // namespace velmoro
+}  // namespace velmoro::document

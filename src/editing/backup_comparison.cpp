@@ -10,14 +10,14 @@ namespace velmoro::editing {
 BackupComparison compare_backup(const std::filesystem::path& config_path,
                                 const std::filesystem::path& backup_path) {
     BackupComparison comparison;
-    Table backup;
+    document::Table backup;
     try {
         backup = store::read_config(backup_path);
     } catch (const std::exception& e) {
         comparison.failure = std::string("此备份无法解析: ") + e.what();
         return comparison;
     }
-    Table current;
+    document::Table current;
     std::error_code error;
     if (std::filesystem::exists(config_path, error) || error) {
         try {
@@ -27,7 +27,7 @@ BackupComparison compare_backup(const std::filesystem::path& config_path,
             return comparison;
         }
     }
-    comparison.changes = setting_changes(current, backup);
+    comparison.changes = document::setting_changes(current, backup);
     return comparison;
 }
 

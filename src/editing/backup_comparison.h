@@ -11,7 +11,7 @@ namespace velmoro::editing {
 
 struct BackupComparison {
     /// From the configuration file as it is now to the backup.
-    std::vector<SettingChange> changes;
+    std::vector<document::SettingChange> changes;
     /// Why the two could not be compared ("此备份无法解析: …"); empty when they were.
     std::string failure;
 };

@@ -6,6 +6,10 @@ namespace velmoro::editing {
 
 namespace {
 
+using document::SettingChange;
+using document::SettingSide;
+using document::ValueKind;
+
 const char* kind_name(ValueKind kind) {
     switch (kind) {
         case ValueKind::Table:
@@ -69,7 +73,7 @@ void append_side(std::string& out, const std::optional<SettingSide>& side, bool 
 std::string change_line(const SettingChange& change) {
     const bool kind_changed =
         change.before && change.after && change.before->kind != change.after->kind;
-    std::string line = dotted(change.path);
+    std::string line = document::dotted(change.path);
     line += ": ";
     append_side(line, change.before, kind_changed);
     line += " → ";

@@ -12,10 +12,10 @@ namespace velmoro::editing {
 /// "（空）"; when the kind changed, each side names its kind ("a: 1（整数） → 1.0（浮点数）"),
 /// since True and the text "True" look alike. Line breaks inside a value show as "↵" and a value
 /// longer than CHANGE_VALUE_LIMIT characters is cut with "…", so each change stays one line.
-[[nodiscard]] std::string change_line(const SettingChange& change);
+[[nodiscard]] std::string change_line(const document::SettingChange& change);
 
 /// The lines of `changes`, each ended by a line break.
-[[nodiscard]] std::string change_lines(const std::vector<SettingChange>& changes);
+[[nodiscard]] std::string change_lines(const std::vector<document::SettingChange>& changes);
 
 /// Characters of a value shown in a change line: a whole prompt or a long list would push the
 /// other changes out of sight.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace velmoro {
+namespace velmoro::document {
 
 void PrintTo(const SettingChange& change, std::ostream* out) {
     auto side = [&](const std::optional<SettingSide>& s) {
@@ -170,4 +170,4 @@ TEST(SettingChangesTest, IsEmptyExactlyWhenTheSnapshotsAreEqual) {
 }
 
 }  // namespace
-}  // namespace velmoro
+}  // namespace velmoro::document

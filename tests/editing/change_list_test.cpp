@@ -15,6 +15,9 @@ namespace velmoro::editing {
 namespace {
 
 namespace fs = std::filesystem;
+using document::SettingChange;
+using document::SettingSide;
+using document::ValueKind;
 
 TEST(ChangeLineTest, OneLinePerSettingFromBeforeToAfter) {
     const std::string long_text(CHANGE_VALUE_LIMIT + 5, 'x');
