@@ -10,24 +10,22 @@ namespace velmoro::editing {
 BackupComparison compare_backup(const std::filesystem::path& config_path,
                                 const std::filesystem::path& backup_path) {
     BackupComparison comparison;
-    document::Table backup;
-    try {
-        backup = store::read_config(backup_path);
-    } catch (const std::exception& e) {
-        comparison.failure = std::string("此备份无法解析: ") + e.what();
+    store::Result<document::Table> backup = store::read_config(backup_path);
+    if (!backup) {
+        comparison.failure = "此备份无法解析: " + backup.reason();
         return comparison;
     }
     document::Table current;
     std::error_code error;
     if (std::filesystem::exists(config_path, error) || error) {
-        try {
-            current = store::read_config(config_path);
-        } catch (const std::exception& e) {
-            comparison.failure = std::string("当前配置文件无法解析: ") + e.what();
+        store::Result<document::Table> read = store::read_config(config_path);
+        if (!read) {
+            comparison.failure = "当前配置文件无法解析: " + read.reason();
             return comparison;
         }
+        current = std::move(read).value();
     }
-    comparison.changes = document::setting_changes(current, backup);
+    comparison.changes = document::setting_changes(current, backup.value());
     return comparison;
 }
 
