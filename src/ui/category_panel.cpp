@@ -2,11 +2,14 @@
 
 #include "ui/buttons.h"
 #include "ui/heading_label.h"
+#include "ui/shortcuts.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace velmoro::ui {
 
@@ -28,12 +31,14 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QFrame(parent) {
     search_button_->setFixedSize(30, 30);
     search_button_->setFont(ui_font(16));
     search_button_->setAccessibleName(QStringLiteral("搜索配置项"));
-    search_button_->setToolTip(QStringLiteral("搜索配置项"));
+    give_shortcut(search_button_, SEARCH_KEYS, QStringLiteral("搜索配置项"));
     header_layout->addWidget(search_button_);
     layout->addWidget(header);
     connect(search_button_, &QPushButton::clicked, this, &CategoryPanel::search_requested);
 
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
+    scroll->installEventFilter(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -53,9 +58,53 @@ FlatButton* CategoryPanel::add_category(const std::string& section, const QStrin
     button->setToolTip(text);
     button_layout_->insertWidget(button_layout_->count() - 1, button);
     buttons_.emplace_back(section, button);
+    button->installEventFilter(this);
     connect(button, &QPushButton::clicked, this,
             [this, section] { Q_EMIT category_chosen(section); });
     return button;
+}
+
+bool CategoryPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && !buttons_.empty()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End) {
+            move_through_list(watched, key);
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void CategoryPanel::move_through_list(QObject* from, int key) {
+    // From the button that has the focus, or else (the list itself has it) from the one shown.
+    const auto count = static_cast<int>(buttons_.size());
+    int at = -1;
+    for (int i = 0; i < count; ++i) {
+        if (buttons_[i].second == from || (at < 0 && buttons_[i].second->is_active())) {
+            at = i;
+        }
+    }
+    int next = 0;
+    switch (key) {
+        case Qt::Key_Up:
+            next = at < 0 ? count - 1 : std::max(at - 1, 0);
+            break;
+        case Qt::Key_Down:
+            next = at < 0 ? 0 : std::min(at + 1, count - 1);
+            break;
+        case Qt::Key_End:
+            next = count - 1;
+            break;
+        default:
+            break;
+    }
+    if (next == at) {
+        return;
+    }
+    FlatButton* button = buttons_[next].second;
+    button->setFocus(Qt::TabFocusReason);
+    scroll_->ensureWidgetVisible(button);
+    Q_EMIT category_chosen(buttons_[next].first);
 }
 
 void CategoryPanel::highlight(const std::string& section) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace velmoro::ui {
@@ -30,13 +31,21 @@ class CategoryPanel : public QFrame {
     [[nodiscard]] FlatButton* search_button() const { return search_button_; }
 
   Q_SIGNALS:
+    /// A button was pressed, or the arrow keys moved to it.
     void category_chosen(const std::string& section);
     void search_requested();
 
+  protected:
+    /// Up and Down move to the neighbouring category and show it; Home and End to the ends.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void move_through_list(QObject* from, int key);
+
     std::vector<std::pair<std::string, FlatButton*>> buttons_;
     QVBoxLayout* button_layout_;
     FlatButton* search_button_;
+    QScrollArea* scroll_;
 };
 
 }  // namespace velmoro::ui

@@ -30,6 +30,7 @@
 #include "ui/import_export_menu.h"
 #include "ui/prompts.h"
 #include "ui/search_dialog.h"
+#include "ui/shortcuts.h"
 #include "ui/ui_support.h"
 
 namespace velmoro::ui {
@@ -117,9 +118,13 @@ QWidget* ConfigUI::create_toolbar() {
     layout->setContentsMargins(5, 5, 5, 5);
     layout->setSpacing(0);
 
-    auto add_button = [&](const QString& text, int width, auto action) {
+    auto add_button = [&](const QString& text, int width, auto action,
+                          const QKeySequence& keys = {}) {
         auto* button = new AccentButton(text, toolbar);
         button->setFixedSize(width, 30);
+        if (!keys.isEmpty()) {
+            give_shortcut(button, keys);
+        }
         layout->addSpacing(5);
         layout->addWidget(button);
         layout->addSpacing(5);
@@ -128,15 +133,18 @@ QWidget* ConfigUI::create_toolbar() {
         return button;
     };
 
-    add_button(QStringLiteral("保存配置"), 100, [this] { save_config(true); });
+    add_button(
+        QStringLiteral("保存配置"), 100, [this] { save_config(true); }, SAVE_KEYS);
     auto_save_box_ = new QCheckBox(QStringLiteral("自动保存"), toolbar);
     auto_save_box_->setAccessibleName(auto_save_box_->text());
     layout->addSpacing(15);
     layout->addWidget(auto_save_box_);
     layout->addSpacing(15);
     connect(auto_save_box_, &QCheckBox::toggled, this, [this](bool on) { auto_save_ = on; });
-    add_button(QStringLiteral("重新加载"), 100, [this] { reload_config(); });
-    add_button(QStringLiteral("手动备份"), 100, [this] { backup_config(); });
+    add_button(
+        QStringLiteral("重新加载"), 100, [this] { reload_config(); }, RELOAD_KEYS);
+    add_button(
+        QStringLiteral("手动备份"), 100, [this] { backup_config(); }, BACKUP_KEYS);
     add_button(QStringLiteral("查看备份"), 100, [this] { view_backups(); });
     add_button(QStringLiteral("导入/导出"), 100, [this] { show_import_export_menu(); });
     layout->addStretch(1);
