@@ -102,7 +102,8 @@ cp "$source_dir/examples/bot_config.toml" "$root/root/bot/config/bot_config.toml
 # The event loop runs until it is stopped: still running after five seconds with nothing on the
 # console is a start that worked; a missing plugin or font ends it at once, with a message.
 set +e
-in_root env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp \
+mkdir -p -m 700 "$root/run/user/0"
+in_root env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/run/user/0 \
     timeout 5 velmoro-config-editor --config /root/bot/config/bot_config.toml \
     >"$root/tmp/run.log" 2>&1
 status=$?

@@ -50,12 +50,31 @@ QColor pick(const ColorPair& pair) {
 }
 
 QFont ui_font(int pixel_size, bool bold) {
-    QFont font(QStringLiteral("Arial"));
+    // Arial has no Chinese: every Chinese character comes from a fallback face. Left to
+    // fontconfig, the fallbacks for Arial are tried in its order, where the first face with
+    // Chinese was the Japanese cut of Noto Sans CJK (Japanese glyph shapes) after eight others,
+    // each matched once per font size. Naming the Simplified Chinese faces (and the emoji face
+    // of "🔍" and "ℹ️") gives the right shapes and skips those matches: 13 million fewer
+    // instructions at start-up, 8% of the editor's. Where Arial is not installed (Debian has
+    // none) the Chinese face's own Latin letters serve, one face for the whole text rather
+    // than fontconfig's pick, which was not Arial either (DejaVu Sans). Naming Arial's metric
+    // twins (Liberation Sans, Nimbus Sans) instead cost 23 million instructions more: a
+    // third face per size. Families that are not installed are passed over.
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei"),
+                      QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Color Emoji")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixel_size);
     font.setBold(bold);
     return font;
 }
+
+namespace {
+
+constexpr int WINDOW_ICON_SIZES[] = {16, 24, 32, 48, 64};
+
+}  // namespace
 
 void apply_application_appearance(QApplication& app) {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
@@ -72,9 +91,11 @@ void apply_application_appearance(QApplication& app) {
     QFont font = ui_font(12);
     QApplication::setFont(font);
 
-    // Sizes given, so that no PNG is read before a window manager asks for that size.
+    // Qt reads each icon file as it is added. Window icons are drawn at 16 to 64 pixels (32
+    // logical at twice the scale); adding the 128 and 256 pixel files too cost 8.9 million
+    // instructions at start-up, 6% of the editor's, for sizes nothing shows.
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    for (const int size : WINDOW_ICON_SIZES) {
         icon.addFile(QStringLiteral(":/icons/icon-%1.png").arg(size), QSize(size, size));
     }
     QApplication::setWindowIcon(icon);
