@@ -53,17 +53,16 @@ QFont ui_font(int pixel_size, bool bold) {
     // Arial has no Chinese: every Chinese character comes from a fallback face. Left to
     // fontconfig, the fallbacks for Arial are tried in its order, where the first face with
     // Chinese was the Japanese cut of Noto Sans CJK (Japanese glyph shapes) after eight others,
-    // each matched once per font size. Naming the Simplified Chinese faces (and the emoji face
-    // of "🔍" and "ℹ️") gives the right shapes and skips those matches: 13 million fewer
-    // instructions at start-up, 8% of the editor's. Where Arial is not installed (Debian has
-    // none) the Chinese face's own Latin letters serve, one face for the whole text rather
-    // than fontconfig's pick, which was not Arial either (DejaVu Sans). Naming Arial's metric
-    // twins (Liberation Sans, Nimbus Sans) instead cost 23 million instructions more: a
-    // third face per size. Families that are not installed are passed over.
+    // each matched once per font size. Naming the faces gives Simplified Chinese shapes and
+    // skips those matches: 9.5 million fewer instructions at start-up, 6% of the editor's.
+    // DejaVu Sans is what stood in for a missing Arial before, and keeps its line height: with
+    // the Chinese face's own Latin letters (7 million fewer still) lines grow by a quarter and
+    // a three-element list no longer fits its box. Families not installed are passed over.
     QFont font;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Color Emoji")});
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("DejaVu Sans"),
+                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei"),
+                      QStringLiteral("Noto Color Emoji")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixel_size);
     font.setBold(bold);

@@ -25,6 +25,17 @@ AccentButton::AccentButton(const QString& text, QWidget* parent) : QPushButton(t
     setAttribute(Qt::WA_Hover);
 }
 
+// The hints below do not measure the text. Every accent button is given its size, and the
+// category buttons take the list's width and elide their text to it: QPushButton's hint shapes
+// each text once more for a size no layout uses, 4.0 million instructions of the window's
+// first frame (its 27 buttons, most of them Chinese).
+QSize AccentButton::sizeHint() const {
+    if (minimumSize() == maximumSize()) {
+        return minimumSize();
+    }
+    return QPushButton::sizeHint();
+}
+
 void AccentButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const Mode mode = current_mode();
@@ -55,6 +66,13 @@ void FlatButton::set_active(bool active) {
         active_ = active;
         update();
     }
+}
+
+QSize FlatButton::sizeHint() const {
+    if (minimumSize() == maximumSize()) {
+        return minimumSize();
+    }
+    return {2 * text_indent(), std::max(minimumHeight(), fontMetrics().height())};
 }
 
 int FlatButton::text_indent() const {

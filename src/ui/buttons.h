@@ -19,6 +19,8 @@ class AccentButton : public QPushButton {
   public:
     explicit AccentButton(const QString& text, QWidget* parent = nullptr);
 
+    [[nodiscard]] QSize sizeHint() const override;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 };
@@ -32,6 +34,8 @@ class FlatButton : public QPushButton {
 
     void set_active(bool active);
     [[nodiscard]] bool is_active() const { return active_; }
+
+    [[nodiscard]] QSize sizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
