@@ -5,6 +5,12 @@
 // file of 20 MB. Loading it for the window's first frame cost about 3 MiB of memory and 3 ms
 // of start-up (measured against the same window with regular headings), a third of what the
 // editor adds to a bare Qt window. Dialogs opened later use the real bold face.
+//
+// The glyphs are the application font's (12 px) under a scaling painter: each other size would
+// be two more font engines (Latin and Chinese) set up through fontconfig, 8 million
+// instructions of the first frame for its 14 and 16 pixel headings. The offset stays one
+// logical pixel, so at twice the scale it is two device pixels and the weight keeps its
+// proportion.
 
 #include <QLabel>
 
@@ -20,6 +26,12 @@ class HeadingLabel : public QLabel {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    [[nodiscard]] qreal scale() const;
+    [[nodiscard]] QFont drawn_font() const;
+
+    int pixel_size_;
 };
 
 }  // namespace velmoro::ui
