@@ -138,6 +138,16 @@ Result<Table> read_config(const fs::path& config_path) {
         [&] { return parse_toml(read_text_file(config_path), config_path.string()); });
 }
 
+Result<std::optional<Fingerprint>> fingerprint_file(const fs::path& path) {
+    return attempt<std::optional<Fingerprint>>([&]() -> std::optional<Fingerprint> {
+        std::error_code error;
+        if (!fs::exists(path, error) && !error) {
+            return std::nullopt;
+        }
+        return fingerprint_of(read_text_file(path));
+    });
+}
+
 LoadResult load_config(const fs::path& config_path) {
     LoadResult result;
     std::error_code error;

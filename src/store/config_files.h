@@ -47,6 +47,11 @@ using Clock = std::chrono::system_clock;
 /// unreadable, not UTF-8, not TOML with line and column, too deep). Prints nothing.
 [[nodiscard]] Result<document::Table> read_config(const fs::path& config_path);
 
+/// What the file at `path` holds now, as the fingerprint that load and save give for the bytes
+/// they read or wrote; nothing when there is no file. Fails when the file cannot be read or is
+/// not UTF-8 text. Prints nothing.
+[[nodiscard]] Result<std::optional<Fingerprint>> fingerprint_file(const fs::path& path);
+
 /// What loading the configuration found.
 struct LoadResult {
     enum class Outcome { Loaded, Missing, Failed };

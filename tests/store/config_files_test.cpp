@@ -333,6 +333,26 @@ TEST_F(BackupTest, SaveWithoutAFileCreatesItAndNoBackup) {
     EXPECT_FALSE(fs::exists(old_dir_));
 }
 
+TEST_F(BackupTest, FingerprintOfTheFileMatchesWhatLoadAndSaveGaveForTheSameBytes) {
+    EXPECT_EQ(fingerprint_file(config_).value(), std::nullopt) << "no file yet";
+    const Result<Fingerprint> saved = save_config(sample_tree(), config_, now_);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(fingerprint_file(config_).value(), saved.value());
+
+    put(config_, "[bot]\nqq = 1\n");
+    const LoadResult loaded = load_config(config_);
+    ASSERT_TRUE(loaded.loaded());
+    EXPECT_EQ(fingerprint_file(config_).value(), loaded.fingerprint);
+    EXPECT_NE(loaded.fingerprint, saved.value());
+    put(config_, "[bot]\nqq = 1 \n");  // one byte more, the same settings
+    EXPECT_NE(fingerprint_file(config_).value(), loaded.fingerprint);
+
+    put(config_, "qq = \"\xff\"\n");
+    const Result<std::optional<Fingerprint>> not_text = fingerprint_file(config_);
+    ASSERT_FALSE(not_text);
+    EXPECT_THAT(not_text.reason(), StartsWith(config_.string()));
+}
+
 TEST_F(BackupTest, SaveWritesTheTreeAndKeepsTheCommentedTextInTheBackup) {
     const std::string original = "# 主人的注释\n[bot]\nqq = 1 # 旧号码\n";
     put(config_, original);

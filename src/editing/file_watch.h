@@ -1,0 +1,38 @@
+#pragma once
+// Hears of changes to the configuration file while the editor is open, whoever made them.
+//
+// Qt's watcher follows a file's inode: an atomic replace (the editor's own saves, and most other
+// programs' too) or a delete leaves it watching nothing. So the directory that holds the file is
+// watched as well, and the file is armed again after every change once it exists.
+
+#include <QFileSystemWatcher>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+namespace velmoro::editing {
+
+class FileWatch {
+  public:
+    /// Waits this long after the last event of a burst (an atomic replace is several) before it
+    /// calls back, so that one change is heard once and the file is read whole.
+    static constexpr int SETTLE_MS = 100;
+
+    /// Watches `path` and its directory; `on_change` runs on the event loop after the file may
+    /// have changed. Whether it really did, and whether it was the editor's own write, is for the
+    /// caller to tell by the file's content.
+    FileWatch(std::filesystem::path path, std::function<void()> on_change);
+
+    FileWatch(const FileWatch&) = delete;
+    FileWatch& operator=(const FileWatch&) = delete;
+
+  private:
+    void arm();
+
+    std::filesystem::path path_;
+    std::function<void()> on_change_;
+    QFileSystemWatcher watcher_;
+    QTimer settle_;
+};
+
+}  // namespace velmoro::editing
