@@ -1,0 +1,66 @@
+#include "editing/disk_state.h"
+
+#include <system_error>
+#include <utility>
+
+#include "document/tree_diff.h"
+#include "editing/change_list.h"
+#include "store/config_files.h"
+
+namespace velmoro::editing {
+
+DiskState::DiskState(std::filesystem::path config_path) : config_path_(std::move(config_path)) {}
+
+void DiskState::known(std::optional<store::Fingerprint> fingerprint) {
+    known_ = fingerprint ? DiskContent{DiskContent::Kind::Text, *fingerprint} : DiskContent{};
+    ignored_.reset();
+}
+
+void DiskState::take_disk() {
+    known_ = disk_now();
+    ignored_.reset();
+}
+
+DiskState::DiskContent DiskState::disk_now() const {
+    const store::Result<std::optional<store::Fingerprint>> now =
+        store::fingerprint_file(config_path_);
+    if (!now) {
+        return {DiskContent::Kind::Unreadable};
+    }
+    if (!now.value()) {
+        return {DiskContent::Kind::Missing};
+    }
+    return {DiskContent::Kind::Text, *now.value()};
+}
+
+bool DiskState::changed_outside() const {
+    return disk_now() != known_;
+}
+
+bool DiskState::outside_change_to_tell() const {
+    const DiskContent now = disk_now();
+    return now != known_ && now != ignored_;
+}
+
+void DiskState::ignore() {
+    ignored_ = disk_now();
+}
+
+std::string DiskState::overwrite_text(const document::Table& tree) const {
+    std::error_code error;
+    if (!std::filesystem::exists(config_path_, error) && !error) {
+        return "配置文件已被删除，覆盖将重新创建它。";
+    }
+    store::Result<document::Table> on_disk = store::read_config(config_path_);
+    if (!on_disk) {
+        return "文件中的配置无法解析: " + on_disk.reason();
+    }
+    const auto changes = document::setting_changes(on_disk.value(), tree);
+    if (changes.empty()) {
+        return "文件中的设置与编辑器中的相同，只是写法不同。";
+    }
+    return "覆盖将更改 " + std::to_string(changes.size()) + " 项设置（文件中 → 编辑器中）：\n" +
+           change_lines(changes);
+}
+
+}  // namespace velmoro::editing

@@ -1,0 +1,55 @@
+#pragma once
+// What the editor knows of the configuration file on disk: the content it last loaded or wrote.
+// A change made by another program is told from the editor's own by that content, never by
+// modification times, which a copy keeps and a coarse clock shares between two writes.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "document/config_value.h"
+#include "store/store_result.h"
+
+namespace velmoro::editing {
+
+class DiskState {
+  public:
+    explicit DiskState(std::filesystem::path config_path);
+
+    /// The file now holds what the editor loaded or wrote, whose fingerprint is `fingerprint`
+    /// (nothing: the editor knows there is no file).
+    void known(std::optional<store::Fingerprint> fingerprint);
+    /// Takes what the file holds now as the editor's own: after a restore or an import put it
+    /// there, or after a load that found nothing usable in it.
+    void take_disk();
+
+    /// Whether the file no longer holds what the editor last loaded or wrote. A file that
+    /// cannot be read, or that appeared or went away, has changed too.
+    [[nodiscard]] bool changed_outside() const;
+
+    /// Whether to tell the user of an outside change now: the file changed outside and holds
+    /// something else than when the user last chose to ignore it.
+    [[nodiscard]] bool outside_change_to_tell() const;
+    /// The user chose to ignore what the file holds now; a later change is told again.
+    void ignore();
+
+    /// What writing `tree` over the file would change, as the overwrite question's detailed
+    /// text: a first line that sums it up, then "path: 文件中 → 编辑器中" per setting.
+    [[nodiscard]] std::string overwrite_text(const document::Table& tree) const;
+
+  private:
+    struct DiskContent {
+        enum class Kind { Missing, Unreadable, Text };
+        Kind kind = Kind::Missing;
+        store::Fingerprint fingerprint = 0;  // Text
+
+        bool operator==(const DiskContent&) const = default;
+    };
+    [[nodiscard]] DiskContent disk_now() const;
+
+    std::filesystem::path config_path_;
+    std::optional<DiskContent> known_;    // nothing before the first load
+    std::optional<DiskContent> ignored_;  // nothing: the user ignored no change
+};
+
+}  // namespace velmoro::editing

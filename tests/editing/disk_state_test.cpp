@@ -1,0 +1,142 @@
+// Telling another program's change of the configuration file from the editor's own, by content.
+
+#include "editing/disk_state.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "document/path.h"
+#include "store/config_files.h"
+
+namespace velmoro::editing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const LOADED = "[bot]\nnickname = \"麦麦\"\nqq = 1\n";
+
+class DiskStateTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string name = (fs::temp_directory_path() / "velmoro-disk-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        dir_ = name;
+        config_ = dir_ / "bot_config.toml";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void put(const std::string& text) const { std::ofstream(config_, std::ios::binary) << text; }
+
+    /// A state that has just loaded `LOADED`.
+    [[nodiscard]] DiskState loaded() const {
+        put(LOADED);
+        const store::LoadResult load = store::load_config(config_);
+        DiskState state(config_);
+        state.known(load.fingerprint);
+        return state;
+    }
+
+    fs::path dir_;
+    fs::path config_;
+};
+
+TEST_F(DiskStateTest, ContentNotTimeTellsAnOutsideChange) {
+    struct Case {
+        const char* what;
+        std::function<void()> outside;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"nothing happened", [] {}, false},
+        {"the same bytes written again, with a new time",
+         [this] {
+             put(LOADED);
+             fs::last_write_time(config_, fs::last_write_time(config_) + std::chrono::hours(1));
+         },
+         false},
+        {"the same settings in another layout",
+         [this] { put("bot = { nickname = '麦麦', qq = 1 }\n"); }, true},
+        {"a setting changed", [this] { put("[bot]\nqq = 2\n"); }, true},
+        {"deleted", [this] { fs::remove(config_); }, true},
+        {"no longer UTF-8", [this] { put("qq = \"\xff\"\n"); }, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const DiskState state = loaded();
+        row.outside();
+        EXPECT_EQ(state.changed_outside(), row.changed);
+        EXPECT_EQ(state.outside_change_to_tell(), row.changed);
+    }
+}
+
+TEST_F(DiskStateTest, TheEditorsOwnWritesAreNoOutsideChange) {
+    DiskState state = loaded();
+    document::Table edited = store::read_config(config_).value();
+    document::assign_path(edited, {"bot", "qq"}, 9);
+    const store::Result<store::Fingerprint> saved = store::save_config(edited, config_);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(state.changed_outside()) << "until the write is made known";
+    state.known(saved.value());
+    EXPECT_FALSE(state.changed_outside());
+
+    put("[bot]\nqq = 3\n");  // as a restore or an import puts a file in place
+    state.take_disk();
+    EXPECT_FALSE(state.changed_outside());
+
+    fs::remove(config_);  // a load that found no file
+    state.known(std::nullopt);
+    EXPECT_FALSE(state.changed_outside());
+    put(LOADED);
+    EXPECT_TRUE(state.changed_outside()) << "a file appeared where there was none";
+}
+
+TEST_F(DiskStateTest, AnIgnoredChangeIsToldAgainOnlyWhenTheFileChangesOnceMore) {
+    DiskState state = loaded();
+    put("[bot]\nqq = 2\n");
+    ASSERT_TRUE(state.outside_change_to_tell());
+    state.ignore();
+    EXPECT_FALSE(state.outside_change_to_tell());
+    EXPECT_TRUE(state.changed_outside()) << "ignoring the bar does not make a save safe";
+    put("[bot]\nqq = 3\n");
+    EXPECT_TRUE(state.outside_change_to_tell());
+    state.ignore();
+    put(LOADED);  // the other program put back what the editor had
+    EXPECT_FALSE(state.outside_change_to_tell());
+    EXPECT_FALSE(state.changed_outside());
+}
+
+TEST_F(DiskStateTest, OverwriteTextListsWhatTheEditorWouldPutInPlaceOfTheFile) {
+    const DiskState state = loaded();
+    const document::Table editor = store::read_config(config_).value();
+    struct Case {
+        const char* what;
+        std::function<void()> outside;
+        std::string text;  // or its start
+    };
+    const Case cases[] = {
+        {"settings changed outside",
+         [this] { put("[bot]\nnickname = \"小麦\"\nqq = 1\nnew = 5\n"); },
+         "覆盖将更改 2 项设置（文件中 → 编辑器中）：\nbot.nickname: 小麦 → 麦麦\nbot.new: 5 → "
+         "（无）\n"},
+        {"only the layout changed", [this] { put("bot = { qq = 1, nickname = \"麦麦\" }\n"); },
+         "文件中的设置与编辑器中的相同，只是写法不同。"},
+        {"deleted", [this] { fs::remove(config_); }, "配置文件已被删除，覆盖将重新创建它。"},
+        {"broken", [this] { put("[bot\n"); }, "文件中的配置无法解析: "},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        row.outside();
+        const std::string text = state.overwrite_text(editor);
+        EXPECT_EQ(text.substr(0, row.text.size()), row.text);
+    }
+}
+
+}  // namespace
+}  // namespace velmoro::editing
