@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -203,6 +204,22 @@ void write_all(const fs::path& target, int fd, std::string_view bytes) {
     }
 }
 
+/// Gives the new file the replaced file's owner and group, before the rename: a configuration
+/// that belongs to the bot's user must stay readable by the bot when root or a member of its
+/// group edits it. Only root may give a file away, and an owner may only pick a group they
+/// belong to; where that is not allowed the file is still written, keeps what it can, and the
+/// console says why the bot may no longer read it.
+void keep_owner(const fs::path& target, int fd, std::pair<uid_t, gid_t> owner) {
+    const auto [uid, gid] = owner;
+    if ((uid == ::geteuid() && gid == ::getegid()) || ::fchown(fd, uid, gid) == 0) {
+        return;
+    }
+    const int error = errno;
+    [[maybe_unused]] const int group_kept = ::fchown(fd, static_cast<uid_t>(-1), gid);
+    std::cout << "保留文件所有者失败: " << target.string() << " (原所有者 " << uid << ':' << gid
+              << "): " << std::generic_category().message(error) << std::endl;
+}
+
 void sync_directory(const fs::path& directory) {
     // The rename is done; a failure to make it durable cannot be undone or usefully reported.
     const FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -241,11 +258,8 @@ void replace_file(const fs::path& target, std::string_view bytes, Attributes att
     FileDescriptor fd(raw_fd);
     try {
         write_all(target, fd.get(), bytes);
-        if (attributes.owner &&
-            (attributes.owner->first != ::geteuid() || attributes.owner->second != ::getegid())) {
-            // Only root may give a file away; anyone else keeps the file as their own.
-            [[maybe_unused]] const int ignored =
-                ::fchown(fd.get(), attributes.owner->first, attributes.owner->second);
+        if (attributes.owner) {
+            keep_owner(target, fd.get(), *attributes.owner);
         }
         if (attributes.mode && ::fchmod(fd.get(), *attributes.mode) != 0) {
             fail(target, errno);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -205,13 +206,14 @@ TEST_F(AtomicFileTest, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(contents(dir_ / "is_dir" / "inside"), old_text);
 }
 
-/// Runs `action` in a child process that has given up root (as CI runs as root, for whom
-/// permission bits do not count) and returns the description it failed with, or nothing.
-std::optional<std::string> failure_as_unprivileged_user(const std::function<void()>& action) {
+/// Runs `body` in a child process that has given up root (as CI runs as root, for whom
+/// permission bits do not count) and returns the child's exit status and what it wrote to the
+/// descriptor `body` is given.
+std::pair<int, std::string> in_unprivileged_child(const std::function<int(int out)>& body) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) {
         ADD_FAILURE() << "pipe failed";
-        return std::nullopt;
+        return {-1, {}};
     }
     const pid_t child = ::fork();
     if (child == 0) {
@@ -220,29 +222,36 @@ std::optional<std::string> failure_as_unprivileged_user(const std::function<void
         if (::geteuid() == 0 && (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)) {
             ::_exit(3);
         }
-        try {
-            action();
-        } catch (const StoreError& e) {
-            const std::string message = e.what();
-            const bool written = ::write(pipe_fds[1], message.data(), message.size()) ==
-                                 static_cast<ssize_t>(message.size());
-            ::_exit(written ? 0 : 3);
-        } catch (...) {
-            ::_exit(2);
-        }
-        ::_exit(1);
+        ::_exit(body(pipe_fds[1]));
     }
     ::close(pipe_fds[1]);
-    std::string message;
+    std::string written;
     char buffer[512];
     for (ssize_t count; (count = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
-        message.append(buffer, static_cast<std::size_t>(count));
+        written.append(buffer, static_cast<std::size_t>(count));
     }
     ::close(pipe_fds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "child status " << status;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, written};
+}
+
+/// The description `action` fails with when run unprivileged, or nothing.
+std::optional<std::string> failure_as_unprivileged_user(const std::function<void()>& action) {
+    const auto [status, message] = in_unprivileged_child([&](int out) {
+        try {
+            action();
+        } catch (const StoreError& e) {
+            const std::string text = e.what();
+            return ::write(out, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0
+                                                                                               : 3;
+        } catch (...) {
+            return 2;
+        }
+        return 1;
+    });
+    EXPECT_TRUE(status == 0 || status == 1) << "child status " << status;
+    if (status == 0) {
         return message;
     }
     return std::nullopt;
@@ -273,6 +282,59 @@ TEST_F(AtomicFileTest, ReadOnlyFileOrDirectoryIsNotReplaced) {
         EXPECT_EQ(contents(target), "old\n");
         EXPECT_EQ(names_in(sub), std::set<std::string>{"bot_config.toml"});
     }
+}
+
+std::pair<uid_t, gid_t> owner_of(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return {info.st_uid, info.st_gid};
+}
+
+/// What `action` printed on standard output when run unprivileged.
+std::string console_as_unprivileged_user(const std::function<void()>& action) {
+    const auto [status, console] = in_unprivileged_child([&](int out) {
+        if (::dup2(out, STDOUT_FILENO) < 0) {
+            return 3;
+        }
+        try {
+            action();
+        } catch (...) {
+            return 2;
+        }
+        std::cout.flush();
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    return console;
+}
+
+TEST_F(AtomicFileTest, ReplacedFileKeepsItsOwnerAndGroupWherePermitted) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a file to another user needs root";
+    }
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    const fs::path target = dir_ / "bot_config.toml";
+
+    // Root edits the bot user's file: it stays the bot user's.
+    put(target, "old\n");
+    ASSERT_EQ(::chown(target.c_str(), 4321, 8765), 0);
+    testing::internal::CaptureStdout();
+    write_file_atomically(target, "new\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(owner_of(target), (std::pair<uid_t, gid_t>{4321, 8765}));
+    EXPECT_EQ(contents(target), "new\n");
+
+    // Someone else who may write it but not give it away: written all the same, and told.
+    ASSERT_EQ(::chown(target.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    const std::string console =
+        console_as_unprivileged_user([&] { write_file_atomically(target, "newer\n"); });
+    EXPECT_EQ(console, "保留文件所有者失败: " + target.string() +
+                           " (原所有者 0:0): " + reason(EPERM) + "\n");
+    EXPECT_EQ(contents(target), "newer\n");
+    EXPECT_EQ(owner_of(target), (std::pair<uid_t, gid_t>{65534, 65534}));
+    EXPECT_EQ(mode_of(target), 0666);
+    EXPECT_EQ(names_in(dir_), std::set<std::string>{"bot_config.toml"});
 }
 
 /// The test process's own mount namespace, so that the small file systems mounted below are
