@@ -13,6 +13,7 @@
 #include "ui/guard.h"
 #include "ui/prompts.h"
 #include "ui/startup.h"
+#include "ui/translation.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int main(int argc, char* argv[]) {
     }
 
     velmoro::ui::apply_application_appearance(app);
+    velmoro::ui::install_qt_chinese(app);  // without it, Qt's own words stay English
     velmoro::ui::QtPrompts prompts;
     QSettings settings(QStringLiteral("velmoro"), QStringLiteral("config-editor"));
     const auto config_path = velmoro::ui::locate_config_file(
