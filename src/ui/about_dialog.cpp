@@ -6,6 +6,7 @@
 
 #include "ui/appearance.h"
 #include "ui/buttons.h"
+#include "ui/ui_support.h"
 
 namespace velmoro::ui {
 
@@ -20,8 +21,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
         auto* label = new QLabel(text, this);
         label->setAlignment(Qt::AlignHCenter);
         label->setTextFormat(Qt::PlainText);
-        label->setContentsMargins(0, above, 0, below);
-        layout->addWidget(label);
+        add_with_margins(layout, label, QMargins(0, above, 0, below));
         return label;
     };
     add_label(QStringLiteral("Velmoro配置修改器"), 20, 10)->setFont(ui_font(16, true));

@@ -18,6 +18,7 @@ QColor x11_gray(int n) {
 const ColorPair CATEGORY_TEXT{x11_gray(10), x11_gray(90)};
 const ColorPair CATEGORY_ACTIVE{x11_gray(75), x11_gray(25)};
 const ColorPair SEARCH_HOVER{x11_gray(80), x11_gray(30)};
+const ColorPair CATEGORY_HOVER{QColor(0x3B, 0x8E, 0xD0, 0x33), QColor(0x3B, 0x8E, 0xD0, 0x40)};
 const ColorPair HEADER_STRIP{x11_gray(85), x11_gray(25)};
 const ColorPair HINT_TEXT{x11_gray(50), x11_gray(50)};
 const ColorPair INFO_MARK{QColor(0xAD, 0xD8, 0xE6), QColor(0xAD, 0xD8, 0xE6)};

@@ -19,7 +19,12 @@ void paint_background(QPainter& painter, const QRectF& area, const QColor& color
 
 }  // namespace
 
+void keep_focus_on_click(QWidget* control) {
+    control->setFocusPolicy(Qt::TabFocus);
+}
+
 AccentButton::AccentButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+    keep_focus_on_click(this);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(text);
     setAttribute(Qt::WA_Hover);
@@ -55,10 +60,16 @@ void AccentButton::paintEvent(QPaintEvent*) {
 
 FlatButton::FlatButton(const QString& text, Qt::Alignment alignment, QWidget* parent)
     : QPushButton(text, parent), alignment_(alignment) {
+    keep_focus_on_click(this);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(text);
     setAttribute(Qt::WA_Hover);
     setFlat(true);
+}
+
+void FlatButton::set_hover_color(const ColorPair& hover) {
+    hover_ = hover;
+    update();
 }
 
 void FlatButton::set_active(bool active) {
@@ -111,8 +122,7 @@ void FlatButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const Mode mode = current_mode();
     if (active_ || underMouse() || isDown()) {
-        paint_background(painter, QRectF(rect()),
-                         pick(active_ ? CATEGORY_ACTIVE : SEARCH_HOVER, mode));
+        paint_background(painter, QRectF(rect()), pick(active_ ? CATEGORY_ACTIVE : hover_, mode));
     }
     painter.setPen(pick(CATEGORY_TEXT, mode));
     painter.setFont(font());

@@ -13,6 +13,11 @@
 
 namespace velmoro::ui {
 
+/// A control that the keyboard reaches with Tab but a click does not focus, as on the
+/// desktops our users know: clicking "保存配置" must leave the focus (and an unsaved edit) in
+/// the field being typed in, whose change hook runs only when the focus really leaves it.
+void keep_focus_on_click(QWidget* control);
+
 /// A blue button with white text: the toolbar's and the dialogs' actions.
 class AccentButton : public QPushButton {
     Q_OBJECT
@@ -32,6 +37,8 @@ class FlatButton : public QPushButton {
   public:
     FlatButton(const QString& text, Qt::Alignment alignment, QWidget* parent = nullptr);
 
+    /// The background under the pointer; (gray80, gray30) unless set.
+    void set_hover_color(const ColorPair& hover);
     void set_active(bool active);
     [[nodiscard]] bool is_active() const { return active_; }
 
@@ -49,6 +56,7 @@ class FlatButton : public QPushButton {
     [[nodiscard]] int text_indent() const;
 
     Qt::Alignment alignment_;
+    ColorPair hover_ = SEARCH_HOVER;
     bool active_ = false;
     QStaticText shown_;
     QString shown_for_;

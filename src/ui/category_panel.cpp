@@ -42,6 +42,8 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QFrame(parent) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A click on a button that takes no focus gives it to the first parent that does.
+    keep_focus_on_click(scroll);
     auto* list = new QWidget(scroll);
     list->setObjectName(QStringLiteral("categoryList"));
     button_layout_ = new QVBoxLayout(list);
@@ -55,6 +57,9 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QFrame(parent) {
 FlatButton* CategoryPanel::add_category(const std::string& section, const QString& text) {
     auto* button = new FlatButton(text, Qt::AlignLeft);
     button->setFixedHeight(35);
+    // Not the search button's grey: that is five levels from the chosen category's, so
+    // hovering looked like choosing.
+    button->set_hover_color(CATEGORY_HOVER);
     button->setToolTip(text);
     button_layout_->insertWidget(button_layout_->count() - 1, button);
     buttons_.emplace_back(section, button);

@@ -137,6 +137,7 @@ QWidget* ConfigUI::create_toolbar() {
         QStringLiteral("保存配置"), 100, [this] { save_config(true); }, SAVE_KEYS);
     auto_save_box_ = new QCheckBox(QStringLiteral("自动保存"), toolbar);
     auto_save_box_->setAccessibleName(auto_save_box_->text());
+    keep_focus_on_click(auto_save_box_);
     layout->addSpacing(15);
     layout->addWidget(auto_save_box_);
     layout->addSpacing(15);

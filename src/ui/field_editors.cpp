@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "catalog/catalog.h"
 #include "document/text_forms.h"
@@ -35,12 +36,11 @@ int field_margin(int indent) {
     return 10 + indent * 10;
 }
 
-QLabel* caption_label(const QString& text, int horizontal_margin, QWidget* parent) {
+void add_caption(QVBoxLayout* layout, QWidget* parent, const QString& text, int horizontal_margin) {
     auto* label = new QLabel(text, parent);
     label->setFont(ui_font(12));
-    label->setContentsMargins(horizontal_margin, 5, horizontal_margin, 0);
     label->setTextFormat(Qt::PlainText);
-    return label;
+    add_with_margins(layout, label, QMargins(horizontal_margin, 5, horizontal_margin, 0));
 }
 
 /// Puts `editor` into `layout` with the field margins; a stretched editor fills the row, the
@@ -153,13 +153,19 @@ QWidget* show_tooltip(const QString& text, QWidget* widget) {
     auto* tip = new QLabel(text, widget, Qt::ToolTip | Qt::FramelessWindowHint);
     tip->setAttribute(Qt::WA_DeleteOnClose);
     tip->setWordWrap(true);
-    tip->setMaximumWidth(300);
-    tip->setContentsMargins(5, 5, 5, 5);
+    tip->setMargin(5);
     tip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     tip->setAccessibleName(text);
+    // A word-wrapped label left to size itself takes Qt's guess at a pleasing shape, which
+    // broke "机器人的QQ号码" over two lines 75 px wide. So the width is set: the text's own
+    // when it fits in 300 px, else 300 px and the text wraps there.
+    tip->ensurePolished();
+    const int text_width = std::min(
+        static_cast<int>(std::ceil(QFontMetricsF(tip->font()).size(0, text).width())), 300);
+    tip->setFixedWidth(text_width + 2 * tip->margin());
+    tip->setFixedHeight(tip->heightForWidth(tip->width()));
     const QPoint origin = widget->mapToGlobal(widget->contentsRect().topLeft());
     tip->move(origin + QPoint(25, 25));
-    tip->adjustSize();
     tip->show();
     tip->raise();
     QTimer::singleShot(3000, tip, &QWidget::close);
@@ -244,8 +250,10 @@ FieldEntry& FieldBuilder::register_field(const Path& path, FieldKind kind) {
         FieldEntry{path, kind, NumberType::Integer, std::make_shared<editing::FieldHolder>()});
 }
 
-void FieldBuilder::bind_entry(FieldLineEdit* entry, FieldEntry& field) {
-    field.holder->text = entry->text().toStdString();
+void FieldBuilder::bind_entry(FieldLineEdit* entry, FieldEntry& field, const std::string& text) {
+    // The holder starts from the tree's text, not from what the entry made of it: a value
+    // nobody edited must go back exactly as it came.
+    field.holder->text = text;
     QObject::connect(
         entry, &QLineEdit::textChanged, entry,
         [holder = field.holder](const QString& now) { holder->text = now.toStdString(); });
@@ -280,8 +288,7 @@ void FieldBuilder::make_group(const Row& row, const Path& path, const Table& tab
     header_layout->setContentsMargins(0, 0, 0, 0);
     header_layout->setSpacing(0);
     auto* title = new HeadingLabel(qs(path.back()), 13, header);
-    title->setContentsMargins(10, 5, 10, 5);
-    header_layout->addWidget(title);
+    add_with_margins(header_layout, title, QMargins(10, 5, 10, 5));
     if (!description.empty()) {
         auto* mark = new InfoMark(qs(description), header);
         auto* mark_line = new QHBoxLayout;
@@ -303,13 +310,12 @@ void FieldBuilder::make_group(const Row& row, const Path& path, const Table& tab
 void FieldBuilder::make_list_field(const Row& row, const Path& path, const ConfigValue& value,
                                    int indent) {
     const QString caption = field_caption(path.back(), description_of(path));
-    row.layout->addWidget(caption_label(caption, 5 + 5 + indent * 10, row.parent));
+    add_caption(row.layout, row.parent, caption, 5 + 5 + indent * 10);
     auto* hint = new QLabel(QStringLiteral("(列表格式: JSON)"), row.parent);
     hint->setFont(ui_font(9));
     hint->setObjectName(QStringLiteral("listHint"));
-    hint->setContentsMargins(5 + 5 + indent * 10, 0, 5, 5);
     set_color(hint, QPalette::WindowText, pick(HINT_TEXT));
-    row.layout->addWidget(hint);
+    add_with_margins(row.layout, hint, QMargins(5 + 5 + indent * 10, 0, 5, 5));
 
     auto* frame = new ScrollableTextFrame(
         qs(list_text(value)), list_text_height(value.as_list().size()), 550, row.parent);
@@ -340,7 +346,7 @@ void FieldBuilder::make_bool_field(const Row& row, const Path& path, bool value,
 void FieldBuilder::make_entry_field(const Row& row, const Path& path, const ConfigValue& value,
                                     int indent) {
     const QString caption = field_caption(path.back(), description_of(path));
-    row.layout->addWidget(caption_label(caption, field_margin(indent), row.parent));
+    add_caption(row.layout, row.parent, caption, field_margin(indent));
 
     const std::string text = display_text(value);
     const bool is_number = value.is_number();
@@ -354,13 +360,13 @@ void FieldBuilder::make_entry_field(const Row& row, const Path& path, const Conf
 
     FieldEntry& field = register_field(path, is_number ? FieldKind::Number : FieldKind::DateTime);
     field.number_type = value.is_float() ? NumberType::Float : NumberType::Integer;
-    bind_entry(entry, field);
+    bind_entry(entry, field, text);
 }
 
 void FieldBuilder::make_text_field(const Row& row, const Path& path, const std::string& text,
                                    int indent) {
     const QString caption = field_caption(path.back(), description_of(path));
-    row.layout->addWidget(caption_label(caption, field_margin(indent), row.parent));
+    add_caption(row.layout, row.parent, caption, field_margin(indent));
 
     if (needs_multiline(text)) {
         auto* frame =
@@ -373,7 +379,7 @@ void FieldBuilder::make_text_field(const Row& row, const Path& path, const std::
     auto* entry = new FieldLineEdit(qs(text), text_entry_width(text), row.parent);
     describe(entry, caption, path);
     add_editor(row.layout, entry, indent, true);
-    bind_entry(entry, register_field(path, FieldKind::String));
+    bind_entry(entry, register_field(path, FieldKind::String), text);
 }
 
 }  // namespace velmoro::ui

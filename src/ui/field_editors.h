@@ -107,8 +107,9 @@ class FieldBuilder {
     void make_text_field(const Row& row, const document::Path& path, const std::string& text,
                          int indent);
     editing::FieldEntry& register_field(const document::Path& path, editing::FieldKind kind);
-    /// Mirrors the entry's text into the field's holder and runs the change hook on focus out.
-    void bind_entry(FieldLineEdit* entry, editing::FieldEntry& field);
+    /// Starts the field's holder with `text`, mirrors the entry's changes into it and runs the
+    /// change hook on focus out.
+    void bind_entry(FieldLineEdit* entry, editing::FieldEntry& field, const std::string& text);
     void bind_text_frame(ScrollableTextFrame* frame, editing::FieldEntry& field);
 
     editing::FieldRegistry& registry_;

@@ -6,6 +6,7 @@
 
 #include "ui/appearance.h"
 #include "ui/buttons.h"
+#include "ui/ui_support.h"
 
 namespace velmoro::ui {
 
@@ -19,8 +20,7 @@ ImportExportMenu::ImportExportMenu(QWidget* parent) : QDialog(parent) {
     auto* heading = new QLabel(QStringLiteral("配置导入导出"), this);
     heading->setFont(ui_font(16, true));
     heading->setAlignment(Qt::AlignHCenter);
-    heading->setContentsMargins(0, 20, 0, 10);
-    layout->addWidget(heading);
+    add_with_margins(layout, heading, QMargins(0, 20, 0, 10));
 
     auto add_button = [&](const QString& text, int width) {
         auto* button = new AccentButton(text, this);

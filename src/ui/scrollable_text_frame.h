@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "editing/field_registry.h"
 
@@ -15,11 +16,14 @@ class ScrollableTextFrame : public QFrame {
     Q_OBJECT
   public:
     /// A box `width` × `height` pixels with word wrap and a margin of 5 around it; text taller
-    /// than the box scrolls inside it. `text_var` starts equal to `text`.
+    /// than the box scrolls inside it. `text_var` starts equal to `text`, character for
+    /// character, and changes only where the box's text is changed.
     explicit ScrollableTextFrame(const QString& text = {}, int height = 100, int width = 400,
                                  QWidget* parent = nullptr);
 
-    /// The box's whole text, without a trailing line end of the widget's own.
+    /// The box's whole text, without a trailing line end of the widget's own; every line
+    /// break the box was given keeps its own spelling ("\r\n", "\r", U+2029) unless the user
+    /// removed it.
     [[nodiscard]] QString get() const;
     /// Replaces the whole text, then mirrors it into `text_var`.
     void set(const QString& text);
@@ -41,9 +45,23 @@ class ScrollableTextFrame : public QFrame {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    /// Takes `text` as the box's text and learns how each of its line breaks was spelled.
+    void start_from(const QString& text);
+    /// Follows one change of the box's document: the breaks it removed lose their spelling,
+    /// the ones it added are spelled "\n".
+    void follow_change(int position);
+
     QPlainTextEdit* text_box_;
     std::shared_ptr<editing::FieldHolder> text_var_ = std::make_shared<editing::FieldHolder>();
     int preferred_width_;
+    // The document keeps no line break of its own: "\n", "\r\n", a lone "\r" and U+2029 all
+    // become one block separator, and its plain-text view then also turns U+2028 into "\n"
+    // and U+00A0 into a space. So the field keeps the document's raw text as last seen
+    // (where a block separator is U+2029 and every other character is as given) and, for
+    // each block separator in it, the text it stood for.
+    QString shown_;
+    std::vector<QString> breaks_;
+    bool replacing_ = false;
 };
 
 }  // namespace velmoro::ui

@@ -22,7 +22,9 @@ int run_editor(const std::filesystem::path& config_path, Prompts& prompts) {
                 QStringLiteral("程序运行时发生错误:\n%1").arg(QString::fromUtf8(error.what())));
         } catch (...) {
         }
-        return 0;
+        // Whatever started the editor (a desktop entry, a script, a service manager) must
+        // see the failure: a normal end's 0 would report it as success.
+        return 1;
     }
 }
 

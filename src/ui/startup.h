@@ -10,7 +10,8 @@ class Prompts;
 
 /// Opens the editor on `config_path` and runs the event loop until the window closes. Should
 /// building the window or the loop fail, prints "程序发生错误: {e}", tries the error box
-/// "程序错误" (a failure to show it is ignored) and returns 0, like a normal end.
+/// "程序错误" (a failure to show it is ignored) and returns 1. A normal end returns the event
+/// loop's status.
 int run_editor(const std::filesystem::path& config_path, Prompts& prompts);
 
 }  // namespace velmoro::ui

@@ -1,6 +1,8 @@
 #pragma once
 // Small pieces that the panels and dialogs of the window share.
 
+#include <QBoxLayout>
+#include <QMargins>
 #include <QString>
 #include <string_view>
 
@@ -16,5 +18,18 @@ inline QString qs(std::string_view text) {
 /// parent show in quadratic time; blocks of fifty keep it linear (5,000 rows: 0.8 s flat,
 /// 0.27 s in blocks).
 inline constexpr int ROWS_PER_BLOCK = 50;
+
+/// Adds `widget` to `layout` with `margins` around it, held by a layout of its own. Margins set
+/// on a label itself do not hold: with Qt 6.4 a label's first polish sets its contents margins
+/// back to none (measured), so headings sat at the dialog's top edge and deep captions stood
+/// out of line with their editors.
+inline void add_with_margins(QBoxLayout* layout, QWidget* widget, const QMargins& margins,
+                             Qt::Alignment alignment = {}) {
+    auto* holder = new QHBoxLayout;
+    holder->setContentsMargins(margins);
+    holder->setSpacing(0);
+    holder->addWidget(widget, 0, alignment);
+    layout->addLayout(holder);
+}
 
 }  // namespace velmoro::ui

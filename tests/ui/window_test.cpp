@@ -5,16 +5,23 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include "catalog/catalog.h"
+#include "ui/about_dialog.h"
 #include "ui/appearance.h"
 #include "ui/buttons.h"
 #include "ui/category_panel.h"
 #include "ui/field_editors.h"
+#include "ui/import_export_menu.h"
+#include "ui/prompts.h"
 #include "ui/scrollable_text_frame.h"
 #include "ui/startup.h"
+#include "ui/translation.h"
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {
@@ -415,6 +422,82 @@ TEST(InfoMarkTest, TipOpensBesideTheMarkAndGoesWithIt) {
     EXPECT_TRUE(tip.isNull());
 }
 
+TEST(InfoMarkTest, TipKeepsAShortTextOnOneLineAndWrapsALongOneAt300Pixels) {
+    InfoMark mark(QStringLiteral("说明"));
+    mark.show();
+    struct Case {
+        QString text;
+        int lines;
+    };
+    const QString long_text = QString(QStringLiteral("机器人的昵称与别名")).repeated(8);
+    for (const Case& c : std::vector<Case>{
+             {QStringLiteral("机器人的QQ号码"), 1}, {QStringLiteral("说明"), 1}, {long_text, 3}}) {
+        SCOPED_TRACE(c.text.toStdString());
+        auto* tip = static_cast<QLabel*>(show_tooltip(c.text, &mark));
+        const QFontMetrics metrics(tip->font());
+        const int text_width = tip->contentsRect().width() - 2 * tip->margin();
+        if (c.lines == 1) {
+            EXPECT_GE(text_width, metrics.horizontalAdvance(c.text));
+            EXPECT_LT(tip->height() - 2 * tip->margin(), 2 * metrics.lineSpacing());
+        } else {
+            EXPECT_EQ(text_width, 300);
+            EXPECT_GE(tip->height(), c.lines * metrics.lineSpacing());
+        }
+        delete tip;
+    }
+}
+
+TEST(DialogLayoutTest, HeadingsStandTwentyPixelsBelowTheTop) {
+    // The tops of the headings, and of what follows them, where the dialogs put them.
+    auto text_area = [](QDialog& dialog, const QString& text) {
+        dialog.show();
+        QApplication::processEvents();
+        for (auto* label : dialog.findChildren<QLabel*>()) {
+            if (label->text() == text) {
+                return QRect(label->mapTo(&dialog, label->contentsRect().topLeft()),
+                             label->contentsRect().size());
+            }
+        }
+        return QRect();
+    };
+    AboutDialog about;
+    const QRect heading = text_area(about, QStringLiteral("Velmoro配置修改器"));
+    EXPECT_EQ(heading.top(), 20);
+    // 10 below the heading, and 5 above the lines under it.
+    EXPECT_EQ(text_area(about, QStringLiteral("用于修改Velmoro-Core的配置文件\n配置文件路径: "
+                                              "config/bot_config.toml"))
+                  .top(),
+              heading.bottom() + 1 + 10 + 5);
+
+    ImportExportMenu menu;
+    EXPECT_EQ(text_area(menu, QStringLiteral("配置导入导出")).top(), 20);
+}
+
+class DeepGroupTest : public UiFixture {};
+
+TEST_F(DeepGroupTest, CaptionsFourLevelsDeepLineUpWithTheirEditors) {
+    write_config(
+        "[inner]\nversion = \"1.0.0\"\n[deep.a.b.c]\nname = \"x\"\n[deep.a.b.c.d]\n"
+        "name = \"y\"\n");
+    ConfigUI& window = open(true);
+    for (const std::string path : {"deep.a.b.c.name", "deep.a.b.c.d.name"}) {
+        SCOPED_TRACE(path);
+        auto* entry = editor<QLineEdit>(path);
+        ASSERT_NE(entry, nullptr);
+        QLabel* caption = nullptr;
+        for (auto* label :
+             entry->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (label->text() == QStringLiteral("name:")) {
+                caption = label;
+            }
+        }
+        ASSERT_NE(caption, nullptr);
+        const QWidget* content = window.content_frame()->widget();
+        EXPECT_EQ(caption->mapTo(content, caption->contentsRect().topLeft()).x(),
+                  entry->mapTo(content, QPoint()).x());
+    }
+}
+
 class BlankStartTest : public UiFixture {};
 
 TEST_F(BlankStartTest, MissingFileShowsTheErrorOnceAndOpensOnTheBlankTreeWritingNothing) {
@@ -444,7 +527,7 @@ TEST_F(BlankStartTest, AFailureWhileBuildingTheWindowEndsTheRunWithAConsoleLineA
         prompts_.asked.clear();
         prompts_.failing_error_boxes = failing;
         ::testing::internal::CaptureStdout();
-        EXPECT_EQ(run_editor(config_path_, prompts_), 0);
+        EXPECT_NE(run_editor(config_path_, prompts_), 0);
         const std::string console = ::testing::internal::GetCapturedStdout();
         EXPECT_NE(console.find("程序发生错误: the box could not be shown\n"), std::string::npos);
         ASSERT_EQ(prompts_.titles(), (std::vector<std::string>{"error:错误", "error:程序错误"}));
@@ -463,6 +546,108 @@ TEST_F(WindowTest, AFailureInsideAHandlerIsReportedAndTheWindowGoesOn) {
 
     QTest::mouseClick(window.toolbar_button(QStringLiteral("保存配置")), Qt::LeftButton);
     EXPECT_EQ(status(), "无更改，无需保存");
+}
+
+TEST_F(WindowTest, ClickingAControlLeavesTheKeyboardFocusWhereItWas) {
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    auto* menu = new ImportExportMenu(&window);
+    struct Case {
+        const char* name;
+        QWidget* control;
+    };
+    const std::vector<Case> cases = {
+        {"保存配置", window.toolbar_button(QStringLiteral("保存配置"))},
+        {"关于", window.toolbar_button(QStringLiteral("关于"))},
+        {"自动保存", window.auto_save_box()},
+        {"category", window.category_panel()->buttons().back().second},
+        {"search", window.category_panel()->search_button()},
+        {"dialog", menu->import_button()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.control, nullptr);
+        // Tab still reaches it.
+        EXPECT_TRUE(c.control->focusPolicy() & Qt::TabFocus);
+        c.control->window()->show();
+        QApplication::setActiveWindow(c.control->window());
+        QWidget* before = c.control->window() == &window
+                              ? static_cast<QWidget*>(editor<QLineEdit>("bot.nickname"))
+                              : menu->export_button();
+        before->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(before->hasFocus());
+        // A press and release without a click's action: only where the focus goes counts.
+        QTest::mousePress(c.control, Qt::LeftButton);
+        EXPECT_FALSE(c.control->hasFocus());
+        EXPECT_EQ(c.control->window()->focusWidget(), before);
+        QTest::mouseRelease(c.control, Qt::LeftButton, {}, QPoint(-5, -5));  // outside
+    }
+    menu->close();
+}
+
+TEST_F(WindowTest, WithAutoSaveOnTheSaveButtonSavesWhatWasJustTyped) {
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    QTest::mouseClick(window.auto_save_box(), Qt::LeftButton);
+    ASSERT_TRUE(window.auto_save());
+    auto* nickname = editor<QLineEdit>("bot.nickname");
+    nickname->setFocus();
+    nickname->selectAll();
+    QTest::keyClicks(nickname, QStringLiteral("abc"));
+    QTest::mouseClick(window.toolbar_button(QStringLiteral("保存配置")), Qt::LeftButton);
+    ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"info:成功"});
+    EXPECT_EQ(prompts_.asked[0].text, "配置已保存！");
+    EXPECT_TRUE(nickname->hasFocus());
+}
+
+TEST_F(WindowTest, TabTypesATabInAMultiLineBoxAndCtrlTabLeavesIt) {
+    ConfigUI& window = open(true);
+    window.show_category("extra");
+    auto* box = editor<QPlainTextEdit>("extra.lines3");
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(window.config_vars().find({"extra", "lines3"})->holder->text, "a\nb\nc\nd\t");
+
+    QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(box->hasFocus());
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(box->hasFocus());
+    EXPECT_EQ(window.config_vars().find({"extra", "lines3"})->holder->text, "a\nb\nc\nd\t");
+
+    // Every other field keeps Tab for moving on.
+    auto* entry = editor<QLineEdit>("extra.nonebot.qq");
+    entry->setFocus();
+    QTest::keyClick(entry, Qt::Key_Tab);
+    EXPECT_FALSE(entry->hasFocus());
+}
+
+TEST(QtTranslationTest, AQuestionsButtonsReadChinese) {
+    EXPECT_FALSE(install_qt_chinese(*qApp, QStringLiteral("/nonexistent")));
+    ASSERT_TRUE(install_qt_chinese(*qApp)) << "qt6-translations-l10n is not installed";
+    std::vector<std::string> texts;
+    QTimer::singleShot(0, [&texts] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (auto* button : box->buttons()) {
+            // Without the accelerator mark, which a translation may put as "(&Y)".
+            QString text = button->text();
+            text.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+            texts.push_back(text.toStdString());
+        }
+        box->reject();
+    });
+    QtPrompts prompts;
+    EXPECT_EQ(prompts.ask_yes_no_cancel(nullptr, QStringLiteral("未保存的更改"),
+                                        QStringLiteral("有未保存的更改，是否保存？"), true),
+              Answer::Cancel);
+    std::sort(texts.begin(), texts.end());
+    std::vector<std::string> expected = {"是", "否", "取消"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(texts, expected);
 }
 
 }  // namespace
