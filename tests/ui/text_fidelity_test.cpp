@@ -131,12 +131,12 @@ class TextFidelityTest : public UiFixture, public ::testing::WithParamInterface<
         UiFixture::SetUp();
         file_ = "[inner]\nversion = \"1.0.0\"\n\n[t]\nother = 1\nfield = " + GetParam().toml + "\n";
         write_config(file_);
-        original_ = *store::read_config(config_path_).find("t")->as_table().find("field");
+        original_ = *store::read_config(config_path_).value().find("t")->as_table().find("field");
         open(true);
     }
 
     [[nodiscard]] ConfigValue field_on_disk() const {
-        return *store::read_config(config_path_).find("t")->as_table().find("field");
+        return *store::read_config(config_path_).value().find("t")->as_table().find("field");
     }
 
     void press_save() {

@@ -396,6 +396,39 @@ TEST_F(WindowTest, MultiLineHolderFollowsTextPutInWithoutAKey) {
     EXPECT_EQ(window.config_vars().find({"extra", "five"})->holder->text, "[9]");
 }
 
+TEST(ScrollableTextFrameTest, LineBreaksKeepTheirSpellingWhereverTheUserEdits) {
+    struct Case {
+        const char* name;
+        QString text;
+        int position;  // where the cursor stands in the box
+        Qt::Key key;
+        QString expected;
+    };
+    const QString mixed = QStringLiteral("a\r\n\u2029b");
+    const std::vector<Case> cases = {
+        {"backspace after the first break", mixed, 2, Qt::Key_Backspace,
+         QStringLiteral("a\u2029b")},
+        {"delete before the second break", mixed, 2, Qt::Key_Delete, QStringLiteral("a\r\nb")},
+        {"a new break before an old one", QStringLiteral("a\rb"), 1, Qt::Key_Return,
+         QStringLiteral("a\n\rb")},
+        {"a new break after an old one", QStringLiteral("a\rb"), 2, Qt::Key_Return,
+         QStringLiteral("a\r\nb")},
+        {"joining two lines", QStringLiteral("a\r\nb\rc"), 2, Qt::Key_Backspace,
+         QStringLiteral("ab\rc")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollableTextFrame frame(c.text);
+        EXPECT_EQ(frame.get(), c.text);
+        QTextCursor cursor = frame.text_box()->textCursor();
+        cursor.setPosition(c.position);
+        frame.text_box()->setTextCursor(cursor);
+        QTest::keyClick(frame.text_box(), c.key);
+        EXPECT_EQ(frame.get(), c.expected);
+        EXPECT_EQ(frame.text_var()->text, c.expected.toStdString());
+    }
+}
+
 TEST_F(WindowTest, PlacesDialogsCentredOverTheWindowAndModal) {
     ConfigUI& window = open(true);
     window.move(37, 51);
