@@ -20,9 +20,10 @@ inline QString qs(std::string_view text) {
 inline constexpr int ROWS_PER_BLOCK = 50;
 
 /// Adds `widget` to `layout` with `margins` around it, held by a layout of its own. Margins set
-/// on a label itself do not hold: with Qt 6.4 a label's first polish sets its contents margins
-/// back to none (measured), so headings sat at the dialog's top edge and deep captions stood
-/// out of line with their editors.
+/// on a label itself do not always hold: with Qt 6.4 a label's first polish may set its
+/// contents margins back to none (measured: a label alone in a widget, the About and
+/// import/export headings, captions four levels deep), which put those headings at the
+/// dialog's top edge and the captions out of line with their editors.
 inline void add_with_margins(QBoxLayout* layout, QWidget* widget, const QMargins& margins,
                              Qt::Alignment alignment = {}) {
     auto* holder = new QHBoxLayout;
