@@ -21,6 +21,20 @@ void DiskState::take_disk() {
     ignored_.reset();
 }
 
+void DiskState::loaded(const store::LoadResult& load) {
+    switch (load.outcome) {
+        case store::LoadResult::Outcome::Loaded:
+            known(load.fingerprint);
+            return;
+        case store::LoadResult::Outcome::Missing:
+            known(std::nullopt);
+            return;
+        case store::LoadResult::Outcome::Failed:
+            take_disk();
+            return;
+    }
+}
+
 DiskState::DiskContent DiskState::disk_now() const {
     const store::Result<std::optional<store::Fingerprint>> now =
         store::fingerprint_file(config_path_);

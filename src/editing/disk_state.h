@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/config_value.h"
+#include "store/config_files.h"
 #include "store/store_result.h"
 
 namespace velmoro::editing {
@@ -22,6 +23,9 @@ class DiskState {
     /// Takes what the file holds now as the editor's own: after a restore or an import put it
     /// there, or after a load that found nothing usable in it.
     void take_disk();
+    /// After loading the file: what the load read, no file, or (when it failed) the file as it
+    /// is, so that only a later change counts as one.
+    void loaded(const store::LoadResult& load);
 
     /// Whether the file no longer holds what the editor last loaded or wrote. A file that
     /// cannot be read, or that appeared or went away, has changed too.

@@ -25,9 +25,11 @@
 #include "ui/buttons.h"
 #include "ui/category_panel.h"
 #include "ui/field_editors.h"
+#include "ui/file_changed_bar.h"
 #include "ui/guard.h"
 #include "ui/heading_label.h"
 #include "ui/import_export_menu.h"
+#include "ui/outside_changes.h"
 #include "ui/prompts.h"
 #include "ui/search_dialog.h"
 #include "ui/shortcuts.h"
@@ -66,6 +68,9 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     resize(1100, 750);
 
     store::LoadResult loaded = store::load_config(config_path_);
+    outside_changes_ =
+        std::make_unique<OutsideChanges>(config_path_, prompts_, [this] { reload_config(); });
+    outside_changes_->loaded(loaded);
     config_data_ = std::move(loaded.tree);
     if (config_data_.empty()) {
         prompts_.show_error(this, QStringLiteral("错误"),
@@ -172,12 +177,16 @@ QWidget* ConfigUI::create_split_view() {
     category_frame_->setFixedWidth(220);
     layout->addWidget(category_frame_);
 
+    auto* content_side = new QVBoxLayout;
+    content_side->setSpacing(5);
+    content_side->addWidget(outside_changes_->bar(split));
     content_frame_ = new QScrollArea(split);
     content_frame_->setObjectName(QStringLiteral("contentFrame"));
     content_frame_->setWidgetResizable(true);
     content_frame_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     content_frame_->setFrameShape(QFrame::StyledPanel);
-    layout->addWidget(content_frame_, 1);
+    content_side->addWidget(content_frame_, 1);
+    layout->addLayout(content_side, 1);
 
     connect(category_frame_, &CategoryPanel::search_requested, this,
             [this] { guard("show_search_dialog", [&] { show_search_dialog(); }); });
@@ -298,7 +307,12 @@ bool ConfigUI::save_config(bool show_message) {
         set_status(QStringLiteral("无更改，无需保存"));
         return true;
     }
-    if (!store::save_config(config_data_, config_path_)) {
+    if (!outside_changes_->may_write(config_data_, show_message, this,
+                                     [this](const QString& text) { set_status(text); })) {
+        return false;
+    }
+    const store::Result<store::Fingerprint> saved = store::save_config(config_data_, config_path_);
+    if (!saved) {
         if (show_message) {
             prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("保存配置失败！"));
         } else {
@@ -306,6 +320,7 @@ bool ConfigUI::save_config(bool show_message) {
         }
         return false;
     }
+    outside_changes_->written(saved.value());
     if (show_message) {
         prompts_.show_info(this, QStringLiteral("成功"), QStringLiteral("配置已保存！"));
     }
@@ -351,6 +366,7 @@ void ConfigUI::reload_config() {
         prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("无法加载配置文件！"));
         return;
     }
+    outside_changes_->loaded(loaded);
     config_data_ = std::move(loaded.tree);
     original_config_ = snapshot_text(config_data_);
     config_vars_.clear();
@@ -396,6 +412,10 @@ void ConfigUI::apply_mode(Mode mode) {
     if (QWidget* content = content_frame_->widget()) {
         recolor_fields(content, mode);
     }
+}
+
+FileChangedBar* ConfigUI::file_changed_bar() const {
+    return outside_changes_->bar();
 }
 
 QWidget* ConfigUI::box_parent() {
@@ -468,6 +488,7 @@ bool ConfigUI::restore_backup(const std::filesystem::path& backup_path) {
                             QStringLiteral("恢复配置失败: %1").arg(qs(restored.reason())));
         return false;
     }
+    outside_changes_->replaced();
     prompts_.show_info(box_parent(), QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"));
     reload_config();
     return true;
@@ -591,6 +612,7 @@ std::optional<bool> ConfigUI::import_config(QDialog* parent_window) {
     if (!copied) {
         return refuse(copied.reason());
     }
+    outside_changes_->replaced();
     prompts_.show_info(parent, QStringLiteral("成功"),
                        QStringLiteral("配置已导入，请重新加载以应用更改"));
     reload_config();

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,8 @@ namespace velmoro::ui {
 
 class CategoryPanel;
 class FieldBuilder;
+class FileChangedBar;
+class OutsideChanges;
 class Prompts;
 
 class ConfigUI : public QMainWindow {
@@ -84,6 +87,7 @@ class ConfigUI : public QMainWindow {
     [[nodiscard]] QCheckBox* auto_save_box() const { return auto_save_box_; }
     [[nodiscard]] QPushButton* toolbar_button(const QString& text) const;
     [[nodiscard]] Prompts& prompts() const { return prompts_; }
+    [[nodiscard]] FileChangedBar* file_changed_bar() const;
 
     void set_status(const QString& text);
 
@@ -102,6 +106,7 @@ class ConfigUI : public QMainWindow {
 
     std::filesystem::path config_path_;
     Prompts& prompts_;
+    std::unique_ptr<OutsideChanges> outside_changes_;
 
     document::Table config_data_;
     std::string original_config_;

@@ -1,0 +1,32 @@
+#pragma once
+// The bar over the content panel that tells the user another program changed the file.
+
+#include <QFrame>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace velmoro::ui {
+
+class FileChangedBar : public QFrame {
+    Q_OBJECT
+  public:
+    /// Hidden until shown; "重新加载" calls `reload`, "忽略" calls `ignore`.
+    FileChangedBar(std::function<void()> reload, std::function<void()> ignore,
+                   QWidget* parent = nullptr);
+
+    [[nodiscard]] QLabel* message() const { return message_; }
+    [[nodiscard]] QPushButton* reload_button() const { return reload_button_; }
+    [[nodiscard]] QPushButton* ignore_button() const { return ignore_button_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QLabel* message_;
+    QPushButton* reload_button_;
+    QPushButton* ignore_button_;
+};
+
+}  // namespace velmoro::ui

@@ -1,0 +1,185 @@
+// Another program changes the configuration file while the editor is open: the bar that says
+// so, and saves that ask before they overwrite the change (auto-save does not write at all).
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <functional>
+
+#include "editing/file_watch.h"
+#include "store/config_files.h"
+#include "ui/file_changed_bar.h"
+#include "ui_fixture.h"
+
+namespace velmoro::ui::testing {
+namespace {
+
+const std::string LOADED = "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"小助手\"\nqq = 1\n";
+const std::string OUTSIDE =
+    "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"别人改的\"\nqq = 1\n";
+
+class OutsideChangeTest : public UiFixture {
+  protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        write_config(LOADED);
+    }
+
+    /// Runs `command` in another process, in the configuration's directory.
+    void shell(const std::string& command) const {
+        const std::string line = "cd '" + config_path_.parent_path().string() + "' && " + command;
+        ASSERT_EQ(std::system(line.c_str()), 0) << line;
+    }
+
+    /// Another program writes `text` over the file, atomically as most programs do.
+    void replace_outside(const std::string& text) const {
+        write_file(config_path_.parent_path() / "other.tmp", text);
+        shell("mv other.tmp bot_config.toml");
+    }
+
+    static void write_file(const fs::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    /// Whether the bar is up once the watch has had time to hear of every change so far.
+    [[nodiscard]] bool bar_up_after_events() const {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 10 * editing::FileWatch::SETTLE_MS) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return !window_->file_changed_bar()->isHidden();
+    }
+
+    void edit_nickname(const QString& text) const {
+        window_->show_category("bot");
+        auto* line = editor<QLineEdit>("bot.nickname");
+        ASSERT_NE(line, nullptr);
+        line->setText(text);
+    }
+
+    [[nodiscard]] std::string nickname_on_disk() const {
+        return store::read_config(config_path_)
+            .value()
+            .find("bot")
+            ->as_table()
+            .find("nickname")
+            ->as_text();
+    }
+};
+
+TEST_F(OutsideChangeTest, BarComesForAnotherProgramsChangeAndGoesWithIgnoreOrReload) {
+    ConfigUI& window = open(true);
+    FileChangedBar* bar = window.file_changed_bar();
+    EXPECT_FALSE(bar_up_after_events());
+    EXPECT_EQ(bar->message()->text(), QStringLiteral("配置文件已被其他程序修改。"));
+    EXPECT_EQ(bar->reload_button()->text(), QStringLiteral("重新加载"));
+    EXPECT_EQ(bar->ignore_button()->text(), QStringLiteral("忽略"));
+
+    shell("printf '\\n# 运维加的注释\\n' >> bot_config.toml");  // in place, by another process
+    EXPECT_TRUE(bar_up_after_events()) << "a change of text alone is a change of the file";
+    EXPECT_TRUE(prompts_.asked.empty()) << "the bar only offers; nothing is replaced";
+    QTest::mouseClick(bar->ignore_button(), Qt::LeftButton);
+    EXPECT_FALSE(bar_up_after_events());
+
+    replace_outside(OUTSIDE);
+    EXPECT_TRUE(bar_up_after_events()) << "a later change is told again";
+    EXPECT_EQ(window.config_data().find("bot")->as_table().find("nickname")->as_text(), "小助手");
+    QTest::mouseClick(bar->reload_button(), Qt::LeftButton);
+    EXPECT_EQ(window.config_data().find("bot")->as_table().find("nickname")->as_text(), "别人改的");
+    EXPECT_EQ(status(), "配置已重新加载");
+    EXPECT_FALSE(bar_up_after_events());
+    EXPECT_TRUE(prompts_.asked.empty()) << "no unsaved edits, so the reload asked nothing";
+}
+
+TEST_F(OutsideChangeTest, BarFollowsTheFileThroughDeleteAndRecreate) {
+    open(true);
+    shell("rm bot_config.toml");
+    EXPECT_TRUE(bar_up_after_events());
+    write_file(config_path_, LOADED);  // back as the editor knew it
+    EXPECT_FALSE(bar_up_after_events());
+    shell("printf 'x = 1\\n' >> bot_config.toml");  // the file came back and is watched again
+    EXPECT_TRUE(bar_up_after_events());
+}
+
+TEST_F(OutsideChangeTest, TheEditorsOwnWritesNeverRaiseTheBar) {
+    ConfigUI& window = open(true);
+    edit_nickname(QStringLiteral("自己改的"));
+    ASSERT_TRUE(window.save_config(true));
+    EXPECT_FALSE(bar_up_after_events());
+
+    window.auto_save_box()->setChecked(true);
+    edit_nickname(QStringLiteral("自动保存的"));
+    window.on_field_change({"bot", "nickname"});
+    EXPECT_EQ(status(), "已自动保存更改 (bot.nickname)");
+    EXPECT_FALSE(bar_up_after_events());
+
+    // A restore puts another text in place, then reloads: still the editor's own doing.
+    const fs::path backup = root_ / "bot_config_20250101_000000.toml.bak";
+    write_file(backup, OUTSIDE);
+    prompts_.answers = {Answer::Yes};
+    ASSERT_TRUE(window.restore_backup(backup));
+    EXPECT_FALSE(bar_up_after_events());
+    EXPECT_EQ(nickname_on_disk(), "别人改的");
+    EXPECT_EQ(prompts_.titles(),
+              (std::vector<std::string>{"info:成功", "yes_no:确认", "info:成功", "info:成功"}));
+}
+
+TEST_F(OutsideChangeTest, SaveOverAnOutsideChangeAsksFirstAndAutoSaveDoesNotWrite) {
+    struct Case {
+        const char* what;
+        bool auto_save;
+        std::optional<Answer> answer;
+        bool written;
+    };
+    const Case cases[] = {
+        {"the save button, overwrite", false, Answer::Yes, true},
+        {"the save button, keep the other program's text", false, Answer::No, false},
+        {"auto-save", true, std::nullopt, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        write_config(LOADED);
+        fs::remove_all(root_ / "config" / "old");
+        prompts_.asked.clear();
+        ConfigUI& window = open(true);
+        edit_nickname(QStringLiteral("编辑器里的"));
+        replace_outside(OUTSIDE);
+
+        bool saved = false;
+        if (row.auto_save) {
+            window.auto_save_box()->setChecked(true);
+            window.on_field_change({"bot", "nickname"});
+            EXPECT_EQ(status(), "配置文件已在外部被修改，未保存更改");
+            EXPECT_TRUE(prompts_.asked.empty());
+        } else {
+            prompts_.answers = {*row.answer};
+            saved = window.save_config(true);
+            ASSERT_FALSE(prompts_.asked.empty());
+            const Asked& question = prompts_.asked[0];
+            EXPECT_EQ(question.kind + ":" + question.title, "yes_no:确认覆盖");
+            EXPECT_EQ(question.text, "配置文件已在外部被修改，仍要覆盖吗？");
+            EXPECT_TRUE(question.warning);
+            EXPECT_EQ(question.details,
+                      "覆盖将更改 1 项设置（文件中 → 编辑器中）：\n"
+                      "bot.nickname: 别人改的 → 编辑器里的\n");
+        }
+        EXPECT_EQ(saved, row.written);
+        if (row.written) {
+            EXPECT_EQ(nickname_on_disk(), "编辑器里的");
+            ASSERT_EQ(backups().size(), 1U) << "the other program's text is kept in a backup";
+            EXPECT_EQ(read_file(backups()[0]), OUTSIDE);
+            EXPECT_FALSE(bar_up_after_events());
+        } else {
+            EXPECT_EQ(read_config(), OUTSIDE);
+            EXPECT_TRUE(backups().empty());
+            EXPECT_TRUE(bar_up_after_events());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmoro::ui::testing
