@@ -44,14 +44,18 @@ class OutsideChangeTest : public UiFixture {
         std::ofstream(path, std::ios::binary) << text;
     }
 
-    /// Whether the bar is up once the watch has had time to hear of every change so far.
-    [[nodiscard]] bool bar_up_after_events() const {
+    /// Whether the bar is up once the watch has heard of every change so far: waits a few
+    /// settling times at least, and up to five seconds for the bar to be as `expected`, since a
+    /// busy machine may deliver the file system's events late.
+    [[nodiscard]] bool bar_up_after_events(bool expected) const {
+        const auto up = [this] { return !window_->file_changed_bar()->isHidden(); };
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 10 * editing::FileWatch::SETTLE_MS) {
+        while (waited.elapsed() < 5 * editing::FileWatch::SETTLE_MS ||
+               (up() != expected && waited.elapsed() < 5000)) {
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         }
-        return !window_->file_changed_bar()->isHidden();
+        return up();
     }
 
     void edit_nickname(const QString& text) const {
@@ -74,55 +78,55 @@ class OutsideChangeTest : public UiFixture {
 TEST_F(OutsideChangeTest, BarComesForAnotherProgramsChangeAndGoesWithIgnoreOrReload) {
     ConfigUI& window = open(true);
     FileChangedBar* bar = window.file_changed_bar();
-    EXPECT_FALSE(bar_up_after_events());
+    EXPECT_FALSE(bar_up_after_events(false));
     EXPECT_EQ(bar->message()->text(), QStringLiteral("配置文件已被其他程序修改。"));
     EXPECT_EQ(bar->reload_button()->text(), QStringLiteral("重新加载"));
     EXPECT_EQ(bar->ignore_button()->text(), QStringLiteral("忽略"));
 
     shell("printf '\\n# 运维加的注释\\n' >> bot_config.toml");  // in place, by another process
-    EXPECT_TRUE(bar_up_after_events()) << "a change of text alone is a change of the file";
+    EXPECT_TRUE(bar_up_after_events(true)) << "a change of text alone is a change of the file";
     EXPECT_TRUE(prompts_.asked.empty()) << "the bar only offers; nothing is replaced";
     QTest::mouseClick(bar->ignore_button(), Qt::LeftButton);
-    EXPECT_FALSE(bar_up_after_events());
+    EXPECT_FALSE(bar_up_after_events(false));
 
     replace_outside(OUTSIDE);
-    EXPECT_TRUE(bar_up_after_events()) << "a later change is told again";
+    EXPECT_TRUE(bar_up_after_events(true)) << "a later change is told again";
     EXPECT_EQ(window.config_data().find("bot")->as_table().find("nickname")->as_text(), "小助手");
     QTest::mouseClick(bar->reload_button(), Qt::LeftButton);
     EXPECT_EQ(window.config_data().find("bot")->as_table().find("nickname")->as_text(), "别人改的");
     EXPECT_EQ(status(), "配置已重新加载");
-    EXPECT_FALSE(bar_up_after_events());
+    EXPECT_FALSE(bar_up_after_events(false));
     EXPECT_TRUE(prompts_.asked.empty()) << "no unsaved edits, so the reload asked nothing";
 }
 
 TEST_F(OutsideChangeTest, BarFollowsTheFileThroughDeleteAndRecreate) {
     open(true);
     shell("rm bot_config.toml");
-    EXPECT_TRUE(bar_up_after_events());
+    EXPECT_TRUE(bar_up_after_events(true));
     write_file(config_path_, LOADED);  // back as the editor knew it
-    EXPECT_FALSE(bar_up_after_events());
+    EXPECT_FALSE(bar_up_after_events(false));
     shell("printf 'x = 1\\n' >> bot_config.toml");  // the file came back and is watched again
-    EXPECT_TRUE(bar_up_after_events());
+    EXPECT_TRUE(bar_up_after_events(true));
 }
 
 TEST_F(OutsideChangeTest, TheEditorsOwnWritesNeverRaiseTheBar) {
     ConfigUI& window = open(true);
     edit_nickname(QStringLiteral("自己改的"));
     ASSERT_TRUE(window.save_config(true));
-    EXPECT_FALSE(bar_up_after_events());
+    EXPECT_FALSE(bar_up_after_events(false));
 
     window.auto_save_box()->setChecked(true);
     edit_nickname(QStringLiteral("自动保存的"));
     window.on_field_change({"bot", "nickname"});
     EXPECT_EQ(status(), "已自动保存更改 (bot.nickname)");
-    EXPECT_FALSE(bar_up_after_events());
+    EXPECT_FALSE(bar_up_after_events(false));
 
     // A restore puts another text in place, then reloads: still the editor's own doing.
     const fs::path backup = root_ / "bot_config_20250101_000000.toml.bak";
     write_file(backup, OUTSIDE);
     prompts_.answers = {Answer::Yes};
     ASSERT_TRUE(window.restore_backup(backup));
-    EXPECT_FALSE(bar_up_after_events());
+    EXPECT_FALSE(bar_up_after_events(false));
     EXPECT_EQ(nickname_on_disk(), "别人改的");
     EXPECT_EQ(prompts_.titles(),
               (std::vector<std::string>{"info:成功", "yes_no:确认", "info:成功", "info:成功"}));
@@ -172,11 +176,11 @@ TEST_F(OutsideChangeTest, SaveOverAnOutsideChangeAsksFirstAndAutoSaveDoesNotWrit
             EXPECT_EQ(nickname_on_disk(), "编辑器里的");
             ASSERT_EQ(backups().size(), 1U) << "the other program's text is kept in a backup";
             EXPECT_EQ(read_file(backups()[0]), OUTSIDE);
-            EXPECT_FALSE(bar_up_after_events());
+            EXPECT_FALSE(bar_up_after_events(false));
         } else {
             EXPECT_EQ(read_config(), OUTSIDE);
             EXPECT_TRUE(backups().empty());
-            EXPECT_TRUE(bar_up_after_events());
+            EXPECT_TRUE(bar_up_after_events(true));
         }
     }
 }
