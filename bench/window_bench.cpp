@@ -31,7 +31,8 @@ class SilentPrompts final : public velmoro::ui::Prompts {
                                    const QString&) override {
         return velmoro::ui::Answer::No;
     }
-    velmoro::ui::Answer ask_yes_no_cancel(QWidget*, const QString&, const QString&, bool) override {
+    velmoro::ui::Answer ask_yes_no_cancel(QWidget*, const QString&, const QString&, bool,
+                                          const QString&) override {
         return velmoro::ui::Answer::No;
     }
     QString save_file_name(QWidget*, const QString&, const QString&,

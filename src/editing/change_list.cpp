@@ -34,8 +34,8 @@ bool is_continuation_byte(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
 }
 
-/// The value on one line, cut after CHANGE_VALUE_LIMIT characters (never inside one).
-void append_value(std::string& out, std::string_view text) {
+/// The value on one line, cut after `limit` characters (never inside one).
+void append_value(std::string& out, std::string_view text, std::size_t limit) {
     if (text.empty()) {
         out += "（空）";
         return;
@@ -43,7 +43,7 @@ void append_value(std::string& out, std::string_view text) {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char byte = text[i];
-        if (!is_continuation_byte(byte) && characters++ == CHANGE_VALUE_LIMIT) {
+        if (!is_continuation_byte(byte) && characters++ == limit) {
             out += "…";
             return;
         }
@@ -55,12 +55,13 @@ void append_value(std::string& out, std::string_view text) {
     }
 }
 
-void append_side(std::string& out, const std::optional<SettingSide>& side, bool name_kind) {
+void append_side(std::string& out, const std::optional<SettingSide>& side, bool name_kind,
+                 std::size_t limit) {
     if (!side) {
         out += "（无）";
         return;
     }
-    append_value(out, side->text);
+    append_value(out, side->text, limit);
     if (name_kind) {
         out += "（";
         out += kind_name(side->kind);
@@ -70,21 +71,21 @@ void append_side(std::string& out, const std::optional<SettingSide>& side, bool 
 
 }  // namespace
 
-std::string change_line(const SettingChange& change) {
+std::string change_line(const SettingChange& change, std::size_t limit) {
     const bool kind_changed =
         change.before && change.after && change.before->kind != change.after->kind;
     std::string line = document::dotted(change.path);
     line += ": ";
-    append_side(line, change.before, kind_changed);
+    append_side(line, change.before, kind_changed, limit);
     line += " → ";
-    append_side(line, change.after, kind_changed);
+    append_side(line, change.after, kind_changed, limit);
     return line;
 }
 
-std::string change_lines(const std::vector<SettingChange>& changes) {
+std::string change_lines(const std::vector<SettingChange>& changes, std::size_t limit) {
     std::string out;
     for (const auto& change : changes) {
-        out += change_line(change);
+        out += change_line(change, limit);
         out += '\n';
     }
     return out;

@@ -25,6 +25,9 @@ const ColorPair INFO_MARK{QColor(0xAD, 0xD8, 0xE6), QColor(0xAD, 0xD8, 0xE6)};
 const ColorPair WARNING_TEXT{QColor(0xFF, 0x00, 0x00), QColor(0xF0, 0x80, 0x80)};
 const ColorPair ACCENT{QColor(0x3B, 0x8E, 0xD0), QColor(0x1F, 0x6A, 0xA5)};
 const ColorPair ACCENT_HOVER{QColor(0x36, 0x71, 0x9F), QColor(0x14, 0x48, 0x70)};
+// The accent, lighter in dark mode: the buttons' dark blue is hard to see as a thin bar on a
+// dark panel.
+const ColorPair CHANGED_MARK{QColor(0x3B, 0x8E, 0xD0), QColor(0x5A, 0xAE, 0xF0)};
 
 Mode current_mode() {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)

@@ -36,6 +36,7 @@ extern const ColorPair INFO_MARK;        // ("light blue", "light blue")
 extern const ColorPair WARNING_TEXT;     // ("red", "light coral")
 extern const ColorPair ACCENT;           // the blue of buttons and selections
 extern const ColorPair ACCENT_HOVER;
+extern const ColorPair CHANGED_MARK;  // a changed field's bar, a changed category's dot
 
 /// The mode the system asks for now.
 [[nodiscard]] Mode current_mode();

@@ -86,12 +86,21 @@ QSize FlatButton::sizeHint() const {
     return {2 * text_indent(), std::max(minimumHeight(), fontMetrics().height())};
 }
 
+void FlatButton::set_marks(bool changed, bool invalid) {
+    if (changed_ != changed || invalid_ != invalid) {
+        changed_ = changed;
+        invalid_ = invalid;
+        shown_width_ = -1;  // the text makes room for the marks
+        update();
+    }
+}
+
 int FlatButton::text_indent() const {
     return alignment_ & Qt::AlignLeft ? 10 : 0;
 }
 
 const QStaticText& FlatButton::shown_text() {
-    const int width = this->width() - 2 * text_indent();
+    const int width = this->width() - 2 * text_indent() - (changed_ || invalid_ ? 16 : 0);
     if (width != shown_width_ || text() != shown_for_) {
         shown_for_ = text();
         shown_width_ = width;
@@ -118,6 +127,28 @@ void FlatButton::changeEvent(QEvent* event) {
     }
 }
 
+void FlatButton::paint_marks(QPainter& painter, Mode mode) {
+    if (!changed_ && !invalid_) {
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(width() - 12, height() / 2.0);
+    painter.setPen(Qt::NoPen);
+    if (invalid_) {
+        painter.setBrush(pick(WARNING_TEXT, mode));
+        painter.drawEllipse(centre, 7, 7);
+        painter.setPen(Qt::white);
+        QFont bold = font();
+        bold.setBold(true);
+        painter.setFont(bold);
+        painter.drawText(QRectF(centre.x() - 7, centre.y() - 7, 14, 14), Qt::AlignCenter,
+                         QStringLiteral("!"));
+    } else {
+        painter.setBrush(pick(CHANGED_MARK, mode));
+        painter.drawEllipse(centre, 4, 4);
+    }
+}
+
 void FlatButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const Mode mode = current_mode();
@@ -130,6 +161,7 @@ void FlatButton::paintEvent(QPaintEvent*) {
     const QSizeF size = shown.size();
     const qreal x = alignment_ & Qt::AlignLeft ? text_indent() : (width() - size.width()) / 2;
     painter.drawStaticText(QPointF(x, (height() - size.height()) / 2), shown);
+    paint_marks(painter, mode);
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);

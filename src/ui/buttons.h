@@ -11,6 +11,8 @@
 
 #include "ui/appearance.h"
 
+class QPainter;
+
 namespace velmoro::ui {
 
 /// A control that the keyboard reaches with Tab but a click does not focus, as on the
@@ -41,6 +43,11 @@ class FlatButton : public QPushButton {
     void set_hover_color(const ColorPair& hover);
     void set_active(bool active);
     [[nodiscard]] bool is_active() const { return active_; }
+    /// A category's marks at the button's right end: a small accent dot when its fields hold
+    /// changes, a red one with "!" when one of them does not convert.
+    void set_marks(bool changed, bool invalid);
+    [[nodiscard]] bool shows_changed() const { return changed_; }
+    [[nodiscard]] bool shows_invalid() const { return invalid_; }
 
     [[nodiscard]] QSize sizeHint() const override;
 
@@ -54,10 +61,13 @@ class FlatButton : public QPushButton {
     /// Chinese text was most of what painting the category list cost.
     const QStaticText& shown_text();
     [[nodiscard]] int text_indent() const;
+    void paint_marks(QPainter& painter, Mode mode);
 
     Qt::Alignment alignment_;
     ColorPair hover_ = SEARCH_HOVER;
     bool active_ = false;
+    bool changed_ = false;
+    bool invalid_ = false;
     QStaticText shown_;
     QString shown_for_;
     int shown_width_ = -1;

@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -66,6 +67,13 @@ FlatButton* CategoryPanel::add_category(const std::string& section, const QStrin
     button->installEventFilter(this);
     connect(button, &QPushButton::clicked, this,
             [this, section] { Q_EMIT category_chosen(section); });
+    button->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(button, &QWidget::customContextMenuRequested, this,
+            [this, section, button](const QPoint& at) {
+                QMenu* menu = category_menu(section);
+                menu->exec(button->mapToGlobal(at));
+                delete menu;
+            });
     return button;
 }
 
@@ -110,6 +118,32 @@ void CategoryPanel::move_through_list(QObject* from, int key) {
     button->setFocus(Qt::TabFocusReason);
     scroll_->ensureWidgetVisible(button);
     Q_EMIT category_chosen(buttons_[next].first);
+}
+
+FlatButton* CategoryPanel::button_of(const std::string& section) const {
+    for (const auto& [key, button] : buttons_) {
+        if (key == section) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+void CategoryPanel::set_marks(const std::string& section, bool changed, bool invalid) {
+    if (FlatButton* button = button_of(section)) {
+        button->set_marks(changed, invalid);
+    }
+}
+
+QMenu* CategoryPanel::category_menu(const std::string& section) {
+    auto* menu = new QMenu(this);
+    QAction* revert = menu->addAction(QStringLiteral("还原此分类的更改"));
+    revert->setObjectName(QStringLiteral("revertCategoryAction"));
+    const FlatButton* button = button_of(section);
+    revert->setEnabled(button != nullptr && (button->shows_changed() || button->shows_invalid()));
+    connect(revert, &QAction::triggered, this,
+            [this, section] { Q_EMIT revert_requested(section); });
+    return menu;
 }
 
 void CategoryPanel::highlight(const std::string& section) {

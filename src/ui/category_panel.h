@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+class QMenu;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -25,6 +26,14 @@ class CategoryPanel : public QFrame {
     /// has none, turns transparent.
     void highlight(const std::string& section);
 
+    /// Shows on the button of `section` whether its fields hold changes or text that does not
+    /// convert.
+    void set_marks(const std::string& section, bool changed, bool invalid);
+
+    /// The context menu of a category's button: "还原此分类的更改", offered while the category
+    /// holds changes. The caller owns it.
+    [[nodiscard]] QMenu* category_menu(const std::string& section);
+
     [[nodiscard]] const std::vector<std::pair<std::string, FlatButton*>>& buttons() const {
         return buttons_;
     }
@@ -34,6 +43,8 @@ class CategoryPanel : public QFrame {
     /// A button was pressed, or the arrow keys moved to it.
     void category_chosen(const std::string& section);
     void search_requested();
+    /// "还原此分类的更改" was chosen.
+    void revert_requested(const std::string& section);
 
   protected:
     /// Up and Down move to the neighbouring category and show it; Home and End to the ends.
@@ -41,6 +52,7 @@ class CategoryPanel : public QFrame {
 
   private:
     void move_through_list(QObject* from, int key);
+    [[nodiscard]] FlatButton* button_of(const std::string& section) const;
 
     std::vector<std::pair<std::string, FlatButton*>> buttons_;
     QVBoxLayout* button_layout_;

@@ -15,8 +15,11 @@
 
 #include "catalog/catalog.h"
 #include "document/text_forms.h"
+#include "document/tree_diff.h"
 #include "editing/apply_fields.h"
 #include "editing/backup_comparison.h"
+#include "editing/change_list.h"
+#include "editing/field_marks.h"
 #include "store/atomic_file.h"
 #include "store/backup_list.h"
 #include "store/config_files.h"
@@ -30,6 +33,7 @@
 #include "ui/heading_label.h"
 #include "ui/import_export_menu.h"
 #include "ui/outside_changes.h"
+#include "ui/mark_keeper.h"
 #include "ui/prompts.h"
 #include "ui/search_dialog.h"
 #include "ui/shortcuts.h"
@@ -46,6 +50,9 @@ using document::Table;
 namespace {
 
 constexpr const char* INNER_SECTION = "inner";
+
+/// Characters of a value in the unsaved-changes question's list.
+constexpr std::size_t UNSAVED_VALUE_LIMIT = 60;
 
 /// The blank tree the editor starts from when there is no usable configuration.
 Table blank_tree() {
@@ -78,6 +85,7 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
         config_data_ = blank_tree();
     }
     original_config_ = snapshot_text(config_data_);
+    saved_tree_ = config_data_;
     mode_ = current_mode();
 
     auto* central = new QWidget(this);
@@ -93,9 +101,17 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
 
     toolbar_ = create_toolbar();
     main_layout->addWidget(toolbar_);
-    field_builder_ = std::make_unique<FieldBuilder>(config_vars_, [this](const Path& path) {
-        guard("on_field_change", [&] { on_field_change(path); });
-    });
+    field_builder_ = std::make_unique<FieldBuilder>(
+        config_vars_,
+        [this](const Path& path) {
+            guard("on_field_change", [&] {
+                if (field_changes_enabled_) {
+                    marks_->field_left(path);
+                }
+                on_field_change(path);
+            });
+        },
+        [this](const Path& path) { marks_->field_edited(path); });
     main_layout->addWidget(create_split_view(), 1);
 
     status_label_ = new QLabel(QStringLiteral("就绪"), central);
@@ -188,6 +204,9 @@ QWidget* ConfigUI::create_split_view() {
     content_side->addWidget(content_frame_, 1);
     layout->addLayout(content_side, 1);
 
+    marks_ = new MarkKeeper(
+        config_vars_, [this](const Path& path) { return document::find_path(saved_tree_, path); },
+        content_frame_, category_frame_, this);
     connect(category_frame_, &CategoryPanel::search_requested, this,
             [this] { guard("show_search_dialog", [&] { show_search_dialog(); }); });
     connect(category_frame_, &CategoryPanel::category_chosen, this, [this](const std::string& key) {
@@ -255,6 +274,34 @@ void ConfigUI::show_category(const std::string& category) {
     }
     layout->addStretch(1);
     content_frame_->setWidget(content);  // deletes the previous panel and its editors
+    if (listed) {
+        marks_->category_shown(category);
+    }
+}
+
+void ConfigUI::bring_into_view(const Path& path) {
+    if (active_category_ != path.front() && has_category(path.front())) {
+        // Shown again with what was typed there, which the fresh fields would otherwise replace.
+        std::vector<std::pair<Path, editing::FieldHolder>> typed;
+        for (const auto& field : config_vars_) {
+            if (field.path.front() == path.front()) {
+                typed.emplace_back(field.path, *field.holder);
+            }
+        }
+        show_category(path.front());
+        field_changes_enabled_ = false;
+        for (const auto& [field_path, holder] : typed) {
+            marks_->put_into_field(field_path, holder);
+        }
+        field_changes_enabled_ = true;
+    }
+    QWidget* editor = marks_->marks().editor(path);
+    if (editor == nullptr) {
+        return;
+    }
+    content_frame_->ensureWidgetVisible(editor);
+    editor->setFocus(Qt::OtherFocusReason);
+    marks_->show_invalid(path);
 }
 
 bool ConfigUI::has_category(const std::string& section) const {
@@ -325,6 +372,8 @@ bool ConfigUI::save_config(bool show_message) {
         prompts_.show_info(this, QStringLiteral("成功"), QStringLiteral("配置已保存！"));
     }
     original_config_ = snapshot_text(config_data_);
+    saved_tree_ = config_data_;
+    marks_->all_saved();
     return true;
 }
 
@@ -340,13 +389,23 @@ void ConfigUI::on_field_change(const Path& path) {
 bool ConfigUI::check_unsaved_changes() {
     Table copy = config_data_;
     if (editing::apply_fields(copy, config_vars_, false).error) {
+        // No box, as before; the field itself now shows why.
+        for (const auto& field : config_vars_) {
+            if (editing::invalid_reason(field)) {
+                bring_into_view(field.path);
+                break;
+            }
+        }
         return false;
     }
     if (snapshot_text(copy) == original_config_) {
         return true;
     }
+    const QString changes = qs(
+        editing::change_lines(document::setting_changes(saved_tree_, copy), UNSAVED_VALUE_LIMIT));
     switch (prompts_.ask_yes_no_cancel(this, QStringLiteral("未保存的更改"),
-                                       QStringLiteral("有未保存的更改，是否保存？"), true)) {
+                                       QStringLiteral("有未保存的更改，是否保存？"), true,
+                                       changes)) {
         case Answer::Yes:
             return save_config(true);
         case Answer::No:
@@ -369,7 +428,9 @@ void ConfigUI::reload_config() {
     outside_changes_->loaded(loaded);
     config_data_ = std::move(loaded.tree);
     original_config_ = snapshot_text(config_data_);
+    saved_tree_ = config_data_;
     config_vars_.clear();
+    marks_->all_saved();
     if (active_category_) {
         show_category(*active_category_);
     }  // with none (the blank start), the panel was and stays empty

@@ -25,6 +25,7 @@ class CategoryPanel;
 class FieldBuilder;
 class FileChangedBar;
 class OutsideChanges;
+class MarkKeeper;
 class Prompts;
 
 class ConfigUI : public QMainWindow {
@@ -88,6 +89,7 @@ class ConfigUI : public QMainWindow {
     [[nodiscard]] QPushButton* toolbar_button(const QString& text) const;
     [[nodiscard]] Prompts& prompts() const { return prompts_; }
     [[nodiscard]] FileChangedBar* file_changed_bar() const;
+    [[nodiscard]] MarkKeeper& mark_keeper() const { return *marks_; }
 
     void set_status(const QString& text);
 
@@ -101,6 +103,9 @@ class ConfigUI : public QMainWindow {
     void create_category_list();
     void apply_mode(Mode mode);
     [[nodiscard]] bool has_category(const std::string& section) const;
+    /// Shows the field at `path` with its invalid mark and gives it the focus, switching to its
+    /// category (with what was typed there) when another is shown.
+    void bring_into_view(const document::Path& path);
     /// Where a message box belongs: over the open dialog, if there is one.
     [[nodiscard]] QWidget* box_parent();
 
@@ -110,6 +115,7 @@ class ConfigUI : public QMainWindow {
 
     document::Table config_data_;
     std::string original_config_;
+    document::Table saved_tree_;  // the tree as last loaded or saved, for the marks
     bool auto_save_ = false;
     bool field_changes_enabled_ = true;
     editing::FieldRegistry config_vars_;
@@ -122,6 +128,7 @@ class ConfigUI : public QMainWindow {
     QScrollArea* content_frame_ = nullptr;
     QLabel* status_label_ = nullptr;
     QCheckBox* auto_save_box_ = nullptr;
+    MarkKeeper* marks_ = nullptr;
 };
 
 }  // namespace velmoro::ui

@@ -203,8 +203,15 @@ class FieldBuilder::Rows {
     int count_ = 0;
 };
 
-FieldBuilder::FieldBuilder(editing::FieldRegistry& registry, ChangeHook on_field_change)
-    : registry_(registry), on_field_change_(std::move(on_field_change)) {}
+FieldBuilder::FieldBuilder(editing::FieldRegistry& registry, ChangeHook on_field_change,
+                           ChangeHook on_field_edited)
+    : registry_(registry),
+      on_field_change_(std::move(on_field_change)),
+      on_field_edited_(std::move(on_field_edited)) {
+    if (!on_field_edited_) {
+        on_field_edited_ = [](const Path&) {};
+    }
+}
 
 void FieldBuilder::add_config_section(QWidget* parent, const Path& section_path,
                                       const Table& section_data, int indent) {
@@ -256,13 +263,19 @@ void FieldBuilder::bind_entry(FieldLineEdit* entry, FieldEntry& field, const std
     field.holder->text = text;
     QObject::connect(
         entry, &QLineEdit::textChanged, entry,
-        [holder = field.holder](const QString& now) { holder->text = now.toStdString(); });
+        [holder = field.holder, edited = on_field_edited_, path = field.path](const QString& now) {
+            holder->text = now.toStdString();
+            edited(path);
+        });
     QObject::connect(entry, &FieldLineEdit::focus_left, entry,
                      [hook = on_field_change_, path = field.path] { hook(path); });
 }
 
 void FieldBuilder::bind_text_frame(ScrollableTextFrame* frame, FieldEntry& field) {
     field.holder = frame->text_var();
+    // After the frame's own connection, which brings the holder up to date.
+    QObject::connect(frame->text_box(), &QPlainTextEdit::textChanged, frame,
+                     [edited = on_field_edited_, path = field.path] { edited(path); });
     QObject::connect(frame, &ScrollableTextFrame::focus_left, frame,
                      [hook = on_field_change_, path = field.path] { hook(path); });
 }
@@ -337,8 +350,9 @@ void FieldBuilder::make_bool_field(const Row& row, const Path& path, bool value,
     auto holder = register_field(path, FieldKind::Bool).holder;
     holder->checked = value;
     QObject::connect(box, &QCheckBox::toggled, box,
-                     [hook = on_field_change_, holder, path](bool on) {
+                     [hook = on_field_change_, edited = on_field_edited_, holder, path](bool on) {
                          holder->checked = on;
+                         edited(path);
                          hook(path);
                      });
 }

@@ -77,7 +77,9 @@ class FieldBuilder {
   public:
     using ChangeHook = std::function<void(const document::Path&)>;
 
-    FieldBuilder(editing::FieldRegistry& registry, ChangeHook on_field_change);
+    /// `on_field_edited` runs after each change of a field's holder (every keystroke).
+    FieldBuilder(editing::FieldRegistry& registry, ChangeHook on_field_change,
+                 ChangeHook on_field_edited = {});
 
     /// Every value of `section_data`, in order; tables become indented groups.
     void add_config_section(QWidget* parent, const document::Path& section_path,
@@ -114,6 +116,7 @@ class FieldBuilder {
 
     editing::FieldRegistry& registry_;
     ChangeHook on_field_change_;
+    ChangeHook on_field_edited_;
 };
 
 }  // namespace velmoro::ui

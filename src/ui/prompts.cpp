@@ -51,9 +51,9 @@ Answer QtPrompts::ask_yes_no(QWidget* parent, const QString& title, const QStrin
 }
 
 Answer QtPrompts::ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text,
-                                    bool warning) {
+                                    bool warning, const QString& details) {
     return ask(parent, title, text, warning,
-               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Answer::Cancel);
+               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Answer::Cancel, details);
 }
 
 QString QtPrompts::save_file_name(QWidget* parent, const QString& title,

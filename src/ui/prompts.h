@@ -28,9 +28,9 @@ class Prompts {
     /// text, shown on request below the question (a list of the settings concerned).
     virtual Answer ask_yes_no(QWidget* parent, const QString& title, const QString& text,
                               bool warning, const QString& details = QString()) = 0;
-    /// Yes, No or Cancel; closing the box counts as Cancel.
+    /// Yes, No or Cancel; closing the box counts as Cancel. `details` as for `ask_yes_no`.
     virtual Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text,
-                                     bool warning) = 0;
+                                     bool warning, const QString& details = QString()) = 0;
     /// The chosen path, or an empty text when the user cancelled.
     virtual QString save_file_name(QWidget* parent, const QString& title,
                                    const QString& proposed_name, const QList<FileType>& types,
@@ -47,7 +47,7 @@ class QtPrompts final : public Prompts {
     Answer ask_yes_no(QWidget* parent, const QString& title, const QString& text, bool warning,
                       const QString& details = QString()) override;
     Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text,
-                             bool warning) override;
+                             bool warning, const QString& details = QString()) override;
     QString save_file_name(QWidget* parent, const QString& title, const QString& proposed_name,
                            const QList<FileType>& types, const QString& default_suffix) override;
     QString open_file_name(QWidget* parent, const QString& title,

@@ -47,9 +47,9 @@ class ScriptedPrompts final : public Prompts {
         record("yes_no", title, text, warning, details);
         return next_answer(Answer::No);
     }
-    Answer ask_yes_no_cancel(QWidget*, const QString& title, const QString& text,
-                             bool warning) override {
-        record("yes_no_cancel", title, text, warning);
+    Answer ask_yes_no_cancel(QWidget*, const QString& title, const QString& text, bool warning,
+                             const QString& details) override {
+        record("yes_no_cancel", title, text, warning, details);
         return next_answer(Answer::Cancel);
     }
     QString save_file_name(QWidget*, const QString& title, const QString& proposed_name,

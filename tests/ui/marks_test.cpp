@@ -1,0 +1,278 @@
+// The marks on changed and invalid fields and their categories, undoing a field or a category,
+// the refused close that shows its reason, and the list of changes under the close question.
+
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "ui/buttons.h"
+#include "ui/category_panel.h"
+#include "ui/mark_keeper.h"
+#include "ui_fixture.h"
+
+namespace velmoro::ui::testing {
+namespace {
+
+using document::Path;
+
+const std::string FIXTURE = R"([inner]
+version = "1.0.0"
+
+[bot]
+qq = 123456
+nickname = "小助手"
+alias_names = ["小助", "助手"]
+enable = false
+since = 1979-05-27T07:32:00Z
+
+[message]
+max_context_size = 15
+ratio = 0.5
+)";
+
+class MarksTest : public UiFixture {
+  protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        write_config(FIXTURE);
+    }
+
+    MarkKeeper& keeper() const { return window_->mark_keeper(); }
+    FieldMarks& marks() const { return keeper().marks(); }
+
+    /// Puts `text` into the field as a paste would: the holder follows the editor.
+    void put(const std::string& path, const char* text) const {
+        put(path, QString::fromUtf8(text));
+    }
+    void put(const std::string& path, const QString& text) const {
+        QWidget* widget = editor(path);
+        ASSERT_NE(widget, nullptr) << path;
+        if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            line->setText(text);
+        } else if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+            box->setPlainText(text);
+        }
+    }
+
+    /// Gives the field the focus, then takes it away to another field, as Tab would.
+    void leave(const std::string& path, const std::string& next) const {
+        editor(path)->setFocus();
+        QApplication::processEvents();
+        editor(next)->setFocus();
+        QApplication::processEvents();
+    }
+
+    [[nodiscard]] FlatButton* category_button(const std::string& section) const {
+        for (const auto& [key, button] : window_->category_panel()->buttons()) {
+            if (key == section) {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+
+    static Path path_of(const std::string& dotted) {
+        const auto dot = dotted.find('.');
+        return {dotted.substr(0, dot), dotted.substr(dot + 1)};
+    }
+};
+
+struct EditCase {
+    const char* path;
+    const char* changed_text;
+    const char* same_value;  // another text for the value last saved
+};
+
+TEST_F(MarksTest, AChangedFieldIsMarkedUntilItsTextStandsForTheSavedValueAgain) {
+    const std::vector<EditCase> cases = {
+        {"bot.qq", "654321", "123456"},
+        {"bot.nickname", "新名字", "小助手"},
+        {"bot.alias_names", "[\"小助\"]", "[ \"小助\",\n\"助手\" ]"},  // spacing is no change
+        {"bot.since", "1979-05-28T07:32:00Z", "1979-05-27T07:32:00Z"},
+        {"message.ratio", "0.25", "0.50"},
+    };
+    ConfigUI& window = open(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Path path = path_of(c.path);
+        window.show_category(path.front());
+        put(c.path, c.changed_text);
+        EXPECT_TRUE(marks().is_changed(path));
+        EXPECT_NE(marks().revert_button(path), nullptr);
+        EXPECT_TRUE(category_button(path.front())->shows_changed());
+
+        put(c.path, c.same_value);
+        EXPECT_FALSE(marks().is_changed(path));
+        EXPECT_EQ(marks().revert_button(path), nullptr);
+        EXPECT_FALSE(category_button(path.front())->shows_changed());
+        EXPECT_TRUE(window.check_unsaved_changes());  // the same comparison: nothing to ask
+    }
+    EXPECT_TRUE(prompts_.asked.empty());
+}
+
+TEST_F(MarksTest, ACheckBoxIsMarkedWhileToggled) {
+    open(true);
+    auto* box = editor<QCheckBox>("bot.enable");
+    box->setChecked(true);
+    EXPECT_TRUE(marks().is_changed({"bot", "enable"}));
+    box->setChecked(false);
+    EXPECT_FALSE(marks().is_changed({"bot", "enable"}));
+}
+
+TEST_F(MarksTest, SaveAndReloadClearTheMarks) {
+    ConfigUI& window = open(true);
+    put("bot.qq", "1");
+    ASSERT_TRUE(category_button("bot")->shows_changed());
+    EXPECT_TRUE(window.save_config(true));
+    EXPECT_FALSE(marks().is_changed({"bot", "qq"}));
+    EXPECT_FALSE(category_button("bot")->shows_changed());
+
+    // Changed again against what was saved, not against what was loaded at start.
+    put("bot.qq", "123456");
+    EXPECT_TRUE(marks().is_changed({"bot", "qq"}));
+    prompts_.answers.push_back(Answer::No);
+    window.reload_config();
+    EXPECT_FALSE(marks().is_changed({"bot", "qq"}));
+    EXPECT_FALSE(category_button("bot")->shows_changed());
+    EXPECT_EQ(editor<QLineEdit>("bot.qq")->text(), QStringLiteral("1"));
+}
+
+TEST_F(MarksTest, EditsKeptInACategoryNoLongerShownKeepItsDot) {
+    ConfigUI& window = open(true);
+    put("bot.nickname", "别名");
+    window.show_category("message");
+    EXPECT_TRUE(category_button("bot")->shows_changed());
+    EXPECT_FALSE(category_button("message")->shows_changed());
+    window.show_category("bot");  // rebuilt from the tree: the typed text is gone, and the dot
+    EXPECT_FALSE(category_button("bot")->shows_changed());
+}
+
+TEST_F(MarksTest, RevertPutsBackTheValueLastSavedFromTheButtonOrTheMenu) {
+    ConfigUI& window = open(true);
+    put("bot.nickname", "新名字");
+    QTest::mouseClick(marks().revert_button({"bot", "nickname"}), Qt::LeftButton);
+    EXPECT_EQ(editor<QLineEdit>("bot.nickname")->text(), QStringLiteral("小助手"));
+    EXPECT_FALSE(marks().is_changed({"bot", "nickname"}));
+
+    put("bot.alias_names", "[1");  // does not convert, and still can be undone
+    std::unique_ptr<QMenu> menu(marks().context_menu({"bot", "alias_names"}));
+    auto* revert = menu->findChild<QAction*>(QStringLiteral("revertAction"));
+    ASSERT_NE(revert, nullptr);
+    EXPECT_EQ(revert->text(), QStringLiteral("还原"));
+    EXPECT_FALSE(menu->actions().front() == revert);  // after the editor's own entries
+    revert->trigger();
+    EXPECT_EQ(editor<QPlainTextEdit>("bot.alias_names")->toPlainText(),
+              QStringLiteral("[\n  \"小助\",\n  \"助手\"\n]"));
+    EXPECT_TRUE(window.check_unsaved_changes());
+    EXPECT_TRUE(prompts_.asked.empty());
+
+    // An unchanged field's menu is the editor's own.
+    std::unique_ptr<QMenu> plain(marks().context_menu({"bot", "qq"}));
+    EXPECT_EQ(plain->findChild<QAction*>(QStringLiteral("revertAction")), nullptr);
+}
+
+TEST_F(MarksTest, RevertOfACategoryUndoesItsFieldsEvenWhenNotShown) {
+    ConfigUI& window = open(true);
+    put("bot.qq", "7");
+    put("bot.nickname", "新名字");
+    editor<QCheckBox>("bot.enable")->setChecked(true);
+    window.show_category("message");
+    put("message.max_context_size", "99");
+
+    std::unique_ptr<QMenu> menu(window.category_panel()->category_menu("bot"));
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("还原此分类的更改"));
+    EXPECT_TRUE(menu->actions().front()->isEnabled());
+    menu->actions().front()->trigger();
+
+    EXPECT_FALSE(category_button("bot")->shows_changed());
+    EXPECT_TRUE(category_button("message")->shows_changed());  // left alone
+    put("message.max_context_size", "15");
+    EXPECT_TRUE(window.check_unsaved_changes());
+    EXPECT_TRUE(prompts_.asked.empty());
+
+    std::unique_ptr<QMenu> idle(window.category_panel()->category_menu("bot"));
+    EXPECT_FALSE(idle->actions().front()->isEnabled());
+}
+
+struct InvalidCase {
+    const char* path;
+    const char* text;
+    const char* reason;
+};
+
+TEST_F(MarksTest, TextThatDoesNotConvertIsMarkedWhenTheFocusLeavesWithItsReason) {
+    const std::vector<InvalidCase> cases = {
+        {"bot.qq", "abc", "必须是一个有效的数字"},
+        {"message.max_context_size", "5.0", "必须是一个有效的数字"},
+        {"bot.since", "昨天", "必须是有效的日期时间格式"},
+        {"bot.alias_names", "[\n  1,\n  22", "必须是有效的JSON格式: 第 3 行第 5 列，缺少 ]"},
+    };
+    ConfigUI& window = open(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Path path = path_of(c.path);
+        window.show_category(path.front());
+        const std::string other = path.front() == "bot" ? "bot.nickname" : "message.ratio";
+        editor(c.path)->setFocus();
+        put(c.path, c.text);
+        EXPECT_TRUE(marks().invalid_reason(path).isEmpty());  // not while typing
+        leave(c.path, other);
+        EXPECT_EQ(marks().invalid_reason(path).toStdString(), c.reason);
+        EXPECT_TRUE(category_button(path.front())->shows_invalid());
+        auto* line =
+            window.content_frame()->widget()->findChild<QLabel*>(QStringLiteral("invalidReason"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text().toStdString(), c.reason);
+
+        keeper().revert(path);  // fixing the text takes both marks away at once
+        EXPECT_TRUE(marks().invalid_reason(path).isEmpty());
+        EXPECT_FALSE(category_button(path.front())->shows_invalid());
+        EXPECT_EQ(
+            window.content_frame()->widget()->findChild<QLabel*>(QStringLiteral("invalidReason")),
+            nullptr);
+    }
+    EXPECT_TRUE(prompts_.asked.empty());  // the marks add no box
+}
+
+TEST_F(MarksTest, ARefusedCloseBringsTheFieldIntoViewWithWhatWasTyped) {
+    ConfigUI& window = open(true);
+    window.show_category("message");
+    put("message.max_context_size", "很多");
+    window.show_category("bot");  // the typed text stays in the registry
+    put("bot.nickname", "新名字");
+
+    EXPECT_FALSE(window.on_closing());
+    EXPECT_TRUE(prompts_.asked.empty());
+    EXPECT_EQ(window.active_category(), std::optional<std::string>("message"));
+    auto* entry = editor<QLineEdit>("message.max_context_size");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), QStringLiteral("很多"));
+    EXPECT_TRUE(entry->hasFocus());
+    EXPECT_EQ(marks().invalid_reason({"message", "max_context_size"}),
+              QStringLiteral("必须是一个有效的数字"));
+    EXPECT_TRUE(category_button("message")->shows_invalid());
+    EXPECT_TRUE(category_button("bot")->shows_changed());
+
+    window.reload_config();  // refused the same way, still without a word
+    EXPECT_TRUE(prompts_.asked.empty());
+    EXPECT_EQ(entry->text(), QStringLiteral("很多"));
+}
+
+TEST_F(MarksTest, TheCloseQuestionListsEachChangeInItsDetailedText) {
+    ConfigUI& window = open(true);
+    put("bot.qq", "654321");
+    put("bot.nickname", QString(70, QLatin1Char('x')));
+    prompts_.answers.push_back(Answer::Cancel);
+    EXPECT_FALSE(window.on_closing());
+    ASSERT_EQ(prompts_.asked.size(), 1U);
+    EXPECT_EQ(prompts_.asked[0].text, "有未保存的更改，是否保存？");
+    EXPECT_EQ(prompts_.asked[0].details,
+              "bot.qq: 123456 → 654321\n"
+              "bot.nickname: 小助手 → " +
+                  std::string(60, 'x') + "…\n");
+}
+
+}  // namespace
+}  // namespace velmoro::ui::testing
