@@ -118,6 +118,24 @@ BENCHMARK(BM_ShowLongCategory)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+/// One keystroke in a field of a 1,000-field category: the holder follows the text, and the
+/// field's and the category's changed marks are brought up to date (the first one made, then
+/// taken away and made again as the text alternates).
+void BM_KeystrokeKeepsMarksCurrent(benchmark::State& state) {
+    SilentPrompts prompts;
+    const fs::path config = install(long_category(1000), "keystroke");
+    velmoro::ui::ConfigUI window(config, prompts);
+    window.show_category("long");
+    auto* entry = window.content_frame()->widget()->findChildren<QLineEdit*>().at(500);
+    const QString saved = entry->text();
+    const QString edited = saved + QStringLiteral("1");
+    int round = 0;
+    for (auto _ : state) {
+        entry->setText(++round % 2 == 0 ? saved : edited);
+    }
+}
+BENCHMARK(BM_KeystrokeKeepsMarksCurrent)->Unit(benchmark::kMicrosecond);
+
 /// The window on the generated 10,000-setting configuration with every category shown once,
 /// so that every setting has a field in the registry, as after a long editing session.
 struct LargeSession {
