@@ -47,8 +47,10 @@ class Table {
     Table& operator=(Table&&) noexcept;
     ~Table();
 
-    [[nodiscard]] std::size_t size() const { return entries_.size(); }
-    [[nodiscard]] bool empty() const { return entries_.empty(); }
+    // Defined below TableEntry: libstdc++'s vector needs a complete element type for these,
+    // and clang instantiates them where they stand.
+    [[nodiscard]] std::size_t size() const;
+    [[nodiscard]] bool empty() const;
 
     [[nodiscard]] const ConfigValue* find(std::string_view key) const;
     [[nodiscard]] ConfigValue* find(std::string_view key);
@@ -133,6 +135,14 @@ struct TableEntry {
     std::string key;
     ConfigValue value;
 };
+
+inline std::size_t Table::size() const {
+    return entries_.size();
+}
+
+inline bool Table::empty() const {
+    return entries_.empty();
+}
 
 /// True when both values are the same in every respect that a file can show: the same kinds,
 /// the same keys in the same order at every depth, the same numbers (not-a-number equals
