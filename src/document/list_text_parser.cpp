@@ -151,7 +151,12 @@ struct Frame {
 
 class ListTextParser {
   public:
-    explicit ListTextParser(std::string_view text) : text_(text) {}
+    ListTextParser(std::string_view text, std::size_t depth)
+        : text_(text),
+          // The value's own container stands at `depth`; the innermost may stand at MAX_NESTING.
+          max_containers_(depth > static_cast<std::size_t>(MAX_NESTING)
+                              ? 0
+                              : static_cast<std::size_t>(MAX_NESTING) - depth + 1) {}
 
     std::optional<ConfigValue> parse() {
         skip_space();
@@ -175,7 +180,7 @@ class ListTextParser {
             // A value starts here.
             std::optional<ConfigValue> value;
             if (at('[') || at('{')) {
-                if (stack.size() >= static_cast<std::size_t>(MAX_NESTING)) {
+                if (stack.size() >= max_containers_) {
                     return fail("nested deeper than " + std::to_string(MAX_NESTING) + " levels");
                 }
                 const bool is_object = at('{');
@@ -542,14 +547,16 @@ class ListTextParser {
     }
 
     std::string_view text_;
+    std::size_t max_containers_;
     std::size_t pos_ = 0;
     std::string error_;
 };
 
 }  // namespace
 
-std::optional<ConfigValue> parse_list_text(std::string_view text, std::string* error) {
-    ListTextParser parser(text);
+std::optional<ConfigValue> parse_list_text(std::string_view text, std::string* error,
+                                           std::size_t depth) {
+    ListTextParser parser(text, depth);
     std::optional<ConfigValue> value = parser.parse();
     if (!value && error != nullptr) {
         *error = parser.error();

@@ -44,7 +44,7 @@ std::variant<ConfigValue, std::string> convert_field(const FieldEntry& field) {
             }
             return dotted(field.path) + " 必须是一个有效的数字！";
         case FieldKind::List:
-            if (auto value = parse_list_text(text)) {
+            if (auto value = parse_list_text(text, nullptr, field.path.size())) {
                 return std::move(*value);
             }
             return dotted(field.path) + " 必须是有效的JSON格式！";
