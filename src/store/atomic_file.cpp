@@ -7,6 +7,7 @@
 // a power cut or a kill leaves either the old file or the new one, never a torn one.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -56,20 +58,66 @@ class FileDescriptor {
     int fd_;
 };
 
-std::string read_all(const fs::path& path, int fd) {
+/// What a file that is not a regular one is, in the words the refusal uses.
+std::string_view file_kind(mode_t mode) {
+    if (S_ISFIFO(mode)) {
+        return "命名管道";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "设备文件";
+    }
+    if (S_ISSOCK(mode)) {
+        return "套接字";
+    }
+    return "特殊文件";
+}
+
+std::string size_refusal(const fs::path& path) {
+    return path.string() + ": 文件超过 " + std::to_string(MAX_FILE_SIZE >> 20) +
+           " MiB，不是可用的配置文件";
+}
+
+/// A file's bytes and what fstat said about it when it was opened.
+struct FileContents {
+    std::string bytes;
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+};
+
+/// Reads a file whole without ever blocking: a FIFO or a device put where a file should be
+/// would otherwise hang the editor in open() or read() for good, before any window shows.
+/// Anything but a regular file is refused, and so is one too big to be a configuration.
+FileContents read_regular_file(const fs::path& path) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
         fail(path, errno);
     }
-    // Read straight into the string; the size is only a first guess (the file may grow, and
-    // files in /proc say 0), so keep going until read says the end.
-    std::string bytes(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1, '\0');
+    FileContents file;
+    if (::fstat(fd.get(), &file.info) != 0) {
+        fail(path, errno);
+    }
+    if (S_ISDIR(file.info.st_mode)) {
+        fail(path, EISDIR);  // the system's own words, as read() would have said
+    }
+    if (!S_ISREG(file.info.st_mode)) {
+        throw StoreError(path.string() + ": 不是普通文件（是" +
+                         std::string(file_kind(file.info.st_mode)) + "）");
+    }
+    if (file.info.st_size > static_cast<off_t>(MAX_FILE_SIZE)) {
+        throw StoreError(size_refusal(path));
+    }
+    // Read straight into the string; the size is only a first guess (the file may grow while
+    // it is read), so keep going until read says the end, but never past the limit.
+    std::string& bytes = file.bytes;
+    bytes.resize(static_cast<std::size_t>(file.info.st_size) + 1);
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
-            bytes.resize(bytes.size() * 2);
+            if (filled > MAX_FILE_SIZE) {
+                throw StoreError(size_refusal(path));
+            }
+            bytes.resize(std::min(bytes.size() * 2, MAX_FILE_SIZE + 1));
         }
-        const ssize_t count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        const ssize_t count = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
         if (count < 0) {
             if (errno == EINTR) {
                 continue;
@@ -78,18 +126,10 @@ std::string read_all(const fs::path& path, int fd) {
         }
         if (count == 0) {
             bytes.resize(filled);
-            return bytes;
+            return file;
         }
         filled += static_cast<std::size_t>(count);
     }
-}
-
-std::string read_bytes(const fs::path& path) {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        fail(path, errno);
-    }
-    return read_all(path, fd.get());
 }
 
 /// The offset of the first byte that does not belong to a well-formed UTF-8 sequence (no
@@ -183,6 +223,49 @@ std::string random_suffix() {
     return suffix;
 }
 
+constexpr std::string_view TEMPORARY_INFIX = ".tmp-";
+constexpr std::size_t SUFFIX_LENGTH = 6;
+
+/// ".bot_config.toml.tmp-Ab3xY9": hidden, beside its target, and recognisably ours.
+std::string temporary_name(std::string_view target_name, std::string_view suffix) {
+    std::string name = ".";
+    name += target_name;
+    name += TEMPORARY_INFIX;
+    name += suffix;
+    return name;
+}
+
+/// The target's name when `name` is one of our temporary names, else nothing.
+std::optional<std::string_view> target_of_temporary(std::string_view name) {
+    const std::size_t minimum = 1 + TEMPORARY_INFIX.size() + SUFFIX_LENGTH;
+    if (name.size() <= minimum || name.front() != '.') {
+        return std::nullopt;
+    }
+    const std::string_view suffix = name.substr(name.size() - SUFFIX_LENGTH);
+    const bool alphanumeric = std::all_of(suffix.begin(), suffix.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+    const std::string_view rest = name.substr(1, name.size() - 1 - SUFFIX_LENGTH);
+    if (!alphanumeric || !rest.ends_with(TEMPORARY_INFIX)) {
+        return std::nullopt;
+    }
+    return rest.substr(0, rest.size() - TEMPORARY_INFIX.size());
+}
+
+/// Takes the writer's lock on a temporary file just made. A writer holds it until its rename
+/// is done, and the kernel drops it when the writer dies, so a temporary file that nobody
+/// holds was left by a write that will never finish. False when the file is no longer the one
+/// at `path`: a clean-up removed it between our open and our lock.
+bool hold_temporary(int fd, const fs::path& path) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        return false;
+    }
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 /// What the new file takes over besides its bytes.
 struct Attributes {
     std::optional<mode_t> mode;                    // nothing: 0666 less the umask
@@ -220,6 +303,38 @@ void keep_owner(const fs::path& target, int fd, std::pair<uid_t, gid_t> owner) {
               << "): " << std::generic_category().message(error) << std::endl;
 }
 
+}  // namespace
+
+void remove_stale_temporaries(const fs::path& directory,
+                              const std::function<bool(std::string_view)>& is_target) {
+    // Best effort: a directory that cannot be read or a file that cannot be removed costs some
+    // disk space, not the save that called this.
+    std::error_code error;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const std::optional<std::string_view> target = target_of_temporary(name);
+        if (!target || !is_target(*target)) {
+            continue;
+        }
+        const FileDescriptor fd(
+            ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            continue;  // not a file of ours, or a running writer holds it
+        }
+        // Holding the lock, nobody can rename it away; make sure the name is still this file.
+        struct stat named {};
+        if (::lstat(it->path().c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino) {
+            ::unlink(it->path().c_str());
+        }
+    }
+}
+
+namespace {
+
 void sync_directory(const fs::path& directory) {
     // The rename is done; a failure to make it durable cannot be undone or usefully reported.
     const FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -246,16 +361,26 @@ void replace_file(const fs::path& target, std::string_view bytes, Attributes att
     }
 
     const fs::path directory = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const std::string name = file.filename().string();
+    remove_stale_temporaries(directory,
+                             [&](std::string_view target_name) { return target_name == name; });
     fs::path temporary;
     int raw_fd = -1;
     for (int attempt = 0; raw_fd < 0; ++attempt) {
-        temporary = directory / ("." + file.filename().string() + ".tmp-" + random_suffix());
+        temporary = directory / temporary_name(name, random_suffix());
         raw_fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (raw_fd < 0 && (errno != EEXIST || attempt == 100)) {
             fail(target, errno);
         }
+        if (raw_fd >= 0 && !hold_temporary(raw_fd, temporary)) {
+            ::close(raw_fd);  // another editor's clean-up took it between open and lock
+            raw_fd = -1;
+        }
     }
     FileDescriptor fd(raw_fd);
+    // The lock lives as long as any descriptor of the file: this one keeps it from the close
+    // below, which reports a deferred write error, until the rename is done.
+    const FileDescriptor lock(::dup(raw_fd));
     try {
         write_all(target, fd.get(), bytes);
         if (attributes.owner) {
@@ -286,7 +411,7 @@ void replace_file(const fs::path& target, std::string_view bytes, Attributes att
 }  // namespace
 
 std::string read_text_file(const fs::path& path) {
-    std::string text = read_bytes(path);
+    std::string text = read_regular_file(path).bytes;
     if (const auto offset = invalid_utf8_offset(text)) {
         throw StoreError(path.string() + ": 不是有效的 UTF-8 文本（字节偏移 " +
                          std::to_string(*offset) + "）");
@@ -299,24 +424,17 @@ void write_file_atomically(const fs::path& target, std::string_view bytes) {
 }
 
 void copy_file_atomically(const fs::path& source, const fs::path& target) {
-    const FileDescriptor fd(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        fail(source, errno);
-    }
-    struct stat from {};
-    if (::fstat(fd.get(), &from) != 0) {
-        fail(source, errno);
-    }
+    const FileContents from = read_regular_file(source);
     // Replacing a file with itself would go through a temporary copy and succeed, but a
     // caller that names one file twice has mixed up its paths: say so rather than guess.
     struct stat to {};
-    if (::stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino) {
+    if (::stat(target.c_str(), &to) == 0 && to.st_dev == from.info.st_dev &&
+        to.st_ino == from.info.st_ino) {
         throw StoreError(source.string() + " 与 " + target.string() + " 是同一个文件");
     }
-    const std::string bytes = read_all(source, fd.get());
-    replace_file(target, bytes,
-                 Attributes{.mode = from.st_mode & 07777,
-                            .times = std::array<timespec, 2>{from.st_atim, from.st_mtim},
+    replace_file(target, from.bytes,
+                 Attributes{.mode = from.info.st_mode & 07777,
+                            .times = std::array<timespec, 2>{from.info.st_atim, from.info.st_mtim},
                             .owner = std::nullopt});
 }
 

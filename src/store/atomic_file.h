@@ -1,7 +1,9 @@
 #pragma once
 // Whole-file reading and atomic replacement.
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,13 +11,27 @@
 
 namespace velmoro::store {
 
-/// The whole file as text; throws StoreError when it cannot be read or is not UTF-8.
+/// The largest file the store reads. A bot's configuration is a few dozen KiB (the sample is
+/// 5 KiB); a 50 MB one took 24 s and 1.7 GB to load, and /dev/zero never ends. Bigger files are
+/// refused with this limit named in the reason.
+inline constexpr std::size_t MAX_FILE_SIZE = std::size_t{64} << 20;
+
+/// The whole file as text; throws StoreError when it cannot be read, is not a regular file
+/// (a directory, a FIFO, a device: refused without blocking), is bigger than MAX_FILE_SIZE or is
+/// not UTF-8.
 [[nodiscard]] std::string read_text_file(const std::filesystem::path& path);
 
 /// Replaces `target` with `bytes` atomically (a temporary file in the same directory, flushed,
-/// renamed over it). An existing target keeps its permission bits; a symbolic link stays and
+/// renamed over it), after removing stale temporary files of earlier writes to it. An existing
+/// target keeps its permission bits; a symbolic link stays and
 /// its target file is replaced. Throws StoreError.
 void write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+
+/// Removes from `directory` the temporary files that interrupted atomic writes left for targets
+/// whose names `is_target` accepts. One that a running writer (another editor, say) is still
+/// writing is kept. Never fails: what cannot be removed stays.
+void remove_stale_temporaries(const std::filesystem::path& directory,
+                              const std::function<bool(std::string_view)>& is_target);
 
 /// Puts a byte copy of `source` at `target` atomically, with the source's modification time and
 /// permission bits. Throws StoreError, leaving `target` as it was, also when both name the same

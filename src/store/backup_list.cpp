@@ -15,14 +15,14 @@ namespace {
 constexpr std::string_view BACKUP_PREFIX = "bot_config_";
 constexpr std::string_view BACKUP_SUFFIX = ".toml.bak";
 
+}  // namespace
+
 // The second backup of one second is "bot_config_20250101_120000_1.toml.bak", and an export is
 // "bot_config_export_20250101_120000.toml": the name alone tells them apart.
 bool is_backup_name(std::string_view name) {
     return name.size() >= BACKUP_PREFIX.size() + BACKUP_SUFFIX.size() &&
            name.starts_with(BACKUP_PREFIX) && name.ends_with(BACKUP_SUFFIX);
 }
-
-}  // namespace
 
 std::vector<BackupFile> list_backups(const std::filesystem::path& backup_dir) {
     // POSIX rather than std::filesystem: each time is read relative to the open directory,

@@ -26,6 +26,9 @@ struct BackupFile {
     }
 };
 
+/// Whether a file name is a backup copy's: "bot_config_" ... ".toml.bak".
+[[nodiscard]] bool is_backup_name(std::string_view name);
+
 /// Every file in `backup_dir` whose name starts with "bot_config_" and ends with ".toml.bak",
 /// newest first by modification time; files of equal time keep the order of the listing.
 /// Throws std::filesystem::filesystem_error when the directory cannot be listed.

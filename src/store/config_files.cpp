@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "store/atomic_file.h"
+#include "store/backup_list.h"
 #include "store/toml_reader.h"
 #include "store/toml_writer.h"
 
@@ -187,6 +188,10 @@ fs::path backup_copy(const fs::path& config_path, Clock::time_point now) {
     if (error) {
         throw StoreError(backup_dir.string() + ": 无法创建备份目录: " + reason(error));
     }
+
+    // Each backup has a name of its own, so a temporary file that a killed save left here is
+    // never taken up again by the next write of the same name.
+    remove_stale_temporaries(backup_dir, is_backup_name);
 
     // Two saves in one second must not cost the first backup: a name already holding another
     // text is passed over for bot_config_<stamp>_1.toml.bak, _2 and so on.

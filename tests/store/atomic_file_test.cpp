@@ -1,7 +1,9 @@
 // Atomic replacement and copying of files: the new bytes arrive whole or not at all, and the
 // file keeps what the user set on it (permission bits, the symbolic link it is reached by).
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -433,7 +435,11 @@ TEST_F(AtomicFileTest, CopyRefusesOneFileUnderTwoNamesAndMissingSources) {
         {file, dir_ / "soft.toml",
          file.string() + " 与 " + (dir_ / "soft.toml").string() + " 是同一个文件"},
         {dir_ / "missing.toml", file, (dir_ / "missing.toml").string() + ": " + reason(ENOENT)},
+        // An import from a FIFO or a device would block or never end.
+        {dir_ / "fifo", file, (dir_ / "fifo").string() + ": 不是普通文件（是命名管道）"},
+        {"/dev/zero", file, "/dev/zero: 不是普通文件（是设备文件）"},
     };
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0644), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         try {
@@ -445,7 +451,47 @@ TEST_F(AtomicFileTest, CopyRefusesOneFileUnderTwoNamesAndMissingSources) {
         EXPECT_EQ(contents(file), "keep me\n");
         EXPECT_TRUE(fs::is_symlink(dir_ / "soft.toml"));
     }
-    EXPECT_EQ(names_in(dir_), (std::set<std::string>{"bot_config.toml", "hard.toml", "soft.toml"}));
+    EXPECT_EQ(names_in(dir_),
+              (std::set<std::string>{"bot_config.toml", "fifo", "hard.toml", "soft.toml"}));
+}
+
+// A write killed part-way leaves its temporary file; the next write to the same place removes
+// it, but never one that a writer still running (another editor) holds, nor a file that only
+// looks like one of ours.
+TEST_F(AtomicFileTest, NextWriteRemovesStaleTemporariesOnly) {
+    const fs::path target = dir_ / "bot_config.toml";
+    put(target, "[bot]\nqq = 1\n");
+    const std::string stale = ".bot_config.toml.tmp-Ab3xY9";
+    const std::string held = ".bot_config.toml.tmp-Zz9Qq1";
+    const std::set<std::string> not_ours = {
+        ".other.toml.tmp-Ab3xY9",      // another target's
+        ".bot_config.toml.tmp-ab",     // not our suffix
+        "bot_config.toml.tmp-Ab3xY9",  // not hidden
+        ".bot_config.toml.tmp-Ab3x_9",
+    };
+    put(dir_ / stale, "half a save");
+    put(dir_ / held, "a save in progress");
+    for (const std::string& name : not_ours) {
+        put(dir_ / name, "someone else's");
+    }
+    // A live writer's lock, as another editor's write takes it.
+    const int writer = ::open((dir_ / held).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
+
+    write_file_atomically(target, "[bot]\nqq = 2\n");
+
+    std::set<std::string> expected = not_ours;
+    expected.insert("bot_config.toml");
+    expected.insert(held);
+    EXPECT_EQ(names_in(dir_), expected);
+    EXPECT_EQ(contents(dir_ / held), "a save in progress");
+    ::close(writer);
+
+    write_file_atomically(target, "[bot]\nqq = 3\n");
+    expected.erase(held);
+    EXPECT_EQ(names_in(dir_), expected);
+    EXPECT_EQ(contents(target), "[bot]\nqq = 3\n");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "file_size_limit.h"
 #include "store/atomic_file.h"
+#include "hostile_files.h"
 #include "store/config_files.h"
 
 namespace velmoro::store {
@@ -263,6 +264,21 @@ TEST_F(BackupTest, BackupIsATextCopyNamedByLocalTime) {
     EXPECT_EQ(contents(config_), text);
 }
 
+// Each backup has a name of its own, so the temporary file of a backup that a kill cut short
+// would never be written again; the next backup clears it, and nothing else.
+TEST_F(BackupTest, NextBackupRemovesWhatAKilledBackupLeft) {
+    put(config_, "[bot]\nqq = 1\n");
+    fs::create_directory(old_dir_);
+    const std::string stale = ".bot_config_20250314_093001.toml.bak.tmp-Ab3xY9";
+    const std::string kept = "bot_config_20250314_093001.toml.bak";
+    put(backup(stale), "half a backup");
+    put(backup(kept), "[bot]\nqq = 0\n");
+    put(backup(".notes.txt.tmp-Ab3xY9"), "not a backup's");
+    EXPECT_EQ(make_backup_copy(config_, now_), backup("bot_config_20250314_093005.toml.bak"));
+    EXPECT_EQ(names_in(old_dir_), (std::set<std::string>{kept, ".notes.txt.tmp-Ab3xY9",
+                                                         "bot_config_20250314_093005.toml.bak"}));
+}
+
 TEST_F(BackupTest, BackupsInOneSecondNeverReplaceAnotherText) {
     const std::string first = "[bot]\nqq = 1\n";
     const std::string second = "[bot]\nqq = 2\n";
@@ -428,6 +444,39 @@ TEST_F(BackupTest, FailedSaveLeavesTheFileAsItWas) {
         EXPECT_EQ(names_in(config_.parent_path()).size(), fs::exists(old_dir_) ? 2u : 1u)
             << "a temporary file was left behind";
     }
+}
+
+// Whatever stands where the configuration should be, loading gives its reason on the console
+// and an empty table, or loads it; it never hangs, never crashes and never writes anything.
+TEST_F(StoreTest, HostileFilesAreRefusedWithTheirReasonAndNothingIsWritten) {
+    // The unprivileged user of the permission row must reach the file.
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    ::alarm(60);  // a read that blocks ends the test here instead of hanging the run
+    for (const test_support::HostileFile& row : test_support::hostile_files()) {
+        SCOPED_TRACE(row.name);
+        std::error_code ignored;
+        fs::remove_all(config_, ignored);
+        row.make(config_);
+        const auto before = test_support::listing(dir_);
+        Table loaded;
+        testing::internal::CaptureStdout();
+        {
+            const test_support::UnprivilegedUser nobody;
+            loaded = load_config(config_);
+        }
+        const std::string console = testing::internal::GetCapturedStdout();
+        if (row.reason.empty()) {
+            EXPECT_EQ(console, "");
+        } else {
+            EXPECT_TRUE(loaded.empty());
+            EXPECT_THAT(console, StartsWith("加载配置失败: " + config_.string()));
+            EXPECT_THAT(console, HasSubstr(row.reason));
+            EXPECT_EQ(console.find('\n'), console.size() - 1) << "one line: " << console;
+        }
+        EXPECT_EQ(test_support::listing(dir_), before);
+    }
+    ::alarm(0);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "ui/translation.h"
 #include "ui_fixture.h"
 
+#include "../store/hostile_files.h"
+
 namespace velmoro::ui::testing {
 
 using document::dotted;
@@ -544,6 +546,39 @@ TEST_F(BlankStartTest, MissingFileShowsTheErrorOnceAndOpensOnTheBlankTreeWriting
     EXPECT_EQ(window.config_data().find("inner")->as_table().find("version")->as_text(), "1.0.0");
     EXPECT_FALSE(fs::exists(config_path_));
     EXPECT_FALSE(fs::exists(root_ / "config" / "old"));
+}
+
+// Whatever stands where the configuration should be, the window opens: on the file when it
+// loads, on the blank tree after the one error box otherwise, without hanging and without
+// writing anything.
+TEST_F(BlankStartTest, HostileFilesOpenTheWindowAndWriteNothing) {
+    ::alarm(120);  // a start-up that blocks ends the test here instead of hanging the run
+    for (const store::test_support::HostileFile& row : store::test_support::hostile_files()) {
+        SCOPED_TRACE(row.name);
+        window_.reset();
+        prompts_.asked.clear();
+        std::error_code ignored;
+        fs::remove_all(config_path_, ignored);
+        row.make(config_path_);
+        const auto before = store::test_support::listing(root_);
+        {
+            const store::test_support::UnprivilegedUser nobody;
+            ::testing::internal::CaptureStdout();
+            open();
+            (void)::testing::internal::GetCapturedStdout();
+        }
+        if (row.settings) {
+            EXPECT_TRUE(prompts_.asked.empty());
+            EXPECT_FALSE(window_->category_panel()->buttons().empty());
+        } else {
+            ASSERT_EQ(prompts_.asked.size(), 1U);
+            EXPECT_EQ(prompts_.asked[0].title, "错误");
+            EXPECT_EQ(prompts_.asked[0].text, "无法加载配置文件！将创建空白配置文件。");
+            EXPECT_TRUE(window_->category_panel()->buttons().empty());
+        }
+        EXPECT_EQ(store::test_support::listing(root_), before);
+    }
+    ::alarm(0);
 }
 
 TEST_F(BlankStartTest, EmptyDocumentIsTreatedLikeAMissingFile) {

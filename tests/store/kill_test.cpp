@@ -1,0 +1,153 @@
+// Saves killed at random moments. A child process saves two different large trees in turn,
+// without pause; the parent kills it with SIGKILL after a random delay, again and again. After
+// every kill the file must load and be one of the two trees, every backup must load and be one
+// of them too, and at most one temporary file (the one the kill interrupted) may be left in
+// each directory.
+//
+// VELMORO_KILL_ROUNDS sets the number of kills (100 by default).
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "store/backup_list.h"
+#include "store/config_files.h"
+
+namespace velmoro::store {
+namespace {
+
+/// About `settings` settings under sections of twenty, with Chinese texts and every kind of
+/// scalar; `variant` changes every value, so the two trees and their texts differ throughout.
+Table large_tree(int settings, int variant) {
+    Table root;
+    Table section;
+    for (int i = 0; i < settings; ++i) {
+        const std::string key = "setting_" + std::to_string(i);
+        switch (i % 5) {
+            case 0:
+                section.assign(key, "提示词 " + std::to_string(i * 7 + variant) +
+                                        "：请用简短的中文回答。\n第二行 \"引号\"");
+                break;
+            case 1:
+                section.assign(key, std::int64_t{1'000'000'000} + i + variant);
+                break;
+            case 2:
+                section.assign(key, 0.5 + i + variant);
+                break;
+            case 3:
+                section.assign(key, (i + variant) % 2 == 0);
+                break;
+            default:
+                section.assign(key, List{"群" + std::to_string(i), std::int64_t{variant}});
+        }
+        if (i % 20 == 19) {
+            root.assign("section_" + std::to_string(i / 20), std::move(section));
+            section = Table{};
+        }
+    }
+    return root;
+}
+
+int rounds() {
+    const char* text = std::getenv("VELMORO_KILL_ROUNDS");
+    return text != nullptr ? std::atoi(text) : 100;
+}
+
+/// Our temporary files ("." + name + ".tmp-" + suffix) in `directory`.
+int temporaries_in(const fs::path& directory) {
+    int count = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        count += name.starts_with(".") && name.find(".tmp-") != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+/// A fresh directory, removed however the test ends.
+struct ScratchDirectory {
+    ScratchDirectory() {
+        std::string name = (fs::temp_directory_path() / "velmoro-kill-XXXXXX").string();
+        if (::mkdtemp(name.data()) != nullptr) {
+            path = name;
+        }
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+TEST(KilledSaves, LeaveOneOfTheTwoTreesWholeAndEveryBackupLoadable) {
+    const ScratchDirectory scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    const fs::path& dir = scratch.path;
+    const fs::path config = dir / "config" / "bot_config.toml";
+    fs::create_directory(dir / "config");
+    const fs::path old_dir = backup_dir_for(config);
+
+    // About 500 KB of TOML each: a save takes long enough for kills to land in every step.
+    const Table trees[2] = {large_tree(5000, 0), large_tree(5000, 1)};
+    ASSERT_TRUE(save_config(trees[0], config));
+    ASSERT_TRUE(save_config(trees[1], config));  // and the backup directory with a backup
+
+    const auto is_one_of_the_trees = [&](const fs::path& file) {
+        try {
+            const Table read = read_config(file);
+            return identical(read, trees[0]) || identical(read, trees[1]);
+        } catch (const StoreError& e) {
+            ADD_FAILURE() << e.what();
+            return false;
+        }
+    };
+
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> delay_us(0, 60'000);
+    std::map<std::string, bool> checked_backups;  // a backup, once written, never changes
+    const int kills = rounds();
+    for (int round = 0; round < kills; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::freopen("/dev/null", "w", stdout);  // the console lines of failed saves
+            for (int i = 0;; ++i) {
+                save_config(trees[i % 2], config);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended on its own";
+
+        SCOPED_TRACE("after kill " + std::to_string(round + 1));
+        ASSERT_TRUE(is_one_of_the_trees(config));
+        for (const BackupFile& backup : list_backups(old_dir)) {
+            if (checked_backups.emplace(backup.file_name, true).second) {
+                SCOPED_TRACE(backup.file_name);
+                EXPECT_TRUE(is_one_of_the_trees(backup.path));
+            }
+        }
+        ASSERT_LE(temporaries_in(config.parent_path()), 1);
+        ASSERT_LE(temporaries_in(old_dir), 1);
+    }
+}
+
+}  // namespace
+}  // namespace velmoro::store
