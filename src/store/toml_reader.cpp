@@ -19,9 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/guarded_toml.h"
 #include "store/toml_utf8.h"
-
-#include <toml++/toml.h>
 
 namespace velmoro::store {
 
@@ -551,6 +550,7 @@ Table parse_toml(std::string_view text, std::string_view source_name) {
     }
 
     toml::table document;
+    toml_guard::broken_precondition = false;
     try {
         document = toml::parse(text, source_name);
     } catch (const toml::parse_error& error) {
@@ -563,6 +563,13 @@ Table parse_toml(std::string_view text, std::string_view source_name) {
         }
         const auto& begin = error.source().begin;
         throw located_error(source_name, begin.line, begin.column, error.description());
+    }
+    if (toml_guard::broken_precondition) {
+        // toml++ went on past a state it does not expect; what it built cannot be trusted.
+        std::string message(source_name);
+        message += message.empty() ? "" : ": ";
+        message += "TOML 读取器无法可靠地读取此文档";
+        throw StoreError(message);
     }
     Table root;
     Converter(source_name).table(document, root, 0);

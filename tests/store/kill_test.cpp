@@ -28,6 +28,10 @@
 namespace velmoro::store {
 namespace {
 
+using document::identical;
+using document::List;
+using document::Table;
+
 /// About `settings` settings under sections of twenty, with Chinese texts and every kind of
 /// scalar; `variant` changes every value, so the two trees and their texts differ throughout.
 Table large_tree(int settings, int variant) {

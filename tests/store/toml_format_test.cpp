@@ -9,10 +9,13 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "document/config_value.h"
+#include "document/list_text_parser.h"
 #include "store/toml_reader.h"
 #include "store/toml_writer.h"
 
@@ -23,6 +26,7 @@ using document::DateTime;
 using document::identical;
 using document::List;
 using document::MAX_NESTING;
+using document::parse_list_text;
 using document::Table;
 namespace {
 
@@ -315,6 +319,84 @@ TEST(TomlDepth, WriterRefusesTreesDeeperThanTheReaderAccepts) {
         Table root;
         root.assign("deep", std::move(value));
         EXPECT_THROW((void)toml_text(root), StoreError) << (lists ? "lists" : "tables");
+    }
+}
+
+// A list field's text is checked for depth where it is parsed, counting from the field's place
+// in the document: whatever the field accepts, the save can write.
+TEST(TomlDepth, ListTextsThatAFieldAcceptsCanBeSaved) {
+    for (const std::size_t keys : {std::size_t{2}, std::size_t{3}, std::size_t{12}}) {
+        SCOPED_TRACE(std::to_string(keys) + " keys in the field's path");
+        const std::size_t room = static_cast<std::size_t>(MAX_NESTING) - keys + 1;
+        // Each row: what opens one step, how many containers a step opens, and its close.
+        for (const auto& [open, step, close] :
+             {std::tuple{"[", 1u, "]"}, std::tuple{"{\"k\": ", 1u, "}"},
+              std::tuple{"[{\"k\": ", 2u, "}]"}}) {
+            std::string text;
+            std::string closing;
+            std::size_t containers = 1;  // the innermost, an empty list
+            while (containers + step <= room) {
+                text += open;
+                closing.insert(0, close);
+                containers += step;
+            }
+            const std::string deepest = text + "[]" + closing;
+            std::optional<ConfigValue> value = parse_list_text(deepest, nullptr, keys);
+            ASSERT_TRUE(value.has_value()) << open;
+
+            Table root;
+            Table* table = &root;
+            for (std::size_t i = 1; i < keys; ++i) {
+                table = &table->assign("k" + std::to_string(i), Table{}).as_table();
+            }
+            table->assign("field", *value);
+            std::string written;
+            ASSERT_NO_THROW(written = toml_text(root)) << open;
+            EXPECT_TRUE(identical(parse_toml(written, "deep.toml"), root)) << open;
+
+            // One level more than fits is refused by the field already.
+            const std::string deeper = std::string(room + 1 - containers, '[') + deepest +
+                                       std::string(room + 1 - containers, ']');
+            EXPECT_FALSE(parse_list_text(deeper, nullptr, keys).has_value()) << open;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// toml++'s own faults, kept away: valid documents read right, typos are errors, and nothing
+// aborts or reaches undefined behaviour (the sanitizer build runs this in Debug and Release).
+
+TEST(TomlGuard, CharactersAfterALineEndingBackslashAndTyposThatToml3_3Trips) {
+    struct Case {
+        const char* name;
+        std::string toml;
+        std::optional<std::string> text;  // the value of s, or nothing for an error
+        const char* place = "";           // where the error is
+    };
+    const Case cases[] = {
+        {"corner bracket", "s = \"\"\"\\\n「\"\"\"\n", "「"},
+        {"ideographic comma after blank lines", "s = \"\"\"\\  \n\n  、你好\"\"\"\n", "、你好"},
+        {"small comma U+FE50", "s = \"\"\"\\\n\uFE50\"\"\"\n", "\uFE50"},
+        {"inverted exclamation U+00A1", "s = \"\"\"\\\n¡!\"\"\"\n", "¡!"},
+        {"Cyrillic after the backslash", "s = \"\"\"\\\nЖ\"\"\"\n", "Ж"},
+        {"full stop after a number", "s = 1。\n", std::nullopt, "第 1 行第 6 列"},
+        {"a header of a lone dot", "[.]\n", std::nullopt, "第 1 行第 2 列"},
+        {"a star for an hour digit", "a = 1997-09-09T*9:09:09\n", std::nullopt, "第 1 行第 16 列"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.text) {
+            const Table read = parse_toml(c.toml, "guard.toml");
+            ASSERT_NE(read.find("s"), nullptr);
+            EXPECT_EQ(read.find("s")->as_text(), *c.text);
+        } else {
+            try {
+                (void)parse_toml(c.toml, "guard.toml");
+                ADD_FAILURE() << "accepted";
+            } catch (const StoreError& error) {
+                EXPECT_THAT(error.what(), HasSubstr(std::string("guard.toml ") + c.place));
+            }
+        }
     }
 }
 

@@ -1,0 +1,166 @@
+#include "fuzz_checks.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "document/list_text_parser.h"
+#include "document/text_forms.h"
+#include "editing/number_text.h"
+#include "store/toml_reader.h"
+#include "store/toml_writer.h"
+
+namespace velmoro::fuzz {
+
+using document::ConfigValue;
+using document::display_text;
+using document::float_text;
+using document::identical;
+using document::list_text;
+using document::parse_list_text;
+using document::snapshot_text;
+using document::Table;
+
+std::optional<std::string> check_toml_round_trip(std::string_view bytes) {
+    Table tree;
+    try {
+        tree = store::parse_toml(bytes, "fuzz");
+    } catch (const store::StoreError&) {
+        return std::nullopt;  // refused with a reason: all a reader owes a bad document
+    }
+    std::string written;
+    try {
+        written = store::toml_text(tree);
+    } catch (const store::StoreError& e) {
+        return std::string("a document that was read cannot be written: ") + e.what();
+    }
+    try {
+        if (!identical(store::parse_toml(written, "written"), tree)) {
+            return "the written document reads back differently:\n" + written;
+        }
+    } catch (const store::StoreError& e) {
+        return std::string("the written document does not read back: ") + e.what() + "\n" + written;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> check_list_text_round_trip(std::string_view bytes) {
+    const std::optional<ConfigValue> value = parse_list_text(bytes);
+    if (!value) {
+        return std::nullopt;
+    }
+    // The other text forms must cope with whatever a list text can hold.
+    (void)snapshot_text(*value);
+    (void)display_text(*value);
+    const std::string text = list_text(*value);
+    std::string error;
+    const std::optional<ConfigValue> read_back = parse_list_text(text, &error);
+    if (!read_back) {
+        return "the list text of the value is refused (" + error + "):\n" + text;
+    }
+    if (!identical(*read_back, *value)) {
+        return "the list text of the value reads back differently:\n" + text;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+bool same_double(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) {
+        return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+    }
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
+std::string_view without_ascii_space(std::string_view text) {
+    constexpr std::string_view SPACE = " \t\n\v\f\r";
+    const std::size_t first = text.find_first_not_of(SPACE);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(SPACE) - first + 1);
+}
+
+std::string without(std::string_view text, char dropped) {
+    std::string kept;
+    for (const char c : text) {
+        if (c != dropped) {
+            kept += c;
+        }
+    }
+    return kept;
+}
+
+// The reference: the grammar as regular expressions, the value from the C library.
+// std::regex recurses per character, so it only sees short texts.
+constexpr std::size_t REFERENCE_LENGTH = 256;
+#define DIGITS "[0-9]+(_[0-9]+)*"
+
+std::optional<std::int64_t> reference_integer(std::string_view text) {
+    static const std::regex grammar("[+-]?" DIGITS);
+    const std::string_view number = without_ascii_space(text);
+    if (!std::regex_match(number.begin(), number.end(), grammar)) {
+        return std::nullopt;
+    }
+    const std::string digits = without(number.starts_with('+') ? number.substr(1) : number, '_');
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc{} || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> reference_float(std::string_view text) {
+    static const std::regex grammar("[+-]?((" DIGITS ")?\\." DIGITS "|" DIGITS
+                                    "\\.?)([eE][+-]?" DIGITS ")?|[+-]?(inf|infinity|nan)",
+                                    std::regex::icase);
+    const std::string_view number = without_ascii_space(text);
+    if (!std::regex_match(number.begin(), number.end(), grammar)) {
+        return std::nullopt;
+    }
+    const std::string cleaned = without(number, '_');
+    return std::strtod(cleaned.c_str(), nullptr);
+}
+
+#undef DIGITS
+
+std::string shown(std::string_view bytes) {
+    return "for the text \"" + std::string(bytes) + "\"";
+}
+
+}  // namespace
+
+std::optional<std::string> check_number_texts(std::string_view bytes) {
+    const std::optional<std::int64_t> integer = editing::parse_integer_text(bytes);
+    const std::optional<double> real = editing::parse_float_text(bytes);
+
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && bytes.size() <= REFERENCE_LENGTH) {
+        if (integer != reference_integer(bytes)) {
+            return "the integer differs from the reference " + shown(bytes);
+        }
+        const std::optional<double> expected = reference_float(bytes);
+        if (real.has_value() != expected.has_value() || (real && !same_double(*real, *expected))) {
+            return "the float differs from the reference " + shown(bytes);
+        }
+    }
+    if (integer && editing::parse_integer_text(std::to_string(*integer)) != integer) {
+        return "the integer's decimal text reads back differently " + shown(bytes);
+    }
+    if (real) {
+        const std::optional<double> again = editing::parse_float_text(float_text(*real));
+        if (!again || !same_double(*again, *real)) {
+            return "the float's display text reads back differently " + shown(bytes);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace velmoro::fuzz
