@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "file_size_limit.h"
-#include "store/atomic_file.h"
 #include "hostile_files.h"
+#include "store/atomic_file.h"
 #include "store/config_files.h"
 
 namespace velmoro::store {
@@ -274,7 +274,8 @@ TEST_F(BackupTest, NextBackupRemovesWhatAKilledBackupLeft) {
     put(backup(stale), "half a backup");
     put(backup(kept), "[bot]\nqq = 0\n");
     put(backup(".notes.txt.tmp-Ab3xY9"), "not a backup's");
-    EXPECT_EQ(make_backup_copy(config_, now_), backup("bot_config_20250314_093005.toml.bak"));
+    EXPECT_EQ(make_backup_copy(config_, now_).value(),
+              backup("bot_config_20250314_093005.toml.bak"));
     EXPECT_EQ(names_in(old_dir_), (std::set<std::string>{kept, ".notes.txt.tmp-Ab3xY9",
                                                          "bot_config_20250314_093005.toml.bak"}));
 }
@@ -459,7 +460,7 @@ TEST_F(StoreTest, HostileFilesAreRefusedWithTheirReasonAndNothingIsWritten) {
         fs::remove_all(config_, ignored);
         row.make(config_);
         const auto before = test_support::listing(dir_);
-        Table loaded;
+        LoadResult loaded;
         testing::internal::CaptureStdout();
         {
             const test_support::UnprivilegedUser nobody;
@@ -467,12 +468,14 @@ TEST_F(StoreTest, HostileFilesAreRefusedWithTheirReasonAndNothingIsWritten) {
         }
         const std::string console = testing::internal::GetCapturedStdout();
         if (row.reason.empty()) {
+            EXPECT_TRUE(loaded.loaded());
+            EXPECT_EQ(loaded.tree.empty(), !row.settings);
             EXPECT_EQ(console, "");
         } else {
-            EXPECT_TRUE(loaded.empty());
-            EXPECT_THAT(console, StartsWith("加载配置失败: " + config_.string()));
-            EXPECT_THAT(console, HasSubstr(row.reason));
-            EXPECT_EQ(console.find('\n'), console.size() - 1) << "one line: " << console;
+            EXPECT_FALSE(loaded.loaded());
+            EXPECT_THAT(loaded.reason, StartsWith(config_.string()));
+            EXPECT_THAT(loaded.reason, HasSubstr(row.reason));
+            EXPECT_EQ(console, "加载配置失败: " + loaded.reason + "\n");
         }
         EXPECT_EQ(test_support::listing(dir_), before);
     }

@@ -108,17 +108,16 @@ TEST(KilledSaves, LeaveOneOfTheTwoTreesWholeAndEveryBackupLoadable) {
 
     // About 500 KB of TOML each: a save takes long enough for kills to land in every step.
     const Table trees[2] = {large_tree(5000, 0), large_tree(5000, 1)};
-    ASSERT_TRUE(save_config(trees[0], config));
-    ASSERT_TRUE(save_config(trees[1], config));  // and the backup directory with a backup
+    ASSERT_TRUE(save_config(trees[0], config).ok());
+    ASSERT_TRUE(save_config(trees[1], config).ok());  // and the backup directory with a backup
 
     const auto is_one_of_the_trees = [&](const fs::path& file) {
-        try {
-            const Table read = read_config(file);
-            return identical(read, trees[0]) || identical(read, trees[1]);
-        } catch (const StoreError& e) {
-            ADD_FAILURE() << e.what();
+        const Result<Table> read = read_config(file);
+        if (!read) {
+            ADD_FAILURE() << read.reason();
             return false;
         }
+        return identical(read.value(), trees[0]) || identical(read.value(), trees[1]);
     };
 
     std::mt19937 random(std::random_device{}());
@@ -131,7 +130,7 @@ TEST(KilledSaves, LeaveOneOfTheTwoTreesWholeAndEveryBackupLoadable) {
         if (child == 0) {
             std::freopen("/dev/null", "w", stdout);  // the console lines of failed saves
             for (int i = 0;; ++i) {
-                save_config(trees[i % 2], config);
+                (void)save_config(trees[i % 2], config);
             }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
