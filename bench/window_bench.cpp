@@ -25,7 +25,7 @@ using velmoro::document::Table;
 /// Answers nothing: the benchmarks never reach a question.
 class SilentPrompts final : public velmoro::ui::Prompts {
   public:
-    void show_error(QWidget*, const QString&, const QString&) override {}
+    void show_error(QWidget*, const QString&, const QString&, const QString&) override {}
     void show_info(QWidget*, const QString&, const QString&) override {}
     velmoro::ui::Answer ask_yes_no(QWidget*, const QString&, const QString&, bool,
                                    const QString&) override {

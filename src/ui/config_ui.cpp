@@ -67,6 +67,13 @@ QString category_title(const std::string& section) {
     return QStringLiteral("%1 (%2)").arg(qs(section), qs(catalog::get_translation(section)));
 }
 
+/// Why a load gave no settings, for the detailed text of its error box: the store's reason
+/// (line and column, the system's words, the byte that is not UTF-8), or that the file is empty.
+QString load_failure_details(const store::LoadResult& loaded, const std::filesystem::path& path) {
+    return loaded.loaded() ? qs(path.string()) + QStringLiteral(": 文件中没有任何设置")
+                           : qs(loaded.reason);
+}
+
 }  // namespace
 
 ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget* parent)
@@ -80,8 +87,11 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     outside_changes_->loaded(loaded);
     config_data_ = std::move(loaded.tree);
     if (config_data_.empty()) {
+        // The console line of the reason is out of sight for a user who started the editor
+        // from the desktop; the box carries it as its detailed text.
         prompts_.show_error(this, QStringLiteral("错误"),
-                            QStringLiteral("无法加载配置文件！将创建空白配置文件。"));
+                            QStringLiteral("无法加载配置文件！将创建空白配置文件。"),
+                            load_failure_details(loaded, config_path_));
         config_data_ = blank_tree();
     }
     original_config_ = snapshot_text(config_data_);
@@ -150,7 +160,7 @@ QWidget* ConfigUI::create_toolbar() {
         layout->addWidget(button);
         layout->addSpacing(5);
         connect(button, &QPushButton::clicked, this,
-                [this, text, action] { guard(text.toStdString().c_str(), [&] { action(); }); });
+                [text, action] { guard(text.toStdString().c_str(), [&] { action(); }); });
         return button;
     };
 
@@ -422,7 +432,8 @@ void ConfigUI::reload_config() {
     }
     store::LoadResult loaded = store::load_config(config_path_);
     if (loaded.tree.empty()) {
-        prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("无法加载配置文件！"));
+        prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("无法加载配置文件！"),
+                            load_failure_details(loaded, config_path_));
         return;
     }
     outside_changes_->loaded(loaded);

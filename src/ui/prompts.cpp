@@ -36,8 +36,13 @@ Answer ask(QWidget* parent, const QString& title, const QString& text, bool warn
 
 }  // namespace
 
-void QtPrompts::show_error(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox::critical(parent, title, text);
+void QtPrompts::show_error(QWidget* parent, const QString& title, const QString& text,
+                           const QString& details) {
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    if (!details.isEmpty()) {
+        box.setDetailedText(details);
+    }
+    box.exec();
 }
 
 void QtPrompts::show_info(QWidget* parent, const QString& title, const QString& text) {

@@ -22,7 +22,10 @@ class Prompts {
   public:
     virtual ~Prompts() = default;
 
-    virtual void show_error(QWidget* parent, const QString& title, const QString& text) = 0;
+    /// `details`, when given, is the box's detailed text, shown on request below the text (the
+    /// reason behind a failure, which the text itself keeps short).
+    virtual void show_error(QWidget* parent, const QString& title, const QString& text,
+                            const QString& details = QString()) = 0;
     virtual void show_info(QWidget* parent, const QString& title, const QString& text) = 0;
     /// Yes or No; closing the box counts as No. `details`, when given, is the box's detailed
     /// text, shown on request below the question (a list of the settings concerned).
@@ -42,7 +45,8 @@ class Prompts {
 /// Real message boxes and file dialogs.
 class QtPrompts final : public Prompts {
   public:
-    void show_error(QWidget* parent, const QString& title, const QString& text) override;
+    void show_error(QWidget* parent, const QString& title, const QString& text,
+                    const QString& details = QString()) override;
     void show_info(QWidget* parent, const QString& title, const QString& text) override;
     Answer ask_yes_no(QWidget* parent, const QString& title, const QString& text, bool warning,
                       const QString& details = QString()) override;

@@ -19,7 +19,7 @@ struct Asked {
     std::string title;
     std::string text;
     bool warning = false;
-    std::string details;  // the detailed text of a yes/no question
+    std::string details;  // the detailed text of an error box or a yes/no question
 };
 
 class ScriptedPrompts final : public Prompts {
@@ -32,8 +32,9 @@ class ScriptedPrompts final : public Prompts {
     /// This many error boxes fail (throw) after being recorded, as a broken display would.
     int failing_error_boxes = 0;
 
-    void show_error(QWidget*, const QString& title, const QString& text) override {
-        record("error", title, text, false);
+    void show_error(QWidget*, const QString& title, const QString& text,
+                    const QString& details) override {
+        record("error", title, text, false, details);
         if (failing_error_boxes > 0) {
             --failing_error_boxes;
             throw std::runtime_error("the box could not be shown");

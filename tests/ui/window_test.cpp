@@ -1,6 +1,7 @@
 // The main window's frame, the category list and the field editors, on one configuration that
 // shows every kind of value.
 
+#include <gmock/gmock.h>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDialog>
@@ -541,6 +542,7 @@ TEST_F(BlankStartTest, MissingFileShowsTheErrorOnceAndOpensOnTheBlankTreeWriting
     EXPECT_EQ(prompts_.asked[0].kind, "error");
     EXPECT_EQ(prompts_.asked[0].title, "错误");
     EXPECT_EQ(prompts_.asked[0].text, "无法加载配置文件！将创建空白配置文件。");
+    EXPECT_EQ(prompts_.asked[0].details, config_path_.string() + ": 文件不存在");
     EXPECT_TRUE(window.category_panel()->buttons().empty());
     EXPECT_FALSE(window.active_category().has_value());
     EXPECT_EQ(window.config_data().find("inner")->as_table().find("version")->as_text(), "1.0.0");
@@ -574,6 +576,10 @@ TEST_F(BlankStartTest, HostileFilesOpenTheWindowAndWriteNothing) {
             ASSERT_EQ(prompts_.asked.size(), 1U);
             EXPECT_EQ(prompts_.asked[0].title, "错误");
             EXPECT_EQ(prompts_.asked[0].text, "无法加载配置文件！将创建空白配置文件。");
+            EXPECT_THAT(prompts_.asked[0].details, ::testing::StartsWith(config_path_.string()));
+            EXPECT_THAT(
+                prompts_.asked[0].details,
+                ::testing::HasSubstr(row.reason.empty() ? "文件中没有任何设置" : row.reason));
             EXPECT_TRUE(window_->category_panel()->buttons().empty());
         }
         EXPECT_EQ(store::test_support::listing(root_), before);
