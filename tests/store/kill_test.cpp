@@ -142,9 +142,9 @@ TEST(KilledSaves, LeaveOneOfTheTwoTreesWholeAndEveryBackupLoadable) {
         SCOPED_TRACE("after kill " + std::to_string(round + 1));
         ASSERT_TRUE(is_one_of_the_trees(config));
         for (const BackupFile& backup : list_backups(old_dir)) {
-            if (checked_backups.emplace(backup.file_name, true).second) {
-                SCOPED_TRACE(backup.file_name);
-                EXPECT_TRUE(is_one_of_the_trees(backup.path));
+            if (checked_backups.emplace(std::string(backup.file_name()), true).second) {
+                SCOPED_TRACE(std::string(backup.file_name()));
+                EXPECT_TRUE(is_one_of_the_trees(backup.path()));
             }
         }
         ASSERT_LE(temporaries_in(config.parent_path()), 1);
