@@ -64,13 +64,13 @@ QRect button_rect(const QRect& cell) {
 /// are the few on screen: opening the browser costs the same for 100 backups as for 10,000.
 class BackupModel final : public QAbstractTableModel {
   public:
-    BackupModel(std::vector<store::BackupFile> backups, QObject* parent)
+    BackupModel(std::vector<editing::BackupFile> backups, QObject* parent)
         : QAbstractTableModel(parent),
           backups_(std::move(backups)),
           time_font_(ui_font(12, true)),
           name_font_(ui_font(11)) {}
 
-    [[nodiscard]] const store::BackupFile& backup(int row) const {
+    [[nodiscard]] const editing::BackupFile& backup(int row) const {
         return backups_[static_cast<std::size_t>(row)];
     }
 
@@ -89,7 +89,7 @@ class BackupModel final : public QAbstractTableModel {
         if (!index.isValid() || index.row() >= rowCount()) {
             return {};
         }
-        const store::BackupFile& file = backup(index.row());
+        const editing::BackupFile& file = backup(index.row());
         switch (role) {
             case Qt::DisplayRole:
             case Qt::AccessibleTextRole:
@@ -127,7 +127,7 @@ class BackupModel final : public QAbstractTableModel {
     }
 
   private:
-    std::vector<store::BackupFile> backups_;
+    std::vector<editing::BackupFile> backups_;
     QFont time_font_;
     QFont name_font_;
 };
@@ -239,7 +239,7 @@ class BackupRowDelegate final : public QStyledItemDelegate {
     QPersistentModelIndex pressed_;
 };
 
-BackupBrowser::BackupBrowser(std::vector<store::BackupFile> backups, RestoreAction restore,
+BackupBrowser::BackupBrowser(std::vector<editing::BackupFile> backups, RestoreAction restore,
                              CompareAction compare, QWidget* parent)
     : QDialog(parent),
       restore_(std::move(restore)),

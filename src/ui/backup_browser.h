@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "store/backup_list.h"
+#include "editing/config_file.h"
 #include "ui/appearance.h"
 
 class QLabel;
@@ -34,7 +34,7 @@ class BackupBrowser : public QDialog {
     /// The columns of `view()`: time, file name, and the "恢复" button.
     enum Column { TIME_COLUMN = 0, NAME_COLUMN = 1, BUTTON_COLUMN = 2 };
 
-    BackupBrowser(std::vector<store::BackupFile> backups, RestoreAction restore,
+    BackupBrowser(std::vector<editing::BackupFile> backups, RestoreAction restore,
                   CompareAction compare, QWidget* parent = nullptr);
 
     /// Restores the backup shown in `row`, as its "恢复" button does. The button, a double click

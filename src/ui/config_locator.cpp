@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <iostream>
 
-#include "store/config_files.h"
+#include "editing/config_file.h"
 #include "ui/prompts.h"
 
 namespace velmoro::ui {
@@ -41,9 +41,9 @@ std::optional<std::filesystem::path> ask_for_file(Prompts& prompts) {
 std::optional<std::filesystem::path> locate_config_file(
     const std::optional<std::filesystem::path>& config_option,
     const std::filesystem::path& executable_dir, QSettings& settings, Prompts& prompts) {
-    const bool bot_installation = store::in_bot_installation(executable_dir);
+    const bool bot_installation = editing::in_bot_installation(executable_dir);
     if (!config_option && bot_installation) {
-        return store::config_path_for(store::get_root_dir(executable_dir));
+        return editing::bot_installation_config(executable_dir);
     }
     std::optional<std::filesystem::path> path = config_option;
     if (!path) {

@@ -20,9 +20,6 @@
 #include "editing/backup_comparison.h"
 #include "editing/change_list.h"
 #include "editing/field_marks.h"
-#include "store/atomic_file.h"
-#include "store/backup_list.h"
-#include "store/config_files.h"
 #include "ui/about_dialog.h"
 #include "ui/backup_browser.h"
 #include "ui/buttons.h"
@@ -69,7 +66,7 @@ QString category_title(const std::string& section) {
 
 /// Why a load gave no settings, for the detailed text of its error box: the store's reason
 /// (line and column, the system's words, the byte that is not UTF-8), or that the file is empty.
-QString load_failure_details(const store::LoadResult& loaded, const std::filesystem::path& path) {
+QString load_failure_details(const editing::LoadResult& loaded, const std::filesystem::path& path) {
     return loaded.loaded() ? qs(path.string()) + QStringLiteral(": 文件中没有任何设置")
                            : qs(loaded.reason);
 }
@@ -77,13 +74,13 @@ QString load_failure_details(const store::LoadResult& loaded, const std::filesys
 }  // namespace
 
 ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent), config_path_(std::move(config_path)), prompts_(prompts) {
+    : QMainWindow(parent), config_file_(std::move(config_path)), prompts_(prompts) {
     setWindowTitle(QStringLiteral("Velmoro配置修改器"));
     resize(1100, 750);
 
-    store::LoadResult loaded = store::load_config(config_path_);
-    outside_changes_ =
-        std::make_unique<OutsideChanges>(config_path_, prompts_, [this] { reload_config(); });
+    editing::LoadResult loaded = config_file_.load();
+    outside_changes_ = std::make_unique<OutsideChanges>(config_file_.path(), prompts_,
+                                                        [this] { reload_config(); });
     outside_changes_->loaded(loaded);
     config_data_ = std::move(loaded.tree);
     if (config_data_.empty()) {
@@ -91,7 +88,7 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
         // from the desktop; the box carries it as its detailed text.
         prompts_.show_error(this, QStringLiteral("错误"),
                             QStringLiteral("无法加载配置文件！将创建空白配置文件。"),
-                            load_failure_details(loaded, config_path_));
+                            load_failure_details(loaded, config_file_.path()));
         config_data_ = blank_tree();
     }
     original_config_ = snapshot_text(config_data_);
@@ -368,7 +365,7 @@ bool ConfigUI::save_config(bool show_message) {
                                      [this](const QString& text) { set_status(text); })) {
         return false;
     }
-    const store::Result<store::Fingerprint> saved = store::save_config(config_data_, config_path_);
+    const editing::Result<editing::Fingerprint> saved = config_file_.save(config_data_);
     if (!saved) {
         if (show_message) {
             prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("保存配置失败！"));
@@ -430,10 +427,10 @@ void ConfigUI::reload_config() {
     if (!check_unsaved_changes()) {
         return;
     }
-    store::LoadResult loaded = store::load_config(config_path_);
+    editing::LoadResult loaded = config_file_.load();
     if (loaded.tree.empty()) {
         prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("无法加载配置文件！"),
-                            load_failure_details(loaded, config_path_));
+                            load_failure_details(loaded, config_file_.path()));
         return;
     }
     outside_changes_->loaded(loaded);
@@ -496,12 +493,12 @@ QWidget* ConfigUI::box_parent() {
 }
 
 bool ConfigUI::backup_config() {
-    if (!std::filesystem::exists(config_path_)) {
+    if (!config_file_.exists()) {
         prompts_.show_error(box_parent(), QStringLiteral("错误"),
                             QStringLiteral("配置文件不存在！"));
         return false;
     }
-    const store::Result<std::filesystem::path> backup = store::make_backup_copy(config_path_);
+    const editing::Result<std::filesystem::path> backup = config_file_.backup();
     if (!backup) {
         prompts_.show_error(box_parent(), QStringLiteral("备份失败"),
                             QStringLiteral("备份配置文件失败: %1").arg(qs(backup.reason())));
@@ -514,13 +511,12 @@ bool ConfigUI::backup_config() {
 }
 
 void ConfigUI::view_backups() {
-    store::Result<std::vector<store::BackupFile>> found =
-        store::find_backups(store::backup_dir_for(config_path_));
+    editing::Result<std::vector<editing::BackupFile>> found = config_file_.backups();
     if (!found) {
         std::cerr << "查看备份: " << found.reason() << std::endl;
         return;
     }
-    std::vector<store::BackupFile> backups = std::move(found).value();
+    std::vector<editing::BackupFile> backups = std::move(found).value();
     if (backups.empty()) {
         prompts_.show_info(box_parent(), QStringLiteral("提示"), QStringLiteral("未找到备份文件"));
         return;
@@ -531,7 +527,7 @@ void ConfigUI::view_backups() {
             guard("restore_backup", [&] { restore_backup(path); });
         },
         [this](const std::filesystem::path& path) {
-            return qs(editing::comparison_text(editing::compare_backup(config_path_, path)));
+            return qs(editing::comparison_text(editing::compare_backup(config_file_.path(), path)));
         },
         this);
     // Taller than the list alone needs: the comparison panel sits under it.
@@ -548,13 +544,13 @@ bool ConfigUI::restore_backup(const std::filesystem::path& backup_path) {
         QStringLiteral("确定要从以下备份文件恢复配置吗？\n%1\n\n这将覆盖当前的配置！")
             .arg(qs(backup_path.filename().string()));
     const QString changes =
-        qs(editing::comparison_text(editing::compare_backup(config_path_, backup_path)));
+        qs(editing::comparison_text(editing::compare_backup(config_file_.path(), backup_path)));
     if (prompts_.ask_yes_no(box_parent(), QStringLiteral("确认"), question, true, changes) !=
         Answer::Yes) {
         return false;
     }
     backup_config();  // its own boxes tell how it went; the restore goes on either way
-    const store::Result<store::Done> restored = store::put_text_in_place(backup_path, config_path_);
+    const editing::Result<editing::Done> restored = config_file_.restore(backup_path);
     if (!restored) {
         prompts_.show_error(box_parent(), QStringLiteral("恢复失败"),
                             QStringLiteral("恢复配置失败: %1").arg(qs(restored.reason())));
@@ -631,8 +627,7 @@ std::optional<bool> ConfigUI::export_config(QDialog* parent_window) {
     if (chosen.isEmpty()) {
         return std::nullopt;
     }
-    const store::Result<store::Done> copied =
-        store::copy_config_file(config_path_, local_path(chosen));
+    const editing::Result<editing::Done> copied = config_file_.export_to(local_path(chosen));
     if (!copied) {
         prompts_.show_error(parent, QStringLiteral("导出失败"),
                             QStringLiteral("导出配置失败: %1").arg(qs(copied.reason())));
@@ -663,7 +658,7 @@ std::optional<bool> ConfigUI::import_config(QDialog* parent_window) {
         return false;
     };
     const std::filesystem::path source = local_path(chosen);
-    const store::Result<Table> imported = store::read_config(source);
+    const editing::Result<Table> imported = editing::ConfigFile::read_import(source);
     if (!imported) {
         return refuse(imported.reason());
     }
@@ -680,7 +675,7 @@ std::optional<bool> ConfigUI::import_config(QDialog* parent_window) {
         return std::nullopt;
     }
     backup_config();  // its own boxes tell how it went; the import goes on either way
-    const store::Result<store::Done> copied = store::copy_config_file(source, config_path_);
+    const editing::Result<editing::Done> copied = config_file_.import_from(source);
     if (!copied) {
         return refuse(copied.reason());
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "document/config_value.h"
+#include "editing/config_file.h"
 #include "editing/field_registry.h"
 #include "ui/appearance.h"
 
@@ -81,7 +82,7 @@ class ConfigUI : public QMainWindow {
     [[nodiscard]] const std::string& original_config() const { return original_config_; }
     [[nodiscard]] const editing::FieldRegistry& config_vars() const { return config_vars_; }
     [[nodiscard]] bool auto_save() const { return auto_save_; }
-    [[nodiscard]] const std::filesystem::path& config_path() const { return config_path_; }
+    [[nodiscard]] const std::filesystem::path& config_path() const { return config_file_.path(); }
     [[nodiscard]] QLabel* status_label() const { return status_label_; }
     [[nodiscard]] CategoryPanel* category_panel() const { return category_frame_; }
     [[nodiscard]] QScrollArea* content_frame() const { return content_frame_; }
@@ -109,7 +110,7 @@ class ConfigUI : public QMainWindow {
     /// Where a message box belongs: over the open dialog, if there is one.
     [[nodiscard]] QWidget* box_parent();
 
-    std::filesystem::path config_path_;
+    editing::ConfigFile config_file_;
     Prompts& prompts_;
     std::unique_ptr<OutsideChanges> outside_changes_;
 

@@ -28,12 +28,12 @@ FileChangedBar* OutsideChanges::bar(QWidget* parent) {
     return bar_;
 }
 
-void OutsideChanges::loaded(const store::LoadResult& load) {
+void OutsideChanges::loaded(const editing::LoadResult& load) {
     disk_.loaded(load);
     refresh();
 }
 
-void OutsideChanges::written(store::Fingerprint fingerprint) {
+void OutsideChanges::written(editing::Fingerprint fingerprint) {
     disk_.known(fingerprint);
     refresh();
 }

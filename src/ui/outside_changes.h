@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "document/config_value.h"
+#include "editing/config_file.h"
 #include "editing/disk_state.h"
 #include "editing/file_watch.h"
-#include "store/config_files.h"
 
 class QWidget;
 
@@ -29,9 +29,9 @@ class OutsideChanges {
     FileChangedBar* bar(QWidget* parent = nullptr);
 
     /// The file was loaded (at start-up, or by a reload that took it).
-    void loaded(const store::LoadResult& load);
+    void loaded(const editing::LoadResult& load);
     /// The editor wrote the file; `fingerprint` is what it wrote.
-    void written(store::Fingerprint fingerprint);
+    void written(editing::Fingerprint fingerprint);
     /// The editor put another file's text in place (restore, import).
     void replaced();
 

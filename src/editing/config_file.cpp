@@ -1,0 +1,46 @@
+#include "editing/config_file.h"
+
+namespace velmoro::editing {
+
+std::filesystem::path bot_installation_config(const std::filesystem::path& executable_dir) {
+    return store::config_path_for(store::get_root_dir(executable_dir));
+}
+
+bool ConfigFile::exists() const {
+    std::error_code error;
+    return std::filesystem::exists(path_, error);
+}
+
+LoadResult ConfigFile::load() const {
+    return store::load_config(path_);
+}
+
+Result<Fingerprint> ConfigFile::save(const document::Table& tree) const {
+    return store::save_config(tree, path_);
+}
+
+Result<std::filesystem::path> ConfigFile::backup() const {
+    return store::make_backup_copy(path_);
+}
+
+Result<std::vector<BackupFile>> ConfigFile::backups() const {
+    return store::find_backups(store::backup_dir_for(path_));
+}
+
+Result<Done> ConfigFile::restore(const std::filesystem::path& backup) const {
+    return store::put_text_in_place(backup, path_);
+}
+
+Result<Done> ConfigFile::export_to(const std::filesystem::path& target) const {
+    return store::copy_config_file(path_, target);
+}
+
+Result<document::Table> ConfigFile::read_import(const std::filesystem::path& source) {
+    return store::read_config(source);
+}
+
+Result<Done> ConfigFile::import_from(const std::filesystem::path& source) const {
+    return store::copy_config_file(source, path_);
+}
+
+}  // namespace velmoro::editing

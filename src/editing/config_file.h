@@ -1,0 +1,51 @@
+#pragma once
+// The configuration file the window edits, and every operation on it and its backups. The
+// window asks this instead of the store, so that where the file lives and how it is read,
+// written and copied stays below the window; results carry the store's reason on failure.
+
+#include <filesystem>
+#include <vector>
+
+#include "document/config_value.h"
+#include "store/backup_list.h"
+#include "store/config_files.h"
+#include "store/store_result.h"
+
+namespace velmoro::editing {
+
+using store::BackupFile;
+using store::Done;
+using store::Fingerprint;
+using store::LoadResult;
+using store::Result;
+
+using store::in_bot_installation;
+
+/// The file a copy of the editor inside a bot's installation (`.../temp_utils_ui/`) edits;
+/// makes the installation's `config/` when it is missing.
+[[nodiscard]] std::filesystem::path bot_installation_config(
+    const std::filesystem::path& executable_dir);
+
+class ConfigFile {
+  public:
+    explicit ConfigFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    [[nodiscard]] bool exists() const;
+
+    [[nodiscard]] LoadResult load() const;
+    [[nodiscard]] Result<Fingerprint> save(const document::Table& tree) const;
+    [[nodiscard]] Result<std::filesystem::path> backup() const;
+    [[nodiscard]] Result<std::vector<BackupFile>> backups() const;
+    /// Puts a backup's text in place of the file.
+    [[nodiscard]] Result<Done> restore(const std::filesystem::path& backup) const;
+    [[nodiscard]] Result<Done> export_to(const std::filesystem::path& target) const;
+    /// Reads a file the user wants to import, without touching the configuration file.
+    [[nodiscard]] static Result<document::Table> read_import(const std::filesystem::path& source);
+    [[nodiscard]] Result<Done> import_from(const std::filesystem::path& source) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace velmoro::editing
