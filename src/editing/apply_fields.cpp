@@ -91,6 +91,7 @@ ApplyResult apply_fields(Table& tree, const FieldRegistry& registry, bool only_c
         auto converted = convert_field(field);
         if (auto* error = std::get_if<std::string>(&converted)) {
             result.error = std::move(*error);
+            result.failed = &field;
             return result;
         }
         auto& value = std::get<ConfigValue>(converted);

@@ -21,8 +21,9 @@ namespace velmoro::editing {
     const FieldEntry& field);
 
 struct ApplyResult {
-    bool updated = false;              // some value in the tree was replaced
-    std::optional<std::string> error;  // the first field that did not convert
+    bool updated = false;                // some value in the tree was replaced
+    std::optional<std::string> error;    // the first field that did not convert
+    const FieldEntry* failed = nullptr;  // its entry in the registry
 };
 
 /// Walks the registry in order and stores each converted value in `tree`: with

@@ -15,11 +15,7 @@
 
 #include "catalog/catalog.h"
 #include "document/text_forms.h"
-#include "document/tree_diff.h"
-#include "editing/apply_fields.h"
-#include "editing/backup_comparison.h"
 #include "editing/change_list.h"
-#include "editing/field_marks.h"
 #include "ui/about_dialog.h"
 #include "ui/backup_browser.h"
 #include "ui/buttons.h"
@@ -46,53 +42,30 @@ using document::Table;
 
 namespace {
 
-constexpr const char* INNER_SECTION = "inner";
-
 /// Characters of a value in the unsaved-changes question's list.
 constexpr std::size_t UNSAVED_VALUE_LIMIT = 60;
-
-/// The blank tree the editor starts from when there is no usable configuration.
-Table blank_tree() {
-    Table inner;
-    inner.assign("version", ConfigValue("1.0.0"));
-    Table root;
-    root.assign(INNER_SECTION, ConfigValue(std::move(inner)));
-    return root;
-}
 
 QString category_title(const std::string& section) {
     return QStringLiteral("%1 (%2)").arg(qs(section), qs(catalog::get_translation(section)));
 }
 
-/// Why a load gave no settings, for the detailed text of its error box: the store's reason
-/// (line and column, the system's words, the byte that is not UTF-8), or that the file is empty.
-QString load_failure_details(const editing::LoadResult& loaded, const std::filesystem::path& path) {
-    return loaded.loaded() ? qs(path.string()) + QStringLiteral(": 文件中没有任何设置")
-                           : qs(loaded.reason);
-}
-
 }  // namespace
 
 ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent), config_file_(std::move(config_path)), prompts_(prompts) {
+    : QMainWindow(parent), session_(std::move(config_path)), prompts_(prompts) {
     setWindowTitle(QStringLiteral("Velmoro配置修改器"));
     resize(1100, 750);
 
-    editing::LoadResult loaded = config_file_.load();
-    outside_changes_ = std::make_unique<OutsideChanges>(config_file_.path(), prompts_,
+    const editing::LoadReport loaded = session_.open();
+    outside_changes_ = std::make_unique<OutsideChanges>(session_.config_path(), session_.disk(),
                                                         [this] { reload_config(); });
-    outside_changes_->loaded(loaded);
-    config_data_ = std::move(loaded.tree);
-    if (config_data_.empty()) {
+    if (!loaded.loaded()) {
         // The console line of the reason is out of sight for a user who started the editor
         // from the desktop; the box carries it as its detailed text.
         prompts_.show_error(this, QStringLiteral("错误"),
                             QStringLiteral("无法加载配置文件！将创建空白配置文件。"),
-                            load_failure_details(loaded, config_file_.path()));
-        config_data_ = blank_tree();
+                            qs(loaded.reason));
     }
-    original_config_ = snapshot_text(config_data_);
-    saved_tree_ = config_data_;
     mode_ = current_mode();
 
     auto* central = new QWidget(this);
@@ -109,7 +82,7 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     toolbar_ = create_toolbar();
     main_layout->addWidget(toolbar_);
     field_builder_ = std::make_unique<FieldBuilder>(
-        config_vars_,
+        session_.fields(),
         [this](const Path& path) {
             guard("on_field_change", [&] {
                 if (field_changes_enabled_) {
@@ -212,7 +185,7 @@ QWidget* ConfigUI::create_split_view() {
     layout->addLayout(content_side, 1);
 
     marks_ = new MarkKeeper(
-        config_vars_, [this](const Path& path) { return document::find_path(saved_tree_, path); },
+        session_.fields(), [this](const Path& path) { return session_.saved_value(path); },
         content_frame_, category_frame_, this);
     connect(category_frame_, &CategoryPanel::search_requested, this,
             [this] { guard("show_search_dialog", [&] { show_search_dialog(); }); });
@@ -225,18 +198,12 @@ QWidget* ConfigUI::create_split_view() {
 
 void ConfigUI::create_category_list() {
     active_category_.reset();
-    std::optional<std::string> first;
-    for (const auto& [section, value] : config_data_) {
-        if (section == INNER_SECTION) {
-            continue;
-        }
+    const std::vector<std::string> categories = session_.categories();
+    for (const auto& section : categories) {
         category_frame_->add_category(section, category_title(section));
-        if (!first) {
-            first = section;
-        }
     }
-    if (first) {
-        show_category(*first);
+    if (!categories.empty()) {
+        show_category(categories.front());
     }
 }
 
@@ -272,7 +239,7 @@ void ConfigUI::show_category(const std::string& category) {
     title->setContentsMargins(10, 5, 10, 15);
     layout->addWidget(title);
 
-    if (const ConfigValue* value = config_data_.find(category)) {
+    if (const ConfigValue* value = session_.tree().find(category)) {
         if (value->is_table()) {
             field_builder_->add_config_section(content, {category}, value->as_table(), 0);
         } else {
@@ -290,7 +257,7 @@ void ConfigUI::bring_into_view(const Path& path) {
     if (active_category_ != path.front() && has_category(path.front())) {
         // Shown again with what was typed there, which the fresh fields would otherwise replace.
         std::vector<std::pair<Path, editing::FieldHolder>> typed;
-        for (const auto& field : config_vars_) {
+        for (const auto& field : session_.fields()) {
             if (field.path.front() == path.front()) {
                 typed.emplace_back(field.path, *field.holder);
             }
@@ -348,38 +315,48 @@ void ConfigUI::set_status(const QString& text) {
 }
 
 bool ConfigUI::save_config(bool show_message) {
-    const editing::ApplyResult applied = editing::apply_fields(config_data_, config_vars_, true);
-    if (applied.error) {
-        if (show_message) {
-            prompts_.show_error(this, QStringLiteral("格式错误"), qs(*applied.error));
-        } else {
-            set_status(QStringLiteral("保存失败: %1").arg(qs(*applied.error)));
-        }
-        return false;
+    using Outcome = editing::SaveResult::Outcome;
+    editing::EditingSession::OverwriteQuestion ask_overwrite;
+    if (show_message) {
+        ask_overwrite = [this](const std::string& what_changes) {
+            return prompts_.ask_yes_no(this, QStringLiteral("确认覆盖"),
+                                       QStringLiteral("配置文件已在外部被修改，仍要覆盖吗？"), true,
+                                       qs(what_changes)) == Answer::Yes;
+        };
     }
-    if (!applied.updated && show_message && snapshot_text(config_data_) == original_config_) {
-        set_status(QStringLiteral("无更改，无需保存"));
-        return true;
+    const editing::SaveResult saved = session_.save(
+        show_message ? editing::SaveMode::WhenChanged : editing::SaveMode::Always, ask_overwrite);
+    switch (saved.outcome) {
+        case Outcome::BadField:
+            if (show_message) {
+                prompts_.show_error(this, QStringLiteral("格式错误"), qs(saved.bad_field->message));
+            } else {
+                set_status(QStringLiteral("保存失败: %1").arg(qs(saved.bad_field->message)));
+            }
+            return false;
+        case Outcome::NoChange:
+            set_status(QStringLiteral("无更改，无需保存"));
+            return true;
+        case Outcome::ChangedOutside:
+            // With messages the user has just said no to overwriting it.
+            if (!show_message) {
+                set_status(QStringLiteral("配置文件已在外部被修改，未保存更改"));
+            }
+            return false;
+        case Outcome::WriteFailed:
+            if (show_message) {
+                prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("保存配置失败！"));
+            } else {
+                set_status(QStringLiteral("保存失败！"));
+            }
+            return false;
+        case Outcome::Saved:
+            break;
     }
-    if (!outside_changes_->may_write(config_data_, show_message, this,
-                                     [this](const QString& text) { set_status(text); })) {
-        return false;
-    }
-    const editing::Result<editing::Fingerprint> saved = config_file_.save(config_data_);
-    if (!saved) {
-        if (show_message) {
-            prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("保存配置失败！"));
-        } else {
-            set_status(QStringLiteral("保存失败！"));
-        }
-        return false;
-    }
-    outside_changes_->written(saved.value());
+    outside_changes_->refresh();
     if (show_message) {
         prompts_.show_info(this, QStringLiteral("成功"), QStringLiteral("配置已保存！"));
     }
-    original_config_ = snapshot_text(config_data_);
-    saved_tree_ = config_data_;
     marks_->all_saved();
     return true;
 }
@@ -394,22 +371,18 @@ void ConfigUI::on_field_change(const Path& path) {
 }
 
 bool ConfigUI::check_unsaved_changes() {
-    Table copy = config_data_;
-    if (editing::apply_fields(copy, config_vars_, false).error) {
-        // No box, as before; the field itself now shows why.
-        for (const auto& field : config_vars_) {
-            if (editing::invalid_reason(field)) {
-                bring_into_view(field.path);
-                break;
-            }
-        }
-        return false;
+    const editing::PendingChanges pending = session_.pending_changes();
+    switch (pending.outcome) {
+        case editing::PendingChanges::Outcome::BadField:
+            // No box, as before; the field itself shows why.
+            bring_into_view(pending.bad_field->path);
+            return false;
+        case editing::PendingChanges::Outcome::None:
+            return true;
+        case editing::PendingChanges::Outcome::Unsaved:
+            break;
     }
-    if (snapshot_text(copy) == original_config_) {
-        return true;
-    }
-    const QString changes = qs(
-        editing::change_lines(document::setting_changes(saved_tree_, copy), UNSAVED_VALUE_LIMIT));
+    const QString changes = qs(editing::change_lines(pending.changes, UNSAVED_VALUE_LIMIT));
     switch (prompts_.ask_yes_no_cancel(this, QStringLiteral("未保存的更改"),
                                        QStringLiteral("有未保存的更改，是否保存？"), true,
                                        changes)) {
@@ -427,17 +400,13 @@ void ConfigUI::reload_config() {
     if (!check_unsaved_changes()) {
         return;
     }
-    editing::LoadResult loaded = config_file_.load();
-    if (loaded.tree.empty()) {
+    const editing::LoadReport loaded = session_.reload();
+    if (!loaded.loaded()) {
         prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("无法加载配置文件！"),
-                            load_failure_details(loaded, config_file_.path()));
+                            qs(loaded.reason));
         return;
     }
-    outside_changes_->loaded(loaded);
-    config_data_ = std::move(loaded.tree);
-    original_config_ = snapshot_text(config_data_);
-    saved_tree_ = config_data_;
-    config_vars_.clear();
+    outside_changes_->refresh();
     marks_->all_saved();
     if (active_category_) {
         show_category(*active_category_);
@@ -493,25 +462,27 @@ QWidget* ConfigUI::box_parent() {
 }
 
 bool ConfigUI::backup_config() {
-    if (!config_file_.exists()) {
-        prompts_.show_error(box_parent(), QStringLiteral("错误"),
-                            QStringLiteral("配置文件不存在！"));
-        return false;
-    }
-    const editing::Result<std::filesystem::path> backup = config_file_.backup();
-    if (!backup) {
-        prompts_.show_error(box_parent(), QStringLiteral("备份失败"),
-                            QStringLiteral("备份配置文件失败: %1").arg(qs(backup.reason())));
-        return false;
+    const editing::BackupResult backup = session_.backup();
+    switch (backup.outcome) {
+        case editing::BackupResult::Outcome::NoFile:
+            prompts_.show_error(box_parent(), QStringLiteral("错误"),
+                                QStringLiteral("配置文件不存在！"));
+            return false;
+        case editing::BackupResult::Outcome::Failed:
+            prompts_.show_error(box_parent(), QStringLiteral("备份失败"),
+                                QStringLiteral("备份配置文件失败: %1").arg(qs(backup.reason)));
+            return false;
+        case editing::BackupResult::Outcome::Made:
+            break;
     }
     prompts_.show_info(box_parent(), QStringLiteral("成功"),
-                       QStringLiteral("配置已备份到:\n%1").arg(qs(backup.value().string())));
-    set_status(QStringLiteral("手动备份已创建: %1").arg(qs(backup.value().filename().string())));
+                       QStringLiteral("配置已备份到:\n%1").arg(qs(backup.path.string())));
+    set_status(QStringLiteral("手动备份已创建: %1").arg(qs(backup.path.filename().string())));
     return true;
 }
 
 void ConfigUI::view_backups() {
-    editing::Result<std::vector<editing::BackupFile>> found = config_file_.backups();
+    editing::Result<std::vector<editing::BackupFile>> found = session_.backups();
     if (!found) {
         std::cerr << "查看备份: " << found.reason() << std::endl;
         return;
@@ -526,16 +497,14 @@ void ConfigUI::view_backups() {
         [this](const std::filesystem::path& path) {
             guard("restore_backup", [&] { restore_backup(path); });
         },
-        [this](const std::filesystem::path& path) {
-            return qs(editing::comparison_text(editing::compare_backup(config_file_.path(), path)));
-        },
+        [this](const std::filesystem::path& path) { return qs(session_.compare_with(path)); },
         this);
     // Taller than the list alone needs: the comparison panel sits under it.
     place_dialog(dialog, 600, 560);
 }
 
 bool ConfigUI::restore_backup(const std::filesystem::path& backup_path) {
-    if (!std::filesystem::exists(backup_path)) {
+    if (!editing::EditingSession::backup_exists(backup_path)) {
         prompts_.show_error(box_parent(), QStringLiteral("错误"),
                             QStringLiteral("备份文件不存在！"));
         return false;
@@ -543,20 +512,19 @@ bool ConfigUI::restore_backup(const std::filesystem::path& backup_path) {
     const QString question =
         QStringLiteral("确定要从以下备份文件恢复配置吗？\n%1\n\n这将覆盖当前的配置！")
             .arg(qs(backup_path.filename().string()));
-    const QString changes =
-        qs(editing::comparison_text(editing::compare_backup(config_file_.path(), backup_path)));
+    const QString changes = qs(session_.compare_with(backup_path));
     if (prompts_.ask_yes_no(box_parent(), QStringLiteral("确认"), question, true, changes) !=
         Answer::Yes) {
         return false;
     }
     backup_config();  // its own boxes tell how it went; the restore goes on either way
-    const editing::Result<editing::Done> restored = config_file_.restore(backup_path);
+    const editing::Result<editing::Done> restored = session_.restore(backup_path);
     if (!restored) {
         prompts_.show_error(box_parent(), QStringLiteral("恢复失败"),
                             QStringLiteral("恢复配置失败: %1").arg(qs(restored.reason())));
         return false;
     }
-    outside_changes_->replaced();
+    outside_changes_->refresh();
     prompts_.show_info(box_parent(), QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"));
     reload_config();
     return true;
@@ -565,7 +533,7 @@ bool ConfigUI::restore_backup(const std::filesystem::path& backup_path) {
 void ConfigUI::show_search_dialog() {
     try {
         auto* dialog = new SearchDialog(
-            config_data_,
+            session_.tree(),
             [this](const std::string& section, QDialog* from) {
                 guard("goto_config_item", [&] { goto_config_item(section, from); });
             },
@@ -627,7 +595,7 @@ std::optional<bool> ConfigUI::export_config(QDialog* parent_window) {
     if (chosen.isEmpty()) {
         return std::nullopt;
     }
-    const editing::Result<editing::Done> copied = config_file_.export_to(local_path(chosen));
+    const editing::Result<editing::Done> copied = session_.export_to(local_path(chosen));
     if (!copied) {
         prompts_.show_error(parent, QStringLiteral("导出失败"),
                             QStringLiteral("导出配置失败: %1").arg(qs(copied.reason())));
@@ -658,16 +626,9 @@ std::optional<bool> ConfigUI::import_config(QDialog* parent_window) {
         return false;
     };
     const std::filesystem::path source = local_path(chosen);
-    const editing::Result<Table> imported = editing::ConfigFile::read_import(source);
-    if (!imported) {
-        return refuse(imported.reason());
-    }
-    const ConfigValue* inner = imported.value().find(INNER_SECTION);
-    if (inner == nullptr) {
-        return refuse("导入的配置文件没有inner部分，格式不正确");
-    }
-    if (!inner->is_table() || !inner->as_table().contains("version")) {
-        return refuse("导入的配置文件没有版本信息，格式不正确");
+    const editing::Result<editing::Done> importable = editing::EditingSession::check_import(source);
+    if (!importable) {
+        return refuse(importable.reason());
     }
     const QString question =
         QStringLiteral("确定要导入此配置文件吗？\n%1\n\n这将替换当前的配置！").arg(chosen);
@@ -675,11 +636,11 @@ std::optional<bool> ConfigUI::import_config(QDialog* parent_window) {
         return std::nullopt;
     }
     backup_config();  // its own boxes tell how it went; the import goes on either way
-    const editing::Result<editing::Done> copied = config_file_.import_from(source);
+    const editing::Result<editing::Done> copied = session_.import_from(source);
     if (!copied) {
         return refuse(copied.reason());
     }
-    outside_changes_->replaced();
+    outside_changes_->refresh();
     prompts_.show_info(parent, QStringLiteral("成功"),
                        QStringLiteral("配置已导入，请重新加载以应用更改"));
     reload_config();

@@ -1,7 +1,8 @@
 #pragma once
-// The editor's main window. It owns the editor state for the whole run (the tree, the snapshot
-// of what is on disk, the field registry) and its methods are the user's operations; the
-// panels, field editors and dialogs are classes of their own that it drives.
+// The editor's main window. Its methods are the user's operations: each asks the editing
+// session, which owns the tree, the state last saved, the field registry and the file work, and
+// turns what the session reports into the message boxes, questions and status texts the user
+// sees. The panels, field editors and dialogs are classes of their own that it drives.
 
 #include <QMainWindow>
 #include <filesystem>
@@ -10,7 +11,7 @@
 #include <string>
 
 #include "document/config_value.h"
-#include "editing/config_file.h"
+#include "editing/editing_session.h"
 #include "editing/field_registry.h"
 #include "ui/appearance.h"
 
@@ -78,11 +79,14 @@ class ConfigUI : public QMainWindow {
     void show_about();
 
     // --- State, for the operations' dialogs and for tests ---
-    [[nodiscard]] const document::Table& config_data() const { return config_data_; }
-    [[nodiscard]] const std::string& original_config() const { return original_config_; }
-    [[nodiscard]] const editing::FieldRegistry& config_vars() const { return config_vars_; }
+    [[nodiscard]] const editing::EditingSession& session() const { return session_; }
+    [[nodiscard]] const document::Table& config_data() const { return session_.tree(); }
+    [[nodiscard]] const std::string& original_config() const { return session_.saved_snapshot(); }
+    [[nodiscard]] const editing::FieldRegistry& config_vars() const { return session_.fields(); }
     [[nodiscard]] bool auto_save() const { return auto_save_; }
-    [[nodiscard]] const std::filesystem::path& config_path() const { return config_file_.path(); }
+    [[nodiscard]] const std::filesystem::path& config_path() const {
+        return session_.config_path();
+    }
     [[nodiscard]] QLabel* status_label() const { return status_label_; }
     [[nodiscard]] CategoryPanel* category_panel() const { return category_frame_; }
     [[nodiscard]] QScrollArea* content_frame() const { return content_frame_; }
@@ -110,16 +114,12 @@ class ConfigUI : public QMainWindow {
     /// Where a message box belongs: over the open dialog, if there is one.
     [[nodiscard]] QWidget* box_parent();
 
-    editing::ConfigFile config_file_;
+    editing::EditingSession session_;
     Prompts& prompts_;
     std::unique_ptr<OutsideChanges> outside_changes_;
 
-    document::Table config_data_;
-    std::string original_config_;
-    document::Table saved_tree_;  // the tree as last loaded or saved, for the marks
     bool auto_save_ = false;
     bool field_changes_enabled_ = true;
-    editing::FieldRegistry config_vars_;
     std::optional<std::string> active_category_;
     std::unique_ptr<FieldBuilder> field_builder_;
     Mode mode_ = Mode::Light;

@@ -1,0 +1,200 @@
+#include "editing/editing_session.h"
+
+#include <system_error>
+#include <utility>
+
+#include "document/text_forms.h"
+#include "editing/apply_fields.h"
+#include "editing/backup_comparison.h"
+
+namespace velmoro::editing {
+
+using document::ConfigValue;
+using document::Path;
+using document::snapshot_text;
+using document::Table;
+
+namespace {
+
+constexpr const char* INNER_SECTION = "inner";
+
+/// The tree the editor starts from when there is no usable configuration.
+Table blank_tree() {
+    Table inner;
+    inner.assign("version", ConfigValue("1.0.0"));
+    Table root;
+    root.assign(INNER_SECTION, ConfigValue(std::move(inner)));
+    return root;
+}
+
+std::optional<FieldProblem> problem_of(const ApplyResult& applied) {
+    if (!applied.error) {
+        return std::nullopt;
+    }
+    return FieldProblem{applied.failed->path, applied.failed->kind, *applied.error};
+}
+
+}  // namespace
+
+EditingSession::EditingSession(std::filesystem::path config_path)
+    : file_(std::move(config_path)), disk_(file_.path()) {}
+
+void EditingSession::settle(Table tree) {
+    tree_ = std::move(tree);
+    saved_tree_ = tree_;
+    saved_snapshot_ = snapshot_text(saved_tree_);
+    fields_.clear();
+}
+
+LoadReport EditingSession::load(store::LoadResult& loaded) const {
+    using Outcome = LoadReport::Outcome;
+    switch (loaded.outcome) {
+        case store::LoadResult::Outcome::Loaded:
+            if (loaded.tree.empty()) {
+                // Nothing to edit: the callers treat it as a file they could not load.
+                return {Outcome::Empty, file_.path().string() + ": 文件中没有任何设置"};
+            }
+            return {Outcome::Loaded, {}};
+        case store::LoadResult::Outcome::Missing:
+            return {Outcome::Missing, loaded.reason};
+        case store::LoadResult::Outcome::Failed:
+            break;
+    }
+    return {Outcome::Failed, loaded.reason};
+}
+
+LoadReport EditingSession::open() {
+    store::LoadResult loaded = file_.load();
+    // Whatever the load found is the file as the editor knows it, so that only a later change
+    // counts as one made outside.
+    disk_.loaded(loaded);
+    LoadReport report = load(loaded);
+    settle(report.loaded() ? std::move(loaded.tree) : blank_tree());
+    return report;
+}
+
+LoadReport EditingSession::reload() {
+    store::LoadResult loaded = file_.load();
+    LoadReport report = load(loaded);
+    if (report.loaded()) {
+        disk_.loaded(loaded);
+        settle(std::move(loaded.tree));
+    }
+    return report;
+}
+
+bool EditingSession::unchanged(const Table& tree) const {
+    return snapshot_text(tree) == saved_snapshot_;
+}
+
+SaveResult EditingSession::save(SaveMode mode, const OverwriteQuestion& may_overwrite) {
+    const ApplyResult applied = apply_fields(tree_, fields_, true);
+    if (applied.error) {
+        return {SaveResult::Outcome::BadField, problem_of(applied), {}};
+    }
+    // A tree that already differs from the file (an earlier save stored values and then failed,
+    // or stopped at a later field) is written even when this walk stored nothing.
+    if (mode == SaveMode::WhenChanged && !applied.updated && unchanged(tree_)) {
+        return {SaveResult::Outcome::NoChange, std::nullopt, {}};
+    }
+    if (disk_.changed_outside() &&
+        (!may_overwrite || !may_overwrite(disk_.overwrite_text(tree_)))) {
+        return {SaveResult::Outcome::ChangedOutside, std::nullopt, {}};
+    }
+    const Result<Fingerprint> written = file_.save(tree_);
+    if (!written) {
+        return {SaveResult::Outcome::WriteFailed, std::nullopt, written.reason()};
+    }
+    disk_.known(written.value());
+    saved_tree_ = tree_;
+    saved_snapshot_ = snapshot_text(saved_tree_);
+    return {SaveResult::Outcome::Saved, std::nullopt, {}};
+}
+
+PendingChanges EditingSession::pending_changes() const {
+    Table copy = tree_;
+    const ApplyResult applied = apply_fields(copy, fields_, false);
+    if (applied.error) {
+        return {PendingChanges::Outcome::BadField, problem_of(applied), {}};
+    }
+    if (unchanged(copy)) {
+        return {PendingChanges::Outcome::None, std::nullopt, {}};
+    }
+    return {PendingChanges::Outcome::Unsaved, std::nullopt,
+            document::setting_changes(saved_tree_, copy)};
+}
+
+BackupResult EditingSession::backup() {
+    if (!file_.exists()) {
+        return {BackupResult::Outcome::NoFile, {}, {}};
+    }
+    Result<std::filesystem::path> made = file_.backup();
+    if (!made) {
+        return {BackupResult::Outcome::Failed, {}, made.reason()};
+    }
+    return {BackupResult::Outcome::Made, std::move(made).value(), {}};
+}
+
+Result<std::vector<BackupFile>> EditingSession::backups() const {
+    return file_.backups();
+}
+
+bool EditingSession::backup_exists(const std::filesystem::path& backup_path) {
+    std::error_code error;
+    return std::filesystem::exists(backup_path, error);
+}
+
+std::string EditingSession::compare_with(const std::filesystem::path& backup_path) const {
+    return comparison_text(compare_backup(file_.path(), backup_path));
+}
+
+Result<Done> EditingSession::restore(const std::filesystem::path& backup_path) {
+    Result<Done> restored = file_.restore(backup_path);
+    if (restored) {
+        disk_.take_disk();
+    }
+    return restored;
+}
+
+Result<Done> EditingSession::check_import(const std::filesystem::path& source) {
+    const Result<Table> imported = ConfigFile::read_import(source);
+    if (!imported) {
+        return Result<Done>::failure(imported.reason());
+    }
+    const ConfigValue* inner = imported.value().find(INNER_SECTION);
+    if (inner == nullptr) {
+        return Result<Done>::failure("导入的配置文件没有inner部分，格式不正确");
+    }
+    if (!inner->is_table() || !inner->as_table().contains("version")) {
+        return Result<Done>::failure("导入的配置文件没有版本信息，格式不正确");
+    }
+    return Result<Done>::success({});
+}
+
+Result<Done> EditingSession::import_from(const std::filesystem::path& source) {
+    Result<Done> copied = file_.import_from(source);
+    if (copied) {
+        disk_.take_disk();
+    }
+    return copied;
+}
+
+Result<Done> EditingSession::export_to(const std::filesystem::path& target) const {
+    return file_.export_to(target);
+}
+
+std::vector<std::string> EditingSession::categories() const {
+    std::vector<std::string> sections;
+    for (const auto& [section, value] : tree_) {
+        if (section != INNER_SECTION) {
+            sections.push_back(section);
+        }
+    }
+    return sections;
+}
+
+const ConfigValue* EditingSession::saved_value(const Path& path) const {
+    return document::find_path(saved_tree_, path);
+}
+
+}  // namespace velmoro::editing

@@ -1,0 +1,170 @@
+#pragma once
+// The editing session: everything the editor knows about the file it edits, apart from the
+// widgets. It owns the settings tree, the state last loaded or saved, the field registry, the
+// configuration file and what the editor knows of that file on disk, and runs the file work:
+// save, the unsaved-changes check, reload, backups, restore, import and export. Each operation
+// gives back what happened and why; the window words that as message boxes, status texts and
+// questions, and asks the user between the steps.
+//
+//     EditingSession session(config_path);
+//     if (!session.open().loaded()) { /* tell the user; the blank tree is in place */ }
+//     ... the editors register their holders in session.fields() ...
+//     SaveResult saved = session.save(SaveMode::WhenChanged);
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/config_value.h"
+#include "document/path.h"
+#include "document/tree_diff.h"
+#include "editing/config_file.h"
+#include "editing/disk_state.h"
+#include "editing/field_registry.h"
+
+namespace velmoro::editing {
+
+/// The first field, in the registry's order, whose text does not convert.
+struct FieldProblem {
+    document::Path path;
+    FieldKind kind = FieldKind::String;
+    std::string message;  // as the error box says it: "bot.qq 必须是一个有效的数字！"
+};
+
+/// What loading the file found, at start-up and on reload.
+struct LoadReport {
+    enum class Outcome { Loaded, Missing, Empty, Failed };
+    Outcome outcome = Outcome::Failed;
+    /// Missing, Empty, Failed: why there are no settings, naming the file (the store's reason,
+    /// or that the file holds no settings).
+    std::string reason;
+
+    [[nodiscard]] bool loaded() const { return outcome == Outcome::Loaded; }
+};
+
+enum class SaveMode {
+    WhenChanged,  // the save button: writes only when the tree differs from what was saved
+    Always,       // auto-save and export: writes whenever every field converts
+};
+
+struct SaveResult {
+    enum class Outcome {
+        Saved,
+        NoChange,        // WhenChanged, and nothing differs: nothing written, no backup
+        BadField,        // a field does not convert: nothing written
+        ChangedOutside,  // another program changed the file and the overwrite was not agreed
+        WriteFailed,     // the backup copy or the write failed: the file is as it was
+    };
+    Outcome outcome = Outcome::Saved;
+    std::optional<FieldProblem> bad_field;  // BadField
+    std::string reason;                     // WriteFailed: the store's reason
+
+    [[nodiscard]] bool ok() const {
+        return outcome == Outcome::Saved || outcome == Outcome::NoChange;
+    }
+};
+
+/// What the fields hold that was not saved: the first half of the unsaved-changes check; the
+/// question is the window's.
+struct PendingChanges {
+    enum class Outcome { None, Unsaved, BadField };
+    Outcome outcome = Outcome::None;
+    std::optional<FieldProblem> bad_field;  // BadField
+    /// Unsaved: from the state last loaded or saved to the fields, setting by setting.
+    std::vector<document::SettingChange> changes;
+};
+
+struct BackupResult {
+    enum class Outcome { Made, NoFile, Failed };
+    Outcome outcome = Outcome::Failed;
+    std::filesystem::path path;  // Made: the copy
+    std::string reason;          // Failed: the store's reason
+};
+
+class EditingSession {
+  public:
+    /// Asked before a save overwrites a file that another program changed, with what the write
+    /// would change there ("覆盖将更改 2 项设置…"); true lets the write go ahead.
+    using OverwriteQuestion = std::function<bool(const std::string& what_changes)>;
+
+    /// A session on `config_path` with nothing loaded yet: the tree is empty.
+    explicit EditingSession(std::filesystem::path config_path);
+
+    /// Start-up: loads the file, or, when there is nothing usable in it, puts in the blank tree
+    /// (`inner` with `version` = "1.0.0") without writing anything.
+    LoadReport open();
+
+    /// Reads the file again and, when it holds settings, makes them the session's state and
+    /// empties the registry; otherwise changes nothing. The caller asks about unsaved edits
+    /// first.
+    LoadReport reload();
+
+    /// Converts the fields and stores in the tree those that differ from it, then writes the
+    /// tree with a backup copy. A bad field stops the walk (fields before it stay stored) and
+    /// nothing is written; with `WhenChanged`, a tree that is unchanged is not written either.
+    /// When another program changed the file since it was last loaded or written, the write
+    /// happens only if `may_overwrite` is given and agrees.
+    SaveResult save(SaveMode mode, const OverwriteQuestion& may_overwrite = {});
+
+    /// The fields applied to a copy of the tree, compared with what was last loaded or saved
+    /// by `unchanged`. Leaves the tree alone.
+    [[nodiscard]] PendingChanges pending_changes() const;
+
+    /// A backup copy of the file as it is now.
+    BackupResult backup();
+    /// Every backup copy, newest first; the backup directory is made when missing.
+    [[nodiscard]] Result<std::vector<BackupFile>> backups() const;
+    [[nodiscard]] static bool backup_exists(const std::filesystem::path& backup_path);
+    /// What restoring `backup_path` would change in the file, as the backup browser's panel and
+    /// the restore question show it.
+    [[nodiscard]] std::string compare_with(const std::filesystem::path& backup_path) const;
+    /// Puts the backup's text in place of the file, which then counts as the editor's own. The
+    /// tree is left for a reload.
+    Result<Done> restore(const std::filesystem::path& backup_path);
+
+    /// Whether `source` can be imported: TOML with a table `inner` holding `version`. The reason
+    /// otherwise is the reader's, or "导入的配置文件没有inner部分，格式不正确" or
+    /// "导入的配置文件没有版本信息，格式不正确".
+    [[nodiscard]] static Result<Done> check_import(const std::filesystem::path& source);
+    /// Copies `source` over the file, byte for byte; the file then counts as the editor's own.
+    /// The tree is left for a reload.
+    Result<Done> import_from(const std::filesystem::path& source);
+    /// Copies the file, as it is on disk, to `target`.
+    [[nodiscard]] Result<Done> export_to(const std::filesystem::path& target) const;
+
+    // --- State ---
+    [[nodiscard]] const document::Table& tree() const { return tree_; }
+    /// The top-level keys that the category list shows, in the tree's order: all but `inner`.
+    [[nodiscard]] std::vector<std::string> categories() const;
+    [[nodiscard]] FieldRegistry& fields() { return fields_; }
+    [[nodiscard]] const FieldRegistry& fields() const { return fields_; }
+    [[nodiscard]] const std::filesystem::path& config_path() const { return file_.path(); }
+    /// The snapshot text of the tree as last loaded or saved.
+    [[nodiscard]] const std::string& saved_snapshot() const { return saved_snapshot_; }
+    /// The value at `path` as last loaded or saved; nullptr when there was none.
+    [[nodiscard]] const document::ConfigValue* saved_value(const document::Path& path) const;
+    /// What the editor knows of the file on disk, for telling changes made by other programs.
+    [[nodiscard]] DiskState& disk() { return disk_; }
+
+    /// The one notion of "unchanged" that save and the unsaved-changes check share: `tree`
+    /// stands for what was last loaded or saved (their snapshot texts are equal).
+    [[nodiscard]] bool unchanged(const document::Table& tree) const;
+
+  private:
+    /// Makes `tree` the state last loaded or saved, and the tree being edited.
+    void settle(document::Table tree);
+    [[nodiscard]] LoadReport load(store::LoadResult& loaded) const;
+
+    ConfigFile file_;
+    DiskState disk_;
+    document::Table tree_;
+    document::Table saved_tree_;
+    // Derived from saved_tree_ and kept beside it: every save and every check compares with it,
+    // and making it anew costs as much as the check itself.
+    std::string saved_snapshot_;
+    FieldRegistry fields_;
+};
+
+}  // namespace velmoro::editing
