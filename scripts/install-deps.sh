@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++
     qt6-base-dev libgl-dev fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n
-    libtomlplusplus-dev
+    libtomlplusplus-dev libutfcpp-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     desktop-file-utils appstream
 )

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "document/list_text_parser.h"
+#include "document/utf8_text.h"
 
 namespace velmoro::document {
 
@@ -51,51 +52,6 @@ int hex_value(char c) {
         return c - 'A' + 10;
     }
     return -1;
-}
-
-void append_utf8(std::string& out, std::uint32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code_point >> 18));
-        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-}
-
-/// Length of the well-formed UTF-8 sequence at `pos`, or 0 when it is not one (overlong forms,
-/// encoded surrogates and code points beyond U+10FFFF included).
-std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) {
-    const auto byte = [&](std::size_t i) {
-        return pos + i < text.size() ? static_cast<unsigned char>(text[pos + i]) : 0u;
-    };
-    const auto continuation = [&](std::size_t i, unsigned low = 0x80, unsigned high = 0xBF) {
-        const unsigned b = byte(i);
-        return b >= low && b <= high;
-    };
-    const unsigned lead = byte(0);
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return continuation(1) ? 2 : 0;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned high = lead == 0xED ? 0x9F : 0xBF;
-        return continuation(1, low, high) && continuation(2) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
-        return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
-    }
-    return 0;
 }
 
 /// The value that a number out of double range stands for: infinity when it is too large,
@@ -535,12 +491,7 @@ class ListTextParser {
     /// user sees in the text box.
     std::nullopt_t fail_at(std::size_t byte_offset, std::string_view what) {
         if (error_.empty()) {
-            std::size_t characters = 0;
-            for (std::size_t i = 0; i < byte_offset && i < text_.size(); ++i) {
-                if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) {
-                    ++characters;
-                }
-            }
+            const std::size_t characters = code_point_count(text_.substr(0, byte_offset));
             error_ = std::string(what) + " at " + std::to_string(characters);
         }
         return std::nullopt;

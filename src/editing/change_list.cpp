@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "document/utf8_text.h"
+
 namespace velmoro::editing {
 
 namespace {
@@ -30,10 +32,6 @@ const char* kind_name(ValueKind kind) {
     return "";
 }
 
-bool is_continuation_byte(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
-}
-
 /// The value on one line, cut after `limit` characters (never inside one).
 void append_value(std::string& out, std::string_view text, std::size_t limit) {
     if (text.empty()) {
@@ -43,7 +41,7 @@ void append_value(std::string& out, std::string_view text, std::size_t limit) {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char byte = text[i];
-        if (!is_continuation_byte(byte) && characters++ == limit) {
+        if (!document::is_continuation_byte(byte) && characters++ == limit) {
             out += "…";
             return;
         }

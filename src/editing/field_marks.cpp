@@ -4,6 +4,7 @@
 
 #include "document/list_text_parser.h"
 #include "document/text_forms.h"
+#include "document/utf8_text.h"
 #include "editing/apply_fields.h"
 
 namespace velmoro::editing {
@@ -29,7 +30,7 @@ std::string list_text_reason(const std::string& text) {
     std::size_t column = 1;
     std::size_t characters = 0;
     for (const char byte : text) {
-        if ((static_cast<unsigned char>(byte) & 0xC0U) == 0x80U) {
+        if (document::is_continuation_byte(byte)) {
             continue;
         }
         if (characters++ == offset) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "document/utf8_text.h"
+
 namespace velmoro::editing {
 namespace {
 
@@ -62,61 +64,16 @@ bool is_surrounding_space(char32_t cp) {
     }
 }
 
-/// Decodes one UTF-8 sequence at `pos`, refusing overlong forms, surrogates and values past
-/// U+10FFFF so that a damaged text never turns into a number.
-std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    std::size_t length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        cp = lead & 0x1Fu;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        cp = lead & 0x0Fu;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        cp = lead & 0x07u;
-        minimum = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() - pos < length) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next & 0xC0u) != 0x80u) {
-            return std::nullopt;
-        }
-        cp = (cp << 6) | (next & 0x3Fu);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    pos += length;
-    return cp;
-}
-
 /// The typed text reduced to ASCII, as the number functions see it: surrounding white space
 /// dropped and every decimal digit replaced by its ASCII digit. Any other non-ASCII
 /// character cannot be part of a number, so it fails here: " １_٠٠٠\u3000" → "1_000".
 std::optional<std::string> to_ascii_number_text(std::string_view utf8) {
-    std::u32string decoded;
-    decoded.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const auto cp = decode_utf8(utf8, pos);
-        if (!cp) {
-            return std::nullopt;
-        }
-        decoded.push_back(*cp);
+    // A damaged text never turns into a number.
+    const std::optional<std::u32string> decoded_text = document::decode_utf8(utf8);
+    if (!decoded_text) {
+        return std::nullopt;
     }
+    const std::u32string& decoded = *decoded_text;
     std::size_t first = 0;
     std::size_t last = decoded.size();
     while (first < last && is_surrounding_space(decoded[first])) {

@@ -26,6 +26,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "document/utf8_text.h"
+
 namespace velmoro::store {
 
 namespace fs = std::filesystem;
@@ -130,64 +132,6 @@ FileContents read_regular_file(const fs::path& path) {
         }
         filled += static_cast<std::size_t>(count);
     }
-}
-
-/// The offset of the first byte that does not belong to a well-formed UTF-8 sequence (no
-/// overlong forms, no surrogates, nothing above U+10FFFF), or nothing when all are well formed.
-std::optional<std::size_t> invalid_utf8_offset(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (i < size) {
-        // Most of a configuration is ASCII: skip it eight bytes at a time.
-        if (i + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + i, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        // Chinese text: three-byte forms whose second byte has no extra limits.
-        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && size - i >= 3) {
-            if (((bytes[i + 1] & 0xC0) == 0x80) & ((bytes[i + 2] & 0xC0) == 0x80)) {
-                i += 3;
-                continue;
-            }
-            return i;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80;  // the range allowed for the second byte
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return i;
-        }
-        if (size - i < length || bytes[i + 1] < low || bytes[i + 1] > high) {
-            return i;
-        }
-        for (std::size_t k = 2; k < length; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) {
-                return i;
-            }
-        }
-        i += length;
-    }
-    return std::nullopt;
 }
 
 /// Follows a chain of symbolic links to the file it ends at, which need not exist yet: writing
@@ -412,9 +356,10 @@ void replace_file(const fs::path& target, std::string_view bytes, Attributes att
 
 std::string read_text_file(const fs::path& path) {
     std::string text = read_regular_file(path).bytes;
-    if (const auto offset = invalid_utf8_offset(text)) {
+    if (const std::size_t offset = document::first_invalid_utf8(text);
+        offset != std::string_view::npos) {
         throw StoreError(path.string() + ": 不是有效的 UTF-8 文本（字节偏移 " +
-                         std::to_string(*offset) + "）");
+                         std::to_string(offset) + "）");
     }
     return text;
 }

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "document/utf8_text.h"
 #include "store/guarded_toml.h"
-#include "store/toml_utf8.h"
 
 namespace velmoro::store {
 
@@ -535,10 +535,8 @@ StoreError error_at(std::string_view text, std::size_t at, std::string_view sour
     const std::size_t line_start = before.rfind('\n') + 1;  // npos + 1 == 0
     const auto line =
         1 + static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n'));
-    std::uint64_t column = 1;
-    for (std::size_t i = line_start; i < at; ++i) {
-        column += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
-    }
+    const std::uint64_t column =
+        1 + document::code_point_count(text.substr(line_start, at - line_start));
     return located_error(source_name, line, column, reason);
 }
 
@@ -557,7 +555,8 @@ Table parse_toml(std::string_view text, std::string_view source_name) {
         // toml++ places a malformed UTF-8 sequence at the character before it; the user should
         // be sent to the byte itself.
         if (error.description().find("utf-8") != std::string_view::npos) {
-            if (const std::size_t at = utf8::first_malformed(text); at != std::string_view::npos) {
+            if (const std::size_t at = document::first_invalid_utf8(text);
+                at != std::string_view::npos) {
                 throw error_at(text, at, source_name, error.description());
             }
         }

@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "document/text_forms.h"
-#include "store/toml_utf8.h"
+#include "document/utf8_text.h"
 
 namespace velmoro::store {
 
@@ -280,7 +280,7 @@ class Writer {
                 continue;
             }
             if (c >= 0x80) {
-                const std::size_t length = utf8::sequence_length(s + i, n - i);
+                const std::size_t length = document::utf8_sequence_length(text, i);
                 if (length == 0) {
                     throw StoreError("无法写出配置: 文本不是有效的 UTF-8");
                 }

@@ -11,6 +11,7 @@
 
 #include "catalog/catalog.h"
 #include "document/text_forms.h"
+#include "document/utf8_text.h"
 #include "ui/appearance.h"
 #include "ui/heading_label.h"
 #include "ui/scrollable_text_frame.h"
@@ -73,9 +74,7 @@ void set_color(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
 }  // namespace
 
 int code_point_length(std::string_view utf8) {
-    return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<int>(document::code_point_count(utf8));
 }
 
 int number_entry_width(std::string_view text) {

@@ -17,6 +17,7 @@
 #include "catalog/catalog.h"
 #include "document/path.h"
 #include "document/text_forms.h"
+#include "document/utf8_text.h"
 #include "ui/appearance.h"
 #include "ui/buttons.h"
 #include "ui/ui_support.h"
@@ -38,16 +39,8 @@ constexpr const char* SECTION_PROPERTY = "velmoroSection";
 /// The first VALUE_CHARS characters (code points, so Chinese is never cut inside a character)
 /// and "..." when there was more: a whole section's display text would fill the dialog.
 std::string shortened(const std::string& text) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (characters == VALUE_CHARS) {
-                return text.substr(0, i) + "...";
-            }
-            ++characters;
-        }
-    }
-    return text;
+    const std::size_t cut = document::code_point_prefix(text, VALUE_CHARS);
+    return cut == text.size() ? text : text.substr(0, cut) + "...";
 }
 
 /// A word-wrapped label that remembers its heights for the last few widths asked. Qt asks

@@ -13,6 +13,7 @@
 
 #include "document/config_value.h"
 #include "document/path.h"
+#include "document/utf8_text.h"
 #include "store/config_files.h"
 
 namespace velmoro::catalog {
@@ -251,10 +252,7 @@ struct SampleSurvey {
             undescribed_setting |= known && !path.empty() && get_description(full_path).empty();
             if (value.is_text()) {
                 const std::string& text = value.as_text();
-                const auto code_points = std::count_if(text.begin(), text.end(), [](char c) {
-                    return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
-                });
-                long_text |= code_points > 80;
+                long_text |= document::code_point_count(text) > 80;
                 multi_line_text |= text.find('\n') != std::string::npos;
             }
         }

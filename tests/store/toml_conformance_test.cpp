@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "document/config_value.h"
+#include "document/utf8_text.h"
 #include "store/toml_reader.h"
 #include "store/toml_writer.h"
 
@@ -144,24 +145,6 @@ class JsonReader {
         return code;
     }
 
-    static void append_utf8(std::string& out, unsigned code) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-
     std::string read_string() {
         expect('"');
         std::string out;
@@ -197,7 +180,7 @@ class JsonReader {
                         pos_ += 2;
                         code = 0x10000 + ((code - 0xD800) << 10) + (hex4() - 0xDC00);
                     }
-                    append_utf8(out, code);
+                    document::append_utf8(out, code);
                     break;
                 }
                 default:

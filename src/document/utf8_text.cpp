@@ -1,0 +1,130 @@
+#include "document/utf8_text.h"
+
+// Which code is ours and which is Debian's utfcpp (libutfcpp-dev), by measurement:
+// bench/utf8_bench.cpp checks and counts the generated configuration of 1 MB (mixed ASCII and
+// Chinese, as the store reads it) beside utfcpp in one run. Medians of five, CPU time, three
+// runs alike:
+//   check  first_invalid_utf8 0.51 ms   utf8::find_invalid 1.38 ms  (2.7 times slower)
+//   count  code_point_count   0.46 ms   utf8::distance     1.38 ms  (3 times slower)
+// (reading the same text into a tree takes about 20 ms). So the check that every load makes
+// stays ours: eight ASCII bytes at a time and a fast path for Chinese, where utfcpp decodes
+// every code point. Counting stays ours too, as one line that also takes a malformed text:
+// utfcpp's `distance` throws on one, and its unchecked form (0.42 ms) reads past a sequence
+// cut short at the end. Turning checked text into code points and back is utfcpp's.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+#include <utf8cpp/utf8.h>
+
+namespace velmoro::document {
+
+namespace {
+
+/// Length of the well-formed sequence that starts with the non-ASCII byte at `s` (2 to 4), or
+/// 0, with `left` bytes from `s` to the end of the text.
+std::size_t multibyte_length(const unsigned char* s, std::size_t left) {
+    const unsigned char c = s[0];
+    auto continuation = [&](std::size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
+        return i < left && s[i] >= low && s[i] <= high;
+    };
+    if (c >= 0xC2 && c <= 0xDF) {
+        return continuation(1) ? 2 : 0;
+    }
+    if (c >= 0xE0 && c <= 0xEF) {
+        // No overlong forms below U+0800, no surrogates.
+        const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = c == 0xED ? 0x9F : 0xBF;
+        return continuation(1, low, high) && continuation(2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        // No overlong forms below U+10000, nothing past U+10FFFF.
+        const unsigned char low = c == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
+        return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::size_t first_invalid_utf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        // Most of a configuration's syntax is ASCII: skip it eight bytes at a time.
+        if (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // Chinese: three-byte forms whose second byte has no extra limits.
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && size - i >= 3) {
+            if (((bytes[i + 1] & 0xC0) == 0x80) & ((bytes[i + 2] & 0xC0) == 0x80)) {
+                i += 3;
+                continue;
+            }
+            return i;
+        }
+        const std::size_t length = multibyte_length(bytes + i, size - i);
+        if (length == 0) {
+            return i;
+        }
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
+bool is_valid_utf8(std::string_view text) {
+    return first_invalid_utf8(text) == std::string_view::npos;
+}
+
+std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) {
+        return 0;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    return bytes[pos] < 0x80 ? 1 : multibyte_length(bytes + pos, text.size() - pos);
+}
+
+std::size_t code_point_count(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !is_continuation_byte(c); }));
+}
+
+std::size_t code_point_prefix(std::string_view text, std::size_t count) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!is_continuation_byte(text[i]) && characters++ == count) {
+            return i;
+        }
+    }
+    return text.size();
+}
+
+std::optional<std::u32string> decode_utf8(std::string_view text) {
+    if (!is_valid_utf8(text)) {
+        return std::nullopt;
+    }
+    std::u32string decoded;
+    decoded.reserve(text.size());
+    utf8::unchecked::utf8to32(text.begin(), text.end(), std::back_inserter(decoded));
+    return decoded;
+}
+
+void append_utf8(std::string& out, char32_t code_point) {
+    utf8::unchecked::append(static_cast<std::uint32_t>(code_point), std::back_inserter(out));
+}
+
+}  // namespace velmoro::document

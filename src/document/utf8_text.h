@@ -1,0 +1,50 @@
+#pragma once
+// UTF-8 for every part of the editor: whether a text is well formed and where it stops being,
+// how many characters it has, and its code points.
+//
+// Well formed means what a TOML reader and a JSON reader both demand: no stray continuation
+// bytes, no overlong forms, no encoded surrogates, nothing past U+10FFFF, no sequence cut
+// short. Characters are code points, so a Chinese character counts one, as the user sees it.
+//
+//     first_invalid_utf8("ab\xE4\xB8")   == 2      // the cut sequence starts at byte 2
+//     code_point_count("机器人 bot")      == 7
+//     code_point_prefix("机器人", 2)      == 6      // bytes of the first two characters
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmoro::document {
+
+/// The offset of the first byte that does not start a well-formed sequence, or npos when the
+/// whole text is well formed.
+[[nodiscard]] std::size_t first_invalid_utf8(std::string_view text);
+
+[[nodiscard]] bool is_valid_utf8(std::string_view text);
+
+/// The length of the well-formed sequence that starts at `pos` (1 for ASCII, up to 4), or 0
+/// when none does.
+[[nodiscard]] std::size_t utf8_sequence_length(std::string_view text, std::size_t pos);
+
+/// Whether `byte` continues a sequence rather than starting a character.
+[[nodiscard]] constexpr bool is_continuation_byte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
+}
+
+/// The number of characters: every byte that does not continue a sequence counts one. On a
+/// well-formed text that is its code points; a malformed one is still counted, never refused.
+[[nodiscard]] std::size_t code_point_count(std::string_view text);
+
+/// The number of bytes that the first `count` characters take (all of them when the text has
+/// fewer): a text cut there is never cut inside a character.
+[[nodiscard]] std::size_t code_point_prefix(std::string_view text, std::size_t count);
+
+/// The code points of a well-formed text; nothing when it is not well formed.
+[[nodiscard]] std::optional<std::u32string> decode_utf8(std::string_view text);
+
+/// Appends the UTF-8 form of `code_point`, which must be a Unicode scalar value (not a
+/// surrogate, at most U+10FFFF).
+void append_utf8(std::string& out, char32_t code_point);
+
+}  // namespace velmoro::document
