@@ -1,44 +1,36 @@
 #include "ui/config_ui.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <iostream>
 
 #include "catalog/catalog.h"
-#include "document/text_forms.h"
 #include "editing/change_list.h"
 #include "ui/about_dialog.h"
-#include "ui/backup_browser.h"
-#include "ui/buttons.h"
 #include "ui/category_panel.h"
 #include "ui/field_editors.h"
 #include "ui/file_changed_bar.h"
+#include "ui/file_operations.h"
 #include "ui/guard.h"
-#include "ui/heading_label.h"
-#include "ui/import_export_menu.h"
 #include "ui/mark_keeper.h"
 #include "ui/outside_changes.h"
+#include "ui/placement.h"
 #include "ui/prompts.h"
 #include "ui/search_dialog.h"
 #include "ui/shortcuts.h"
+#include "ui/toolbar.h"
 #include "ui/ui_support.h"
 
 namespace velmoro::ui {
 
-using document::ConfigValue;
 using document::dotted;
 using document::Path;
-using document::snapshot_text;
-using document::Table;
 
 namespace {
 
@@ -59,6 +51,7 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     const editing::LoadReport loaded = session_.open();
     outside_changes_ = std::make_unique<OutsideChanges>(session_.config_path(), session_.disk(),
                                                         [this] { reload_config(); });
+    files_ = std::make_unique<FileOperations>(*this, session_, prompts_, *outside_changes_);
     if (!loaded.loaded()) {
         // The console line of the reason is out of sight for a user who started the editor
         // from the desktop; the box carries it as its detailed text.
@@ -111,56 +104,32 @@ ConfigUI::~ConfigUI() {
     delete takeCentralWidget();
 }
 
-QWidget* ConfigUI::create_toolbar() {
-    auto* toolbar = new QWidget;
-    toolbar->setObjectName(QStringLiteral("toolbar"));
-    toolbar->setFixedHeight(40 + 2 * 5);
-    auto* layout = new QHBoxLayout(toolbar);
-    layout->setContentsMargins(5, 5, 5, 5);
-    layout->setSpacing(0);
-
-    auto add_button = [&](const QString& text, int width, auto action,
-                          const QKeySequence& keys = {}) {
-        auto* button = new AccentButton(text, toolbar);
-        button->setFixedSize(width, 30);
-        if (!keys.isEmpty()) {
-            give_shortcut(button, keys);
-        }
-        layout->addSpacing(5);
-        layout->addWidget(button);
-        layout->addSpacing(5);
-        connect(button, &QPushButton::clicked, this,
-                [text, action] { guard(text.toStdString().c_str(), [&] { action(); }); });
-        return button;
-    };
-
-    add_button(
-        QStringLiteral("保存配置"), 100, [this] { save_config(true); }, SAVE_KEYS);
-    auto_save_box_ = new QCheckBox(QStringLiteral("自动保存"), toolbar);
-    auto_save_box_->setAccessibleName(auto_save_box_->text());
-    keep_focus_on_click(auto_save_box_);
-    layout->addSpacing(15);
-    layout->addWidget(auto_save_box_);
-    layout->addSpacing(15);
+Toolbar* ConfigUI::create_toolbar() {
+    auto* toolbar = new Toolbar;
+    toolbar->add_button(
+        QStringLiteral("saveButton"), QStringLiteral("保存配置"), 100,
+        [this] { save_config(true); }, SAVE_KEYS);
+    auto_save_box_ =
+        toolbar->add_check_box(QStringLiteral("autoSaveBox"), QStringLiteral("自动保存"));
     connect(auto_save_box_, &QCheckBox::toggled, this, [this](bool on) { auto_save_ = on; });
-    add_button(
-        QStringLiteral("重新加载"), 100, [this] { reload_config(); }, RELOAD_KEYS);
-    add_button(
-        QStringLiteral("手动备份"), 100, [this] { backup_config(); }, BACKUP_KEYS);
-    add_button(QStringLiteral("查看备份"), 100, [this] { view_backups(); });
-    add_button(QStringLiteral("导入/导出"), 100, [this] { show_import_export_menu(); });
-    layout->addStretch(1);
-    add_button(QStringLiteral("关于"), 80, [this] { show_about(); });
+    toolbar->add_button(
+        QStringLiteral("reloadButton"), QStringLiteral("重新加载"), 100,
+        [this] { reload_config(); }, RELOAD_KEYS);
+    toolbar->add_button(
+        QStringLiteral("backupButton"), QStringLiteral("手动备份"), 100,
+        [this] { backup_config(); }, BACKUP_KEYS);
+    toolbar->add_button(QStringLiteral("backupsButton"), QStringLiteral("查看备份"), 100,
+                        [this] { view_backups(); });
+    toolbar->add_button(QStringLiteral("importExportButton"), QStringLiteral("导入/导出"), 100,
+                        [this] { show_import_export_menu(); });
+    toolbar->add_stretch();
+    toolbar->add_button(QStringLiteral("aboutButton"), QStringLiteral("关于"), 80,
+                        [this] { show_about(); });
     return toolbar;
 }
 
-QPushButton* ConfigUI::toolbar_button(const QString& text) const {
-    for (auto* button : toolbar_->findChildren<QPushButton*>()) {
-        if (button->text() == text) {
-            return button;
-        }
-    }
-    return nullptr;
+QPushButton* ConfigUI::toolbar_button(const QString& object_name) const {
+    return toolbar_->button(object_name);
 }
 
 QWidget* ConfigUI::create_split_view() {
@@ -208,46 +177,16 @@ void ConfigUI::create_category_list() {
 }
 
 void ConfigUI::show_category(const std::string& category) {
-    // How a category's content is swapped, and why (profiled offscreen with perf):
-    //  - The new panel is built whole, without a parent, and replaces the old one in one
-    //    setWidget(). Rows added to a panel already on screen are shown one by one, and each
-    //    show makes Qt's repaint walk the new widget's siblings (subtractOpaqueSiblings).
-    //  - Its rows come in blocks of fifty (FieldBuilder), so no widget has thousands of
-    //    siblings: with all rows direct children of one panel that walk made 5,000 fields cost
-    //    0.8 s, quadratic; in blocks it is linear.
-    //  - A row is a layout, not a widget (two or three widgets per field): Qt queues a layout
-    //    request per widget and scans that queue for each new one (compressEvent), so fewer
-    //    widgets also keeps that scan short.
-    //  Measured: 100 fields 7.7 ms, 1,000 fields 55 ms, 5,000 fields 340 ms.
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("categoryContent"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    const bool listed =
-        std::any_of(category_frame_->buttons().begin(), category_frame_->buttons().end(),
-                    [&](const auto& button) { return button.first == category; });
+    const bool listed = has_category(category);
     category_frame_->highlight(listed ? category : std::string());
     if (listed) {
         active_category_ = category;
     }
 
-    auto* title =
-        new HeadingLabel(QStringLiteral("%1 配置").arg(category_title(category)), 16, content);
-    title->setObjectName(QStringLiteral("categoryTitle"));
-    title->setContentsMargins(10, 5, 10, 15);
-    layout->addWidget(title);
-
-    if (const ConfigValue* value = session_.tree().find(category)) {
-        if (value->is_table()) {
-            field_builder_->add_config_section(content, {category}, value->as_table(), 0);
-        } else {
-            field_builder_->add_field(content, {category}, *value, 0);
-        }
-    }
-    layout->addStretch(1);
-    content_frame_->setWidget(content);  // deletes the previous panel and its editors
+    // Replaces the previous panel whole, deleting it and its editors.
+    content_frame_->setWidget(
+        field_builder_->category_page(QStringLiteral("%1 配置").arg(category_title(category)),
+                                      category, session_.tree().find(category)));
     if (listed) {
         marks_->category_shown(category);
     }
@@ -285,29 +224,11 @@ bool ConfigUI::has_category(const std::string& section) const {
 }
 
 void ConfigUI::center_window() {
-    try {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        const QScreen* screen =
-            this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
-        if (screen == nullptr) {
-            throw std::runtime_error("no screen");
-        }
-        const QRect area = screen->geometry();
-        move(area.x() + area.width() / 2 - width() / 2,
-             area.y() + area.height() / 2 - height() / 2);
-    } catch (const std::exception& error) {
-        std::cout << "居中窗口时出错: " << error.what() << std::endl;
-    }
+    center_on_screen(*this);
 }
 
 void ConfigUI::place_dialog(QDialog* dialog, int width, int height) {
-    const QRect frame = geometry();
-    dialog->resize(width, height);
-    dialog->move(frame.x() + (frame.width() - width) / 2,
-                 frame.y() + (frame.height() - height) / 2);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
+    place_over(*this, dialog, width, height);
 }
 
 void ConfigUI::set_status(const QString& text) {
@@ -456,78 +377,16 @@ FileChangedBar* ConfigUI::file_changed_bar() const {
     return outside_changes_->bar();
 }
 
-QWidget* ConfigUI::box_parent() {
-    QWidget* modal = QApplication::activeModalWidget();
-    return modal != nullptr ? modal : this;
-}
-
 bool ConfigUI::backup_config() {
-    const editing::BackupResult backup = session_.backup();
-    switch (backup.outcome) {
-        case editing::BackupResult::Outcome::NoFile:
-            prompts_.show_error(box_parent(), QStringLiteral("错误"),
-                                QStringLiteral("配置文件不存在！"));
-            return false;
-        case editing::BackupResult::Outcome::Failed:
-            prompts_.show_error(box_parent(), QStringLiteral("备份失败"),
-                                QStringLiteral("备份配置文件失败: %1").arg(qs(backup.reason)));
-            return false;
-        case editing::BackupResult::Outcome::Made:
-            break;
-    }
-    prompts_.show_info(box_parent(), QStringLiteral("成功"),
-                       QStringLiteral("配置已备份到:\n%1").arg(qs(backup.path.string())));
-    set_status(QStringLiteral("手动备份已创建: %1").arg(qs(backup.path.filename().string())));
-    return true;
+    return files_->backup_config();
 }
 
 void ConfigUI::view_backups() {
-    editing::Result<std::vector<editing::BackupFile>> found = session_.backups();
-    if (!found) {
-        std::cerr << "查看备份: " << found.reason() << std::endl;
-        return;
-    }
-    std::vector<editing::BackupFile> backups = std::move(found).value();
-    if (backups.empty()) {
-        prompts_.show_info(box_parent(), QStringLiteral("提示"), QStringLiteral("未找到备份文件"));
-        return;
-    }
-    auto* dialog = new BackupBrowser(
-        std::move(backups),
-        [this](const std::filesystem::path& path) {
-            guard("restore_backup", [&] { restore_backup(path); });
-        },
-        [this](const std::filesystem::path& path) { return qs(session_.compare_with(path)); },
-        this);
-    // Taller than the list alone needs: the comparison panel sits under it.
-    place_dialog(dialog, 600, 560);
+    files_->view_backups();
 }
 
 bool ConfigUI::restore_backup(const std::filesystem::path& backup_path) {
-    if (!editing::EditingSession::backup_exists(backup_path)) {
-        prompts_.show_error(box_parent(), QStringLiteral("错误"),
-                            QStringLiteral("备份文件不存在！"));
-        return false;
-    }
-    const QString question =
-        QStringLiteral("确定要从以下备份文件恢复配置吗？\n%1\n\n这将覆盖当前的配置！")
-            .arg(qs(backup_path.filename().string()));
-    const QString changes = qs(session_.compare_with(backup_path));
-    if (prompts_.ask_yes_no(box_parent(), QStringLiteral("确认"), question, true, changes) !=
-        Answer::Yes) {
-        return false;
-    }
-    backup_config();  // its own boxes tell how it went; the restore goes on either way
-    const editing::Result<editing::Done> restored = session_.restore(backup_path);
-    if (!restored) {
-        prompts_.show_error(box_parent(), QStringLiteral("恢复失败"),
-                            QStringLiteral("恢复配置失败: %1").arg(qs(restored.reason())));
-        return false;
-    }
-    outside_changes_->refresh();
-    prompts_.show_info(box_parent(), QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"));
-    reload_config();
-    return true;
+    return files_->restore_backup(backup_path);
 }
 
 void ConfigUI::show_search_dialog() {
@@ -555,99 +414,16 @@ void ConfigUI::goto_config_item(const std::string& section, QDialog* dialog) {
     }
 }
 
-namespace {
-
-const QList<FileType>& toml_file_types() {
-    static const QList<FileType> types = {{QStringLiteral("TOML 文件"), QStringLiteral("*.toml")},
-                                          {QStringLiteral("所有文件"), QStringLiteral("*.*")}};
-    return types;
-}
-
-std::filesystem::path local_path(const QString& chosen) {
-    return std::filesystem::path(chosen.toStdU16String());
-}
-
-}  // namespace
-
 void ConfigUI::show_import_export_menu() {
-    auto* menu = new ImportExportMenu(this);
-    connect(menu->export_button(), &QPushButton::clicked, menu,
-            [this, menu] { guard("export_config", [&] { export_config(menu); }); });
-    connect(menu->import_button(), &QPushButton::clicked, menu,
-            [this, menu] { guard("import_config", [&] { import_config(menu); }); });
-    place_dialog(menu, 300, 200);
+    files_->show_import_export_menu();
 }
 
 std::optional<bool> ConfigUI::export_config(QDialog* parent_window) {
-    QWidget* parent = parent_window != nullptr ? parent_window : static_cast<QWidget*>(this);
-    if (!save_config(false)) {
-        if (prompts_.ask_yes_no(parent, QStringLiteral("警告"),
-                                QStringLiteral("当前配置存在错误，是否仍要导出？"),
-                                true) != Answer::Yes) {
-            return std::nullopt;
-        }
-    }
-    const QString proposed =
-        QStringLiteral("bot_config_export_%1.toml")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
-    const QString chosen = prompts_.save_file_name(parent, QStringLiteral("导出配置"), proposed,
-                                                   toml_file_types(), QStringLiteral(".toml"));
-    if (chosen.isEmpty()) {
-        return std::nullopt;
-    }
-    const editing::Result<editing::Done> copied = session_.export_to(local_path(chosen));
-    if (!copied) {
-        prompts_.show_error(parent, QStringLiteral("导出失败"),
-                            QStringLiteral("导出配置失败: %1").arg(qs(copied.reason())));
-        return false;
-    }
-    prompts_.show_info(parent, QStringLiteral("成功"),
-                       QStringLiteral("配置已导出到:\n%1").arg(chosen));
-    set_status(QStringLiteral("配置已导出到: %1").arg(chosen));
-    if (parent_window != nullptr) {
-        parent_window->close();
-    }
-    return true;
+    return files_->export_config(parent_window);
 }
 
 std::optional<bool> ConfigUI::import_config(QDialog* parent_window) {
-    QWidget* parent = parent_window != nullptr ? parent_window : static_cast<QWidget*>(this);
-    if (!check_unsaved_changes()) {
-        return std::nullopt;
-    }
-    const QString chosen =
-        prompts_.open_file_name(parent, QStringLiteral("导入配置"), toml_file_types());
-    if (chosen.isEmpty()) {
-        return std::nullopt;
-    }
-    const auto refuse = [&](const std::string& reason) {
-        prompts_.show_error(parent, QStringLiteral("导入失败"),
-                            QStringLiteral("导入配置失败: %1").arg(qs(reason)));
-        return false;
-    };
-    const std::filesystem::path source = local_path(chosen);
-    const editing::Result<editing::Done> importable = editing::EditingSession::check_import(source);
-    if (!importable) {
-        return refuse(importable.reason());
-    }
-    const QString question =
-        QStringLiteral("确定要导入此配置文件吗？\n%1\n\n这将替换当前的配置！").arg(chosen);
-    if (prompts_.ask_yes_no(parent, QStringLiteral("确认导入"), question, true) != Answer::Yes) {
-        return std::nullopt;
-    }
-    backup_config();  // its own boxes tell how it went; the import goes on either way
-    const editing::Result<editing::Done> copied = session_.import_from(source);
-    if (!copied) {
-        return refuse(copied.reason());
-    }
-    outside_changes_->refresh();
-    prompts_.show_info(parent, QStringLiteral("成功"),
-                       QStringLiteral("配置已导入，请重新加载以应用更改"));
-    reload_config();
-    if (parent_window != nullptr) {
-        parent_window->close();
-    }
-    return true;
+    return files_->import_config(parent_window);
 }
 
 void ConfigUI::show_about() {

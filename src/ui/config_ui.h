@@ -25,10 +25,12 @@ namespace velmoro::ui {
 
 class CategoryPanel;
 class FieldBuilder;
+class FileOperations;
 class FileChangedBar;
 class OutsideChanges;
 class MarkKeeper;
 class Prompts;
+class Toolbar;
 
 class ConfigUI : public QMainWindow {
     Q_OBJECT
@@ -91,7 +93,9 @@ class ConfigUI : public QMainWindow {
     [[nodiscard]] CategoryPanel* category_panel() const { return category_frame_; }
     [[nodiscard]] QScrollArea* content_frame() const { return content_frame_; }
     [[nodiscard]] QCheckBox* auto_save_box() const { return auto_save_box_; }
-    [[nodiscard]] QPushButton* toolbar_button(const QString& text) const;
+    /// "saveButton", "reloadButton", "backupButton", "backupsButton", "importExportButton",
+    /// "aboutButton".
+    [[nodiscard]] QPushButton* toolbar_button(const QString& object_name) const;
     [[nodiscard]] Prompts& prompts() const { return prompts_; }
     [[nodiscard]] FileChangedBar* file_changed_bar() const;
     [[nodiscard]] MarkKeeper& mark_keeper() const { return *marks_; }
@@ -103,7 +107,7 @@ class ConfigUI : public QMainWindow {
     void changeEvent(QEvent* event) override;
 
   private:
-    QWidget* create_toolbar();
+    Toolbar* create_toolbar();
     QWidget* create_split_view();
     void create_category_list();
     void apply_mode(Mode mode);
@@ -111,12 +115,11 @@ class ConfigUI : public QMainWindow {
     /// Shows the field at `path` with its invalid mark and gives it the focus, switching to its
     /// category (with what was typed there) when another is shown.
     void bring_into_view(const document::Path& path);
-    /// Where a message box belongs: over the open dialog, if there is one.
-    [[nodiscard]] QWidget* box_parent();
 
     editing::EditingSession session_;
     Prompts& prompts_;
     std::unique_ptr<OutsideChanges> outside_changes_;
+    std::unique_ptr<FileOperations> files_;
 
     bool auto_save_ = false;
     bool field_changes_enabled_ = true;
@@ -124,7 +127,7 @@ class ConfigUI : public QMainWindow {
     std::unique_ptr<FieldBuilder> field_builder_;
     Mode mode_ = Mode::Light;
 
-    QWidget* toolbar_ = nullptr;
+    Toolbar* toolbar_ = nullptr;
     CategoryPanel* category_frame_ = nullptr;
     QScrollArea* content_frame_ = nullptr;
     QLabel* status_label_ = nullptr;

@@ -14,6 +14,7 @@
 #include "document/utf8_text.h"
 #include "ui/appearance.h"
 #include "ui/heading_label.h"
+#include "ui/row_blocks.h"
 #include "ui/scrollable_text_frame.h"
 #include "ui/ui_support.h"
 
@@ -171,35 +172,24 @@ QWidget* show_tooltip(const QString& text, QWidget* widget) {
     return tip;
 }
 
-/// Adds rows to a container, opening a new block every ROWS_PER_BLOCK rows. A row is a layout,
-/// not a widget of its own: its caption and editor are children of the block, which keeps the
-/// number of widgets, and of layout requests Qt queues for them, at two or three per field.
+/// Adds rows to a container in blocks. A row is a layout, not a widget of its own: its caption
+/// and editor are children of the block, which keeps the number of widgets, and of layout
+/// requests Qt queues for them, at two or three per field.
 class FieldBuilder::Rows {
   public:
-    explicit Rows(QWidget* parent) : parent_(parent) {}
+    explicit Rows(QWidget* parent) : blocks_(parent, static_cast<QVBoxLayout*>(parent->layout())) {}
 
     Row next(int margin) {
-        if (block_ == nullptr || count_ == ROWS_PER_BLOCK) {
-            block_ = new QWidget(parent_);
-            block_layout_ = new QVBoxLayout(block_);
-            block_layout_->setContentsMargins(0, 0, 0, 0);
-            block_layout_->setSpacing(0);
-            static_cast<QVBoxLayout*>(parent_->layout())->addWidget(block_);
-            count_ = 0;
-        }
+        QVBoxLayout* block = blocks_.next();
         auto* layout = new QVBoxLayout;
         layout->setContentsMargins(margin, margin, margin, margin);
         layout->setSpacing(0);
-        block_layout_->addLayout(layout);
-        ++count_;
-        return {block_, layout};
+        block->addLayout(layout);
+        return {blocks_.block(), layout};
     }
 
   private:
-    QWidget* parent_;
-    QWidget* block_ = nullptr;
-    QVBoxLayout* block_layout_ = nullptr;
-    int count_ = 0;
+    RowBlocks blocks_;
 };
 
 FieldBuilder::FieldBuilder(editing::FieldRegistry& registry, ChangeHook on_field_change,
@@ -210,6 +200,39 @@ FieldBuilder::FieldBuilder(editing::FieldRegistry& registry, ChangeHook on_field
     if (!on_field_edited_) {
         on_field_edited_ = [](const Path&) {};
     }
+}
+
+QWidget* FieldBuilder::category_page(const QString& title, const std::string& category,
+                                     const ConfigValue* value) {
+    // How a category's content is swapped, and why (profiled offscreen with perf):
+    //  - The new panel is built whole, without a parent, and replaces the old one in one
+    //    setWidget(). Rows added to a panel already on screen are shown one by one, and each
+    //    show makes Qt's repaint walk the new widget's siblings (subtractOpaqueSiblings).
+    //  - Its rows come in blocks of fifty (RowBlocks), so no widget has thousands of
+    //    siblings: with all rows direct children of one panel that walk made 5,000 fields cost
+    //    0.8 s, quadratic; in blocks it is linear.
+    //  - A row is a layout, not a widget (two or three widgets per field): Qt queues a layout
+    //    request per widget and scans that queue for each new one (compressEvent), so fewer
+    //    widgets also keeps that scan short.
+    //  Measured: 100 fields 7.7 ms, 1,000 fields 55 ms, 5,000 fields 340 ms.
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("categoryContent"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* heading = new HeadingLabel(title, 16, content);
+    heading->setObjectName(QStringLiteral("categoryTitle"));
+    heading->setContentsMargins(10, 5, 10, 15);
+    layout->addWidget(heading);
+    if (value != nullptr) {
+        if (value->is_table()) {
+            add_config_section(content, {category}, value->as_table(), 0);
+        } else {
+            add_field(content, {category}, *value, 0);
+        }
+    }
+    layout->addStretch(1);
+    return content;
 }
 
 void FieldBuilder::add_config_section(QWidget* parent, const Path& section_path,

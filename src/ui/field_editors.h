@@ -1,8 +1,8 @@
 #pragma once
 // One editor per value of a section, chosen by the value's kind and sized by its length.
 //
-// The builder adds rows to a container in blocks of `ROWS_PER_BLOCK` (see ui_support.h), so that
-// a category of thousands of fields shows in linear time.
+// The builder adds rows to a container in blocks (see row_blocks.h), so that a category of
+// thousands of fields shows in linear time.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +80,11 @@ class FieldBuilder {
     /// `on_field_edited` runs after each change of a field's holder (every keystroke).
     FieldBuilder(editing::FieldRegistry& registry, ChangeHook on_field_change,
                  ChangeHook on_field_edited = {});
+
+    /// The content panel of `category`: `title` as its heading, then the editors of `value` (the
+    /// category's value in the tree; nullptr shows the heading alone). Made without a parent.
+    [[nodiscard]] QWidget* category_page(const QString& title, const std::string& category,
+                                         const document::ConfigValue* value);
 
     /// Every value of `section_data`, in order; tables become indented groups.
     void add_config_section(QWidget* parent, const document::Path& section_path,

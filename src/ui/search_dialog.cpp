@@ -20,6 +20,7 @@
 #include "document/utf8_text.h"
 #include "ui/appearance.h"
 #include "ui/buttons.h"
+#include "ui/row_blocks.h"
 #include "ui/ui_support.h"
 
 namespace velmoro::ui {
@@ -182,20 +183,13 @@ void SearchDialog::perform_search() {
     results_label_->setText(QStringLiteral("找到 %1 个匹配项").arg(matches.size()));
 
     rows_ = new QWidget(results_);
-    auto* blocks = new QVBoxLayout(rows_);
-    blocks->setContentsMargins(0, 0, 0, 0);
-    blocks->setSpacing(0);
-    QWidget* block = nullptr;
-    QVBoxLayout* block_layout = nullptr;
-    for (std::size_t i = 0; i < matches.size(); ++i) {
-        if (i % ROWS_PER_BLOCK == 0) {
-            block = new QWidget(rows_);
-            block_layout = new QVBoxLayout(block);
-            block_layout->setContentsMargins(5, 3, 5, 3);
-            block_layout->setSpacing(6);
-            blocks->addWidget(block);
-        }
-        block_layout->addWidget(make_row(matches[i], block));
+    auto* blocks_layout = new QVBoxLayout(rows_);
+    blocks_layout->setContentsMargins(0, 0, 0, 0);
+    blocks_layout->setSpacing(0);
+    RowBlocks blocks(rows_, blocks_layout, QMargins(5, 3, 5, 3), 6);
+    for (const auto& match : matches) {
+        QVBoxLayout* block = blocks.next();
+        block->addWidget(make_row(match, blocks.block()));
     }
     results_layout_->insertWidget(1, rows_);
 }

@@ -13,12 +13,6 @@ inline QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-/// How many rows go into one plain container widget when a panel shows many of them. Qt's
-/// repaint of newly shown widgets walks each one's siblings, so thousands of rows under one
-/// parent show in quadratic time; blocks of fifty keep it linear (5,000 rows: 0.8 s flat,
-/// 0.27 s in blocks).
-inline constexpr int ROWS_PER_BLOCK = 50;
-
 /// Adds `widget` to `layout` with `margins` around it, held by a layout of its own. Margins set
 /// on a label itself do not always hold: with Qt 6.4 a label's first polish may set its
 /// contents margins back to none (measured: a label alone in a widget, the About and

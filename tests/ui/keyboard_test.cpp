@@ -112,9 +112,9 @@ TEST_F(KeyboardTest, CtrlFOpensTheSearchWithItsEntryReady) {
 TEST_F(KeyboardTest, ToolTipsNameTheShortcuts) {
     ConfigUI& window = open();
     const std::vector<std::pair<QString, QString>> tips = {
-        {QStringLiteral("保存配置"), QStringLiteral("保存配置 (Ctrl+S)")},
-        {QStringLiteral("重新加载"), QStringLiteral("重新加载 (F5)")},
-        {QStringLiteral("手动备份"), QStringLiteral("手动备份 (Ctrl+Shift+B)")},
+        {QStringLiteral("saveButton"), QStringLiteral("保存配置 (Ctrl+S)")},
+        {QStringLiteral("reloadButton"), QStringLiteral("重新加载 (F5)")},
+        {QStringLiteral("backupButton"), QStringLiteral("手动备份 (Ctrl+Shift+B)")},
     };
     for (const auto& [button, tip] : tips) {
         SCOPED_TRACE(button.toStdString());

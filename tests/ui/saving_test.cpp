@@ -76,7 +76,7 @@ TEST_F(SavingTest, EditedNumberReachesTheDiskAfterABackupOfTheHandWrittenFile) {
     ConfigUI& window = open(true);
     window.show_category("message");
     type_into("message.max_context_size", QStringLiteral("30"));
-    press(QStringLiteral("保存配置"));
+    press(QStringLiteral("saveButton"));
 
     EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"info:成功"});
     EXPECT_EQ(prompts_.asked[0].text, "配置已保存！");
@@ -114,7 +114,7 @@ TEST_F(SavingTest, TextThatDoesNotConvertIsNamedAndNothingIsWritten) {
         prompts_.asked.clear();
         window_->show_category(c.category);
         type_into(c.path, c.text);
-        press(QStringLiteral("保存配置"));
+        press(QStringLiteral("saveButton"));
         ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"error:格式错误"});
         EXPECT_EQ(prompts_.asked[0].text, c.error);
         EXPECT_EQ(read_config(), FIXTURE);
@@ -132,7 +132,7 @@ TEST_F(SavingTest, StopsAtTheFirstBadFieldKeepingTheChangesBeforeItInTheTree) {
     type_into("bot.alias_names", QStringLiteral("oops"));
     window.show_category("message");
     type_into("message.max_context_size", QStringLiteral("bad"));
-    press(QStringLiteral("保存配置"));
+    press(QStringLiteral("saveButton"));
     ASSERT_EQ(prompts_.asked.size(), 1U);
     EXPECT_EQ(prompts_.asked[0].text, "bot.alias_names 必须是有效的JSON格式！");
     EXPECT_EQ(window.config_data().find("bot")->as_table().find("qq")->as_integer(), 654321);
@@ -142,7 +142,7 @@ TEST_F(SavingTest, StopsAtTheFirstBadFieldKeepingTheChangesBeforeItInTheTree) {
     window.show_category("bot");  // rebuilt from the tree: qq 654321, the list as it was
     window.show_category("message");
     type_into("message.max_context_size", QStringLiteral("16"));
-    press(QStringLiteral("保存配置"));
+    press(QStringLiteral("saveButton"));
     EXPECT_EQ(prompts_.asked.back().text, "配置已保存！");
     const Table disk = on_disk();
     EXPECT_EQ(disk.find("bot")->as_table().find("qq")->as_integer(), 654321);
@@ -155,7 +155,7 @@ TEST_F(SavingTest, NothingToStoreWritesNothing) {
     type_into("extra.ratio", QStringLiteral("７"));  // 7 in a float field holding 7.0
     window.show_category("bot");
     type_into("bot.alias_names", QStringLiteral("[\n    \"小助\"\n]"));  // spacing only
-    press(QStringLiteral("保存配置"));
+    press(QStringLiteral("saveButton"));
     EXPECT_TRUE(prompts_.asked.empty());
     EXPECT_EQ(status(), "无更改，无需保存");
     EXPECT_EQ(read_config(), FIXTURE);
@@ -168,7 +168,7 @@ TEST_F(SavingTest, NumbersKeepTheirTypeAndKeysWithDotsAndDateTimesStayWhereTheyW
     type_into("extra.ratio", QStringLiteral("2"));
     type_into("extra.a.b", QStringLiteral("changed"));
     type_into("extra.when", QStringLiteral("2024-01-02 03:04:05+08:00"));
-    press(QStringLiteral("保存配置"));
+    press(QStringLiteral("saveButton"));
     ASSERT_EQ(prompts_.asked.back().text, "配置已保存！");
     const Table extra = on_disk().find("extra")->as_table();
     ASSERT_TRUE(extra.find("ratio")->is_float());
@@ -185,7 +185,7 @@ TEST_F(SavingTest, AnEditInACategoryNoLongerShownIsSaved) {
     window.show_category("bot");
     type_into("bot.nickname", QStringLiteral("新名字"));
     window.show_category("message");
-    press(QStringLiteral("保存配置"));
+    press(QStringLiteral("saveButton"));
     EXPECT_EQ(on_disk().find("bot")->as_table().find("nickname")->as_text(), "新名字");
 }
 
@@ -220,13 +220,13 @@ TEST_F(SavingTest, AFailedWriteIsTriedAgainByTheNextPressWithoutANewEdit) {
     type_into("message.max_context_size", QStringLiteral("31"));
     // A file where the backup directory should be: the backup fails, so the write is not tried.
     std::ofstream(root_ / "config" / "old") << "in the way";
-    press(QStringLiteral("保存配置"));
+    press(QStringLiteral("saveButton"));
     EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"error:错误"});
     EXPECT_EQ(prompts_.asked[0].text, "保存配置失败！");
     EXPECT_EQ(read_config(), FIXTURE);
 
     fs::remove(root_ / "config" / "old");
-    press(QStringLiteral("保存配置"));
+    press(QStringLiteral("saveButton"));
     EXPECT_EQ(prompts_.asked.back().text, "配置已保存！");
     EXPECT_EQ(on_disk().find("message")->as_table().find("max_context_size")->as_integer(), 31);
 }
@@ -290,14 +290,14 @@ TEST_F(SavingTest, ReloadShowsWhatAnotherProgramWroteAndForgetsOldFields) {
     changed.replace(changed.find("qq = 123456"), 11, "qq = 777777");
     write_config(changed);
 
-    press(QStringLiteral("重新加载"));
+    press(QStringLiteral("reloadButton"));
     EXPECT_TRUE(prompts_.asked.empty());
     EXPECT_EQ(status(), "配置已重新加载");
     EXPECT_EQ(qobject_cast<QLineEdit*>(editor("message.max_context_size"))->text().toStdString(),
               "99");
     // The bot fields of before the reload are gone: a save does not put the old qq back.
     type_into("message.emoji_chance", QStringLiteral("0.5"));
-    press(QStringLiteral("保存配置"));
+    press(QStringLiteral("saveButton"));
     EXPECT_EQ(on_disk().find("bot")->as_table().find("qq")->as_integer(), 777777);
 }
 
@@ -331,7 +331,7 @@ TEST_F(SavingTest, ReloadOfAMissingFileKeepsTheEditorAsItWas) {
     EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"error:错误"});
     EXPECT_EQ(prompts_.asked[0].text, "无法加载配置文件！");
     EXPECT_NE(editor("bot.nickname"), nullptr);
-    press(QStringLiteral("保存配置"));
+    press(QStringLiteral("saveButton"));
     EXPECT_EQ(status(), "无更改，无需保存");
     EXPECT_FALSE(fs::exists(config_path_));
 }
@@ -339,8 +339,8 @@ TEST_F(SavingTest, ReloadOfAMissingFileKeepsTheEditorAsItWas) {
 TEST_F(SavingTest, AFloatFieldHoldingNanWritesOnEverySaveYetClosingAsksNothing) {
     write_config("[inner]\nversion = \"1.0.0\"\n[mood]\nx = nan\n");
     ConfigUI& window = open(true);
-    press(QStringLiteral("保存配置"));
-    press(QStringLiteral("保存配置"));
+    press(QStringLiteral("saveButton"));
+    press(QStringLiteral("saveButton"));
     EXPECT_EQ(prompts_.titles(), (std::vector<std::string>{"info:成功", "info:成功"}));
     EXPECT_FALSE(backups().empty());
     EXPECT_TRUE(window.on_closing());

@@ -140,7 +140,7 @@ class TextFidelityTest : public UiFixture, public ::testing::WithParamInterface<
     }
 
     void press_save() {
-        QTest::mouseClick(window_->toolbar_button(QStringLiteral("保存配置")), Qt::LeftButton);
+        QTest::mouseClick(window_->toolbar_button(QStringLiteral("saveButton")), Qt::LeftButton);
     }
 
     /// Types `keys` where a user would put the cursor: at the end of a text, before the

@@ -1,31 +1,22 @@
 // The main window's frame, the category list and the field editors, on one configuration that
 // shows every kind of value.
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 
 #include "catalog/catalog.h"
-#include "ui/about_dialog.h"
 #include "ui/appearance.h"
 #include "ui/buttons.h"
 #include "ui/category_panel.h"
 #include "ui/field_editors.h"
 #include "ui/import_export_menu.h"
-#include "ui/prompts.h"
 #include "ui/scrollable_text_frame.h"
-#include "ui/startup.h"
-#include "ui/translation.h"
 #include "ui_fixture.h"
-
-#include "../store/hostile_files.h"
 
 namespace velmoro::ui::testing {
 
@@ -147,16 +138,23 @@ TEST_F(WindowTest, OpensOnTheFirstCategoryWithEveryOtherSectionListedInFileOrder
 
 TEST_F(WindowTest, ToolbarHoldsEveryControlInOrderWithItsWidth) {
     ConfigUI& window = open(true);
-    const std::vector<std::pair<QString, int>> expected = {
-        {QStringLiteral("保存配置"), 100},  {QStringLiteral("重新加载"), 100},
-        {QStringLiteral("手动备份"), 100},  {QStringLiteral("查看备份"), 100},
-        {QStringLiteral("导入/导出"), 100}, {QStringLiteral("关于"), 80}};
+    struct Control {
+        const char* name;
+        const char* text;
+        int width;
+    };
+    const Control expected[] = {
+        {"saveButton", "保存配置", 100},          {"reloadButton", "重新加载", 100},
+        {"backupButton", "手动备份", 100},        {"backupsButton", "查看备份", 100},
+        {"importExportButton", "导入/导出", 100}, {"aboutButton", "关于", 80}};
     int previous_x = -1;
-    for (const auto& [text, width] : expected) {
-        QPushButton* button = window.toolbar_button(text);
-        ASSERT_NE(button, nullptr) << text.toStdString();
-        EXPECT_EQ(button->width(), width) << text.toStdString();
-        EXPECT_GT(button->x(), previous_x) << text.toStdString();
+    for (const Control& control : expected) {
+        SCOPED_TRACE(control.name);
+        QPushButton* button = window.toolbar_button(QString::fromUtf8(control.name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text().toStdString(), control.text);
+        EXPECT_EQ(button->width(), control.width);
+        EXPECT_GT(button->x(), previous_x);
         previous_x = button->x();
     }
     EXPECT_EQ(window.auto_save_box()->text().toStdString(), "自动保存");
@@ -399,39 +397,6 @@ TEST_F(WindowTest, MultiLineHolderFollowsTextPutInWithoutAKey) {
     EXPECT_EQ(window.config_vars().find({"extra", "five"})->holder->text, "[9]");
 }
 
-TEST(ScrollableTextFrameTest, LineBreaksKeepTheirSpellingWhereverTheUserEdits) {
-    struct Case {
-        const char* name;
-        QString text;
-        int position;  // where the cursor stands in the box
-        Qt::Key key;
-        QString expected;
-    };
-    const QString mixed = QStringLiteral("a\r\n\u2029b");
-    const std::vector<Case> cases = {
-        {"backspace after the first break", mixed, 2, Qt::Key_Backspace,
-         QStringLiteral("a\u2029b")},
-        {"delete before the second break", mixed, 2, Qt::Key_Delete, QStringLiteral("a\r\nb")},
-        {"a new break before an old one", QStringLiteral("a\rb"), 1, Qt::Key_Return,
-         QStringLiteral("a\n\rb")},
-        {"a new break after an old one", QStringLiteral("a\rb"), 2, Qt::Key_Return,
-         QStringLiteral("a\r\nb")},
-        {"joining two lines", QStringLiteral("a\r\nb\rc"), 2, Qt::Key_Backspace,
-         QStringLiteral("ab\rc")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScrollableTextFrame frame(c.text);
-        EXPECT_EQ(frame.get(), c.text);
-        QTextCursor cursor = frame.text_box()->textCursor();
-        cursor.setPosition(c.position);
-        frame.text_box()->setTextCursor(cursor);
-        QTest::keyClick(frame.text_box(), c.key);
-        EXPECT_EQ(frame.get(), c.expected);
-        EXPECT_EQ(frame.text_var()->text, c.expected.toStdString());
-    }
-}
-
 TEST_F(WindowTest, PlacesDialogsCentredOverTheWindowAndModal) {
     ConfigUI& window = open(true);
     window.move(37, 51);
@@ -445,68 +410,6 @@ TEST_F(WindowTest, PlacesDialogsCentredOverTheWindowAndModal) {
     EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
     EXPECT_TRUE(dialog->isVisible());
     dialog->close();
-}
-
-TEST(InfoMarkTest, TipOpensBesideTheMarkAndGoesWithIt) {
-    auto mark = std::make_unique<InfoMark>(QStringLiteral("说明"));
-    mark->show();
-    QPointer<QWidget> tip = show_tooltip(QStringLiteral("说明"), mark.get());
-    ASSERT_TRUE(tip);
-    EXPECT_TRUE(tip->isWindow());
-    EXPECT_EQ(tip->pos(), mark->mapToGlobal(mark->contentsRect().topLeft()) + QPoint(25, 25));
-    mark.reset();
-    EXPECT_TRUE(tip.isNull());
-}
-
-TEST(InfoMarkTest, TipKeepsAShortTextOnOneLineAndWrapsALongOneAt300Pixels) {
-    InfoMark mark(QStringLiteral("说明"));
-    mark.show();
-    struct Case {
-        QString text;
-        int lines;
-    };
-    const QString long_text = QString(QStringLiteral("机器人的昵称与别名")).repeated(8);
-    for (const Case& c : std::vector<Case>{
-             {QStringLiteral("机器人的QQ号码"), 1}, {QStringLiteral("说明"), 1}, {long_text, 3}}) {
-        SCOPED_TRACE(c.text.toStdString());
-        auto* tip = static_cast<QLabel*>(show_tooltip(c.text, &mark));
-        const QFontMetrics metrics(tip->font());
-        const int text_width = tip->contentsRect().width() - 2 * tip->margin();
-        if (c.lines == 1) {
-            EXPECT_GE(text_width, metrics.horizontalAdvance(c.text));
-            EXPECT_LT(tip->height() - 2 * tip->margin(), 2 * metrics.lineSpacing());
-        } else {
-            EXPECT_EQ(text_width, 300);
-            EXPECT_GE(tip->height(), c.lines * metrics.lineSpacing());
-        }
-        delete tip;
-    }
-}
-
-TEST(DialogLayoutTest, HeadingsStandTwentyPixelsBelowTheTop) {
-    // The tops of the headings, and of what follows them, where the dialogs put them.
-    auto text_area = [](QDialog& dialog, const QString& text) {
-        dialog.show();
-        QApplication::processEvents();
-        for (auto* label : dialog.findChildren<QLabel*>()) {
-            if (label->text() == text) {
-                return QRect(label->mapTo(&dialog, label->contentsRect().topLeft()),
-                             label->contentsRect().size());
-            }
-        }
-        return QRect();
-    };
-    AboutDialog about;
-    const QRect heading = text_area(about, QStringLiteral("Velmoro配置修改器"));
-    EXPECT_EQ(heading.top(), 20);
-    // 10 below the heading, and 5 above the lines under it.
-    EXPECT_EQ(text_area(about, QStringLiteral("用于修改Velmoro-Core的配置文件\n配置文件路径: "
-                                              "config/bot_config.toml"))
-                  .top(),
-              heading.bottom() + 1 + 10 + 5);
-
-    ImportExportMenu menu;
-    EXPECT_EQ(text_area(menu, QStringLiteral("配置导入导出")).top(), 20);
 }
 
 class DeepGroupTest : public UiFixture {};
@@ -534,91 +437,16 @@ TEST_F(DeepGroupTest, CaptionsFourLevelsDeepLineUpWithTheirEditors) {
     }
 }
 
-class BlankStartTest : public UiFixture {};
-
-TEST_F(BlankStartTest, MissingFileShowsTheErrorOnceAndOpensOnTheBlankTreeWritingNothing) {
-    ConfigUI& window = open();
-    ASSERT_EQ(prompts_.asked.size(), 1U);
-    EXPECT_EQ(prompts_.asked[0].kind, "error");
-    EXPECT_EQ(prompts_.asked[0].title, "错误");
-    EXPECT_EQ(prompts_.asked[0].text, "无法加载配置文件！将创建空白配置文件。");
-    EXPECT_EQ(prompts_.asked[0].details, config_path_.string() + ": 文件不存在");
-    EXPECT_TRUE(window.category_panel()->buttons().empty());
-    EXPECT_FALSE(window.active_category().has_value());
-    EXPECT_EQ(window.config_data().find("inner")->as_table().find("version")->as_text(), "1.0.0");
-    EXPECT_FALSE(fs::exists(config_path_));
-    EXPECT_FALSE(fs::exists(root_ / "config" / "old"));
-}
-
-// Whatever stands where the configuration should be, the window opens: on the file when it
-// loads, on the blank tree after the one error box otherwise, without hanging and without
-// writing anything.
-TEST_F(BlankStartTest, HostileFilesOpenTheWindowAndWriteNothing) {
-    ::alarm(120);  // a start-up that blocks ends the test here instead of hanging the run
-    for (const store::test_support::HostileFile& row : store::test_support::hostile_files()) {
-        SCOPED_TRACE(row.name);
-        window_.reset();
-        prompts_.asked.clear();
-        std::error_code ignored;
-        fs::remove_all(config_path_, ignored);
-        row.make(config_path_);
-        const auto before = store::test_support::listing(root_);
-        {
-            const store::test_support::UnprivilegedUser nobody;
-            ::testing::internal::CaptureStdout();
-            open();
-            (void)::testing::internal::GetCapturedStdout();
-        }
-        if (row.settings) {
-            EXPECT_TRUE(prompts_.asked.empty());
-            EXPECT_FALSE(window_->category_panel()->buttons().empty());
-        } else {
-            ASSERT_EQ(prompts_.asked.size(), 1U);
-            EXPECT_EQ(prompts_.asked[0].title, "错误");
-            EXPECT_EQ(prompts_.asked[0].text, "无法加载配置文件！将创建空白配置文件。");
-            EXPECT_THAT(prompts_.asked[0].details, ::testing::StartsWith(config_path_.string()));
-            EXPECT_THAT(
-                prompts_.asked[0].details,
-                ::testing::HasSubstr(row.reason.empty() ? "文件中没有任何设置" : row.reason));
-            EXPECT_TRUE(window_->category_panel()->buttons().empty());
-        }
-        EXPECT_EQ(store::test_support::listing(root_), before);
-    }
-    ::alarm(0);
-}
-
-TEST_F(BlankStartTest, EmptyDocumentIsTreatedLikeAMissingFile) {
-    write_config("# nothing here\n");
-    ConfigUI& window = open();
-    ASSERT_EQ(prompts_.asked.size(), 1U);
-    EXPECT_TRUE(window.category_panel()->buttons().empty());
-    EXPECT_EQ(read_config(), "# nothing here\n");
-}
-
-TEST_F(BlankStartTest, AFailureWhileBuildingTheWindowEndsTheRunWithAConsoleLineAndABox) {
-    for (const int failing : {1, 2}) {  // 2: the last box fails as well, and that is ignored
-        SCOPED_TRACE(failing);
-        prompts_.asked.clear();
-        prompts_.failing_error_boxes = failing;
-        ::testing::internal::CaptureStdout();
-        EXPECT_NE(run_editor(config_path_, prompts_), 0);
-        const std::string console = ::testing::internal::GetCapturedStdout();
-        EXPECT_NE(console.find("程序发生错误: the box could not be shown\n"), std::string::npos);
-        ASSERT_EQ(prompts_.titles(), (std::vector<std::string>{"error:错误", "error:程序错误"}));
-        EXPECT_EQ(prompts_.asked[1].text, "程序运行时发生错误:\nthe box could not be shown");
-    }
-}
-
 TEST_F(WindowTest, AFailureInsideAHandlerIsReportedAndTheWindowGoesOn) {
     ConfigUI& window = open(true);
     std::ofstream(root_ / "config" / "old") << "a file where the backups would go";
     ::testing::internal::CaptureStderr();
-    QTest::mouseClick(window.toolbar_button(QStringLiteral("查看备份")), Qt::LeftButton);
+    QTest::mouseClick(window.toolbar_button(QStringLiteral("backupsButton")), Qt::LeftButton);
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("查看备份: "), std::string::npos) << errors;
     EXPECT_TRUE(prompts_.asked.empty());
 
-    QTest::mouseClick(window.toolbar_button(QStringLiteral("保存配置")), Qt::LeftButton);
+    QTest::mouseClick(window.toolbar_button(QStringLiteral("saveButton")), Qt::LeftButton);
     EXPECT_EQ(status(), "无更改，无需保存");
 }
 
@@ -631,8 +459,8 @@ TEST_F(WindowTest, ClickingAControlLeavesTheKeyboardFocusWhereItWas) {
         QWidget* control;
     };
     const std::vector<Case> cases = {
-        {"保存配置", window.toolbar_button(QStringLiteral("保存配置"))},
-        {"关于", window.toolbar_button(QStringLiteral("关于"))},
+        {"保存配置", window.toolbar_button(QStringLiteral("saveButton"))},
+        {"关于", window.toolbar_button(QStringLiteral("aboutButton"))},
         {"自动保存", window.auto_save_box()},
         {"category", window.category_panel()->buttons().back().second},
         {"search", window.category_panel()->search_button()},
@@ -668,7 +496,7 @@ TEST_F(WindowTest, WithAutoSaveOnTheSaveButtonSavesWhatWasJustTyped) {
     nickname->setFocus();
     nickname->selectAll();
     QTest::keyClicks(nickname, QStringLiteral("abc"));
-    QTest::mouseClick(window.toolbar_button(QStringLiteral("保存配置")), Qt::LeftButton);
+    QTest::mouseClick(window.toolbar_button(QStringLiteral("saveButton")), Qt::LeftButton);
     ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"info:成功"});
     EXPECT_EQ(prompts_.asked[0].text, "配置已保存！");
     EXPECT_TRUE(nickname->hasFocus());
@@ -697,31 +525,6 @@ TEST_F(WindowTest, TabTypesATabInAMultiLineBoxAndCtrlTabLeavesIt) {
     entry->setFocus();
     QTest::keyClick(entry, Qt::Key_Tab);
     EXPECT_FALSE(entry->hasFocus());
-}
-
-TEST(QtTranslationTest, AQuestionsButtonsReadChinese) {
-    EXPECT_FALSE(install_qt_chinese(*qApp, QStringLiteral("/nonexistent")));
-    ASSERT_TRUE(install_qt_chinese(*qApp)) << "qt6-translations-l10n is not installed";
-    std::vector<std::string> texts;
-    QTimer::singleShot(0, [&texts] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        for (auto* button : box->buttons()) {
-            // Without the accelerator mark, which a translation may put as "(&Y)".
-            QString text = button->text();
-            text.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
-            texts.push_back(text.toStdString());
-        }
-        box->reject();
-    });
-    QtPrompts prompts;
-    EXPECT_EQ(prompts.ask_yes_no_cancel(nullptr, QStringLiteral("未保存的更改"),
-                                        QStringLiteral("有未保存的更改，是否保存？"), true),
-              Answer::Cancel);
-    std::sort(texts.begin(), texts.end());
-    std::vector<std::string> expected = {"是", "否", "取消"};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(texts, expected);
 }
 
 }  // namespace

@@ -1,0 +1,196 @@
+#include "ui/file_operations.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QPushButton>
+#include <iostream>
+#include <utility>
+#include <vector>
+
+#include "editing/editing_session.h"
+#include "ui/backup_browser.h"
+#include "ui/config_ui.h"
+#include "ui/guard.h"
+#include "ui/import_export_menu.h"
+#include "ui/outside_changes.h"
+#include "ui/prompts.h"
+#include "ui/ui_support.h"
+
+namespace velmoro::ui {
+
+FileOperations::FileOperations(ConfigUI& window, editing::EditingSession& session, Prompts& prompts,
+                               OutsideChanges& outside_changes)
+    : window_(window), session_(session), prompts_(prompts), outside_changes_(outside_changes) {}
+
+QWidget* FileOperations::box_parent() {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr ? modal : &window_;
+}
+
+bool FileOperations::backup_config() {
+    const editing::BackupResult backup = session_.backup();
+    switch (backup.outcome) {
+        case editing::BackupResult::Outcome::NoFile:
+            prompts_.show_error(box_parent(), QStringLiteral("错误"),
+                                QStringLiteral("配置文件不存在！"));
+            return false;
+        case editing::BackupResult::Outcome::Failed:
+            prompts_.show_error(box_parent(), QStringLiteral("备份失败"),
+                                QStringLiteral("备份配置文件失败: %1").arg(qs(backup.reason)));
+            return false;
+        case editing::BackupResult::Outcome::Made:
+            break;
+    }
+    prompts_.show_info(box_parent(), QStringLiteral("成功"),
+                       QStringLiteral("配置已备份到:\n%1").arg(qs(backup.path.string())));
+    window_.set_status(
+        QStringLiteral("手动备份已创建: %1").arg(qs(backup.path.filename().string())));
+    return true;
+}
+
+void FileOperations::view_backups() {
+    editing::Result<std::vector<editing::BackupFile>> found = session_.backups();
+    if (!found) {
+        std::cerr << "查看备份: " << found.reason() << std::endl;
+        return;
+    }
+    std::vector<editing::BackupFile> backups = std::move(found).value();
+    if (backups.empty()) {
+        prompts_.show_info(box_parent(), QStringLiteral("提示"), QStringLiteral("未找到备份文件"));
+        return;
+    }
+    auto* dialog = new BackupBrowser(
+        std::move(backups),
+        [this](const std::filesystem::path& path) {
+            guard("restore_backup", [&] { restore_backup(path); });
+        },
+        [this](const std::filesystem::path& path) { return qs(session_.compare_with(path)); },
+        &window_);
+    // Taller than the list alone needs: the comparison panel sits under it.
+    window_.place_dialog(dialog, 600, 560);
+}
+
+bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
+    if (!editing::EditingSession::backup_exists(backup_path)) {
+        prompts_.show_error(box_parent(), QStringLiteral("错误"),
+                            QStringLiteral("备份文件不存在！"));
+        return false;
+    }
+    const QString question =
+        QStringLiteral("确定要从以下备份文件恢复配置吗？\n%1\n\n这将覆盖当前的配置！")
+            .arg(qs(backup_path.filename().string()));
+    const QString changes = qs(session_.compare_with(backup_path));
+    if (prompts_.ask_yes_no(box_parent(), QStringLiteral("确认"), question, true, changes) !=
+        Answer::Yes) {
+        return false;
+    }
+    backup_config();  // its own boxes tell how it went; the restore goes on either way
+    const editing::Result<editing::Done> restored = session_.restore(backup_path);
+    if (!restored) {
+        prompts_.show_error(box_parent(), QStringLiteral("恢复失败"),
+                            QStringLiteral("恢复配置失败: %1").arg(qs(restored.reason())));
+        return false;
+    }
+    outside_changes_.refresh();
+    prompts_.show_info(box_parent(), QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"));
+    window_.reload_config();
+    return true;
+}
+
+namespace {
+
+const QList<FileType>& toml_file_types() {
+    static const QList<FileType> types = {{QStringLiteral("TOML 文件"), QStringLiteral("*.toml")},
+                                          {QStringLiteral("所有文件"), QStringLiteral("*.*")}};
+    return types;
+}
+
+std::filesystem::path local_path(const QString& chosen) {
+    return std::filesystem::path(chosen.toStdU16String());
+}
+
+}  // namespace
+
+void FileOperations::show_import_export_menu() {
+    auto* menu = new ImportExportMenu(&window_);
+    QObject::connect(menu->export_button(), &QPushButton::clicked, menu,
+                     [this, menu] { guard("export_config", [&] { export_config(menu); }); });
+    QObject::connect(menu->import_button(), &QPushButton::clicked, menu,
+                     [this, menu] { guard("import_config", [&] { import_config(menu); }); });
+    window_.place_dialog(menu, 300, 200);
+}
+
+std::optional<bool> FileOperations::export_config(QDialog* parent_window) {
+    QWidget* parent = parent_window != nullptr ? parent_window : static_cast<QWidget*>(&window_);
+    if (!window_.save_config(false)) {
+        if (prompts_.ask_yes_no(parent, QStringLiteral("警告"),
+                                QStringLiteral("当前配置存在错误，是否仍要导出？"),
+                                true) != Answer::Yes) {
+            return std::nullopt;
+        }
+    }
+    const QString proposed =
+        QStringLiteral("bot_config_export_%1.toml")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    const QString chosen = prompts_.save_file_name(parent, QStringLiteral("导出配置"), proposed,
+                                                   toml_file_types(), QStringLiteral(".toml"));
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    const editing::Result<editing::Done> copied = session_.export_to(local_path(chosen));
+    if (!copied) {
+        prompts_.show_error(parent, QStringLiteral("导出失败"),
+                            QStringLiteral("导出配置失败: %1").arg(qs(copied.reason())));
+        return false;
+    }
+    prompts_.show_info(parent, QStringLiteral("成功"),
+                       QStringLiteral("配置已导出到:\n%1").arg(chosen));
+    window_.set_status(QStringLiteral("配置已导出到: %1").arg(chosen));
+    if (parent_window != nullptr) {
+        parent_window->close();
+    }
+    return true;
+}
+
+std::optional<bool> FileOperations::import_config(QDialog* parent_window) {
+    QWidget* parent = parent_window != nullptr ? parent_window : static_cast<QWidget*>(&window_);
+    if (!window_.check_unsaved_changes()) {
+        return std::nullopt;
+    }
+    const QString chosen =
+        prompts_.open_file_name(parent, QStringLiteral("导入配置"), toml_file_types());
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto refuse = [&](const std::string& reason) {
+        prompts_.show_error(parent, QStringLiteral("导入失败"),
+                            QStringLiteral("导入配置失败: %1").arg(qs(reason)));
+        return false;
+    };
+    const std::filesystem::path source = local_path(chosen);
+    const editing::Result<editing::Done> importable = editing::EditingSession::check_import(source);
+    if (!importable) {
+        return refuse(importable.reason());
+    }
+    const QString question =
+        QStringLiteral("确定要导入此配置文件吗？\n%1\n\n这将替换当前的配置！").arg(chosen);
+    if (prompts_.ask_yes_no(parent, QStringLiteral("确认导入"), question, true) != Answer::Yes) {
+        return std::nullopt;
+    }
+    backup_config();  // its own boxes tell how it went; the import goes on either way
+    const editing::Result<editing::Done> copied = session_.import_from(source);
+    if (!copied) {
+        return refuse(copied.reason());
+    }
+    outside_changes_.refresh();
+    prompts_.show_info(parent, QStringLiteral("成功"),
+                       QStringLiteral("配置已导入，请重新加载以应用更改"));
+    window_.reload_config();
+    if (parent_window != nullptr) {
+        parent_window->close();
+    }
+    return true;
+}
+
+}  // namespace velmoro::ui

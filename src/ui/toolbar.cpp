@@ -1,0 +1,56 @@
+#include "ui/toolbar.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <utility>
+
+#include "ui/buttons.h"
+#include "ui/guard.h"
+#include "ui/shortcuts.h"
+
+namespace velmoro::ui {
+
+Toolbar::Toolbar(QWidget* parent) : QWidget(parent), layout_(new QHBoxLayout(this)) {
+    setObjectName(QStringLiteral("toolbar"));
+    setFixedHeight(40 + 2 * 5);
+    layout_->setContentsMargins(5, 5, 5, 5);
+    layout_->setSpacing(0);
+}
+
+QPushButton* Toolbar::add_button(const QString& object_name, const QString& text, int width,
+                                 std::function<void()> action, const QKeySequence& keys) {
+    auto* button = new AccentButton(text, this);
+    button->setObjectName(object_name);
+    button->setFixedSize(width, 30);
+    if (!keys.isEmpty()) {
+        give_shortcut(button, keys);
+    }
+    layout_->addSpacing(5);
+    layout_->addWidget(button);
+    layout_->addSpacing(5);
+    connect(button, &QPushButton::clicked, this, [text, action = std::move(action)] {
+        guard(text.toStdString().c_str(), [&] { action(); });
+    });
+    return button;
+}
+
+QCheckBox* Toolbar::add_check_box(const QString& object_name, const QString& text) {
+    auto* box = new QCheckBox(text, this);
+    box->setObjectName(object_name);
+    box->setAccessibleName(text);
+    keep_focus_on_click(box);
+    layout_->addSpacing(15);
+    layout_->addWidget(box);
+    layout_->addSpacing(15);
+    return box;
+}
+
+void Toolbar::add_stretch() {
+    layout_->addStretch(1);
+}
+
+QPushButton* Toolbar::button(const QString& object_name) const {
+    return findChild<QPushButton*>(object_name, Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace velmoro::ui

@@ -1,0 +1,34 @@
+#pragma once
+// The row of controls across the top of the main window.
+
+#include <QKeySequence>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QHBoxLayout;
+class QPushButton;
+
+namespace velmoro::ui {
+
+class Toolbar : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Toolbar(QWidget* parent = nullptr);
+
+    /// Adds a button `width` wide with 5 pixels on each side. `action` runs inside a guard
+    /// named by the button's text; `keys`, when given, press it too. Found by `object_name`.
+    QPushButton* add_button(const QString& object_name, const QString& text, int width,
+                            std::function<void()> action, const QKeySequence& keys = {});
+    /// Adds a check box with 15 pixels on each side.
+    QCheckBox* add_check_box(const QString& object_name, const QString& text);
+    void add_stretch();
+
+    /// The button of that object name; nullptr when there is none.
+    [[nodiscard]] QPushButton* button(const QString& object_name) const;
+
+  private:
+    QHBoxLayout* layout_;
+};
+
+}  // namespace velmoro::ui
