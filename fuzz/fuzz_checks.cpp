@@ -57,10 +57,10 @@ std::optional<std::string> check_list_text_round_trip(std::string_view bytes) {
     (void)snapshot_text(*value);
     (void)display_text(*value);
     const std::string text = list_text(*value);
-    std::string error;
+    document::ListTextError error;
     const std::optional<ConfigValue> read_back = parse_list_text(text, &error);
     if (!read_back) {
-        return "the list text of the value is refused (" + error + "):\n" + text;
+        return "the list text of the value is refused (" + error.description() + "):\n" + text;
     }
     if (!identical(*read_back, *value)) {
         return "the list text of the value reads back differently:\n" + text;

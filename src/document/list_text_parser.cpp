@@ -7,7 +7,8 @@
 // recursing, so that no input can exhaust the call stack.
 //
 //     parse_list_text("[1, 2.5, 1979-05-27]")  // list of integer 1, float 2.5, a local date
-//     parse_list_text("[1,]", &error)          // nothing; error: "expected a value at 3"
+//     parse_list_text("[1,]", &error)          // nothing; error.description():
+//                                              // "expected a value at 3"
 
 #include <charconv>
 #include <cstddef>
@@ -97,6 +98,11 @@ double out_of_range_value(std::string_view digits, bool negative) {
     return negative ? -value : value;
 }
 
+struct Failure {
+    ListTextProblem problem = ListTextProblem::ExpectedValue;
+    std::size_t byte_offset = 0;
+};
+
 /// An array or object being read, with the key of the member whose value comes next.
 struct Frame {
     bool is_object = false;
@@ -122,12 +128,21 @@ class ListTextParser {
         }
         skip_space();
         if (pos_ != text_.size()) {
-            return fail("unexpected text after the value");
+            return fail(ListTextProblem::TextAfterValue);
         }
         return result;
     }
 
-    [[nodiscard]] const std::string& error() const { return error_; }
+    /// Where and why the text stopped being readable; only after `parse` gave nothing.
+    [[nodiscard]] ListTextError error() const {
+        const auto [problem, byte_offset] = failure_.value_or(Failure{});
+        const TextPosition position = text_position(text_, byte_offset);
+        return ListTextError{.problem = problem,
+                             .offset = code_point_count(text_.substr(0, byte_offset)),
+                             .line = position.line,
+                             .column = position.column,
+                             .at_end = byte_offset >= text_.size()};
+    }
 
   private:
     std::optional<ConfigValue> parse_document() {
@@ -137,7 +152,7 @@ class ListTextParser {
             std::optional<ConfigValue> value;
             if (at('[') || at('{')) {
                 if (stack.size() >= max_containers_) {
-                    return fail("nested deeper than " + std::to_string(MAX_NESTING) + " levels");
+                    return fail(ListTextProblem::TooDeep);
                 }
                 const bool is_object = at('{');
                 ++pos_;
@@ -187,7 +202,8 @@ class ListTextParser {
                     stack.pop_back();
                     continue;
                 }
-                return fail(top.is_object ? "expected ',' or '}'" : "expected ',' or ']'");
+                return fail(top.is_object ? ListTextProblem::ExpectedCommaOrBrace
+                                          : ListTextProblem::ExpectedCommaOrBracket);
             }
         }
     }
@@ -195,7 +211,7 @@ class ListTextParser {
     /// `"key"` and the ':' after it, with the space around them.
     bool read_member_key(std::string& key) {
         if (!at('"')) {
-            fail("expected a key in double quotes");
+            fail(ListTextProblem::ExpectedKey);
             return false;
         }
         std::optional<std::string> text = read_string();
@@ -205,7 +221,7 @@ class ListTextParser {
         key = std::move(*text);
         skip_space();
         if (!at(':')) {
-            fail("expected ':' after the key");
+            fail(ListTextProblem::ExpectedColon);
             return false;
         }
         ++pos_;
@@ -215,7 +231,7 @@ class ListTextParser {
 
     std::optional<ConfigValue> parse_scalar() {
         if (pos_ >= text_.size()) {
-            return fail("expected a value");
+            return fail(ListTextProblem::ExpectedValue);
         }
         const char c = text_[pos_];
         if (c == '"') {
@@ -242,18 +258,18 @@ class ListTextParser {
                 return word("Infinity", ConfigValue(std::numeric_limits<double>::infinity()));
             case 'n':
                 if (text_.substr(pos_, 4) == "null") {
-                    return fail("null has no place in the settings file");
+                    return fail(ListTextProblem::Null);
                 }
                 break;
             default:
                 break;
         }
-        return fail("expected a value");
+        return fail(ListTextProblem::ExpectedValue);
     }
 
     std::optional<ConfigValue> word(std::string_view spelling, ConfigValue value) {
         if (text_.substr(pos_, spelling.size()) != spelling) {
-            return fail("expected a value");
+            return fail(ListTextProblem::ExpectedValue);
         }
         pos_ += spelling.size();
         return value;
@@ -293,7 +309,7 @@ class ListTextParser {
         }
         std::optional<DateTime> datetime = DateTime::parse(text_.substr(start, pos_ - start));
         if (!datetime) {
-            return fail_at(start, "not a valid date or time");
+            return fail_at(start, ListTextProblem::InvalidDateTime);
         }
         return ConfigValue(std::move(*datetime));
     }
@@ -310,13 +326,13 @@ class ListTextParser {
         } else if (pos_ < text_.size() && is_digit(text_[pos_])) {
             skip_digits();
         } else {
-            return fail("expected a digit");
+            return fail(ListTextProblem::ExpectedDigit);
         }
         bool is_float = false;
         if (at('.')) {
             ++pos_;
             if (!(pos_ < text_.size() && is_digit(text_[pos_]))) {
-                return fail("expected a digit after '.'");
+                return fail(ListTextProblem::ExpectedDigitAfterPoint);
             }
             skip_digits();
             is_float = true;
@@ -327,7 +343,7 @@ class ListTextParser {
                 ++pos_;
             }
             if (!(pos_ < text_.size() && is_digit(text_[pos_]))) {
-                return fail("expected a digit in the exponent");
+                return fail(ListTextProblem::ExpectedExponentDigit);
             }
             skip_digits();
             is_float = true;
@@ -338,7 +354,7 @@ class ListTextParser {
             std::int64_t integer = 0;
             auto [end, ec] = std::from_chars(first, last, integer);
             if (ec != std::errc() || end != last) {
-                return fail_at(start, "integer out of the 64-bit range");
+                return fail_at(start, ListTextProblem::IntegerOutOfRange);
             }
             return ConfigValue(integer);
         }
@@ -347,7 +363,7 @@ class ListTextParser {
         if (ec == std::errc::result_out_of_range) {
             number = out_of_range_value(text_.substr(digits_start, pos_ - digits_start), negative);
         } else if (ec != std::errc() || end != last) {
-            return fail_at(start, "not a number");
+            return fail_at(start, ListTextProblem::NotANumber);
         }
         return ConfigValue(number);
     }
@@ -365,7 +381,7 @@ class ListTextParser {
         std::size_t run = pos_;  // start of the plain bytes not yet copied
         while (true) {
             if (pos_ >= text_.size()) {
-                fail("unterminated string");
+                fail(ListTextProblem::UnterminatedString);
                 return std::nullopt;
             }
             const auto c = static_cast<unsigned char>(text_[pos_]);
@@ -375,7 +391,7 @@ class ListTextParser {
                 return out;
             }
             if (c < 0x20) {
-                fail("control character in a string");
+                fail(ListTextProblem::ControlCharacter);
                 return std::nullopt;
             }
             if (c < 0x80 && c != '\\') {
@@ -385,7 +401,7 @@ class ListTextParser {
             if (c >= 0x80) {
                 const std::size_t length = utf8_sequence_length(text_, pos_);
                 if (length == 0) {
-                    fail("invalid UTF-8");
+                    fail(ListTextProblem::InvalidUtf8);
                     return std::nullopt;
                 }
                 pos_ += length;
@@ -404,7 +420,7 @@ class ListTextParser {
         const std::size_t start = pos_;
         ++pos_;
         if (pos_ >= text_.size()) {
-            fail("unterminated string");
+            fail(ListTextProblem::UnterminatedString);
             return false;
         }
         const char c = text_[pos_++];
@@ -432,17 +448,17 @@ class ListTextParser {
             case 'u':
                 break;
             default:
-                fail_at(start, "invalid escape");
+                fail_at(start, ListTextProblem::InvalidEscape);
                 return false;
         }
         std::optional<std::uint32_t> unit = read_hex4();
         if (!unit) {
-            fail_at(start, "invalid \\u escape");
+            fail_at(start, ListTextProblem::InvalidUnicodeEscape);
             return false;
         }
         std::uint32_t code_point = *unit;
         if (code_point >= 0xDC00 && code_point <= 0xDFFF) {
-            fail_at(start, "lone surrogate escape");
+            fail_at(start, ListTextProblem::LoneSurrogate);
             return false;
         }
         if (code_point >= 0xD800 && code_point <= 0xDBFF) {
@@ -452,7 +468,7 @@ class ListTextParser {
                 low = read_hex4();
             }
             if (!low || *low < 0xDC00 || *low > 0xDFFF) {
-                fail_at(start, "lone surrogate escape");
+                fail_at(start, ListTextProblem::LoneSurrogate);
                 return false;
             }
             code_point = 0x10000 + ((code_point - 0xD800) << 10) + (*low - 0xDC00);
@@ -485,14 +501,12 @@ class ListTextParser {
         }
     }
 
-    std::nullopt_t fail(std::string_view what) { return fail_at(pos_, what); }
+    std::nullopt_t fail(ListTextProblem problem) { return fail_at(pos_, problem); }
 
-    /// Records the first failure, placed by character (not byte) so that it matches what the
-    /// user sees in the text box.
-    std::nullopt_t fail_at(std::size_t byte_offset, std::string_view what) {
-        if (error_.empty()) {
-            const std::size_t characters = code_point_count(text_.substr(0, byte_offset));
-            error_ = std::string(what) + " at " + std::to_string(characters);
+    /// Records the first failure; later ones follow from it.
+    std::nullopt_t fail_at(std::size_t byte_offset, ListTextProblem problem) {
+        if (!failure_) {
+            failure_ = Failure{problem, byte_offset};
         }
         return std::nullopt;
     }
@@ -500,12 +514,79 @@ class ListTextParser {
     std::string_view text_;
     std::size_t max_containers_;
     std::size_t pos_ = 0;
-    std::string error_;
+    std::optional<Failure> failure_;
 };
 
 }  // namespace
 
-std::optional<ConfigValue> parse_list_text(std::string_view text, std::string* error,
+std::string ListTextError::description() const {
+    std::string what;
+    switch (problem) {
+        case ListTextProblem::ExpectedValue:
+            what = "expected a value";
+            break;
+        case ListTextProblem::ExpectedCommaOrBracket:
+            what = "expected ',' or ']'";
+            break;
+        case ListTextProblem::ExpectedCommaOrBrace:
+            what = "expected ',' or '}'";
+            break;
+        case ListTextProblem::ExpectedKey:
+            what = "expected a key in double quotes";
+            break;
+        case ListTextProblem::ExpectedColon:
+            what = "expected ':' after the key";
+            break;
+        case ListTextProblem::TextAfterValue:
+            what = "unexpected text after the value";
+            break;
+        case ListTextProblem::UnterminatedString:
+            what = "unterminated string";
+            break;
+        case ListTextProblem::ControlCharacter:
+            what = "control character in a string";
+            break;
+        case ListTextProblem::InvalidUtf8:
+            what = "invalid UTF-8";
+            break;
+        case ListTextProblem::InvalidEscape:
+            what = "invalid escape";
+            break;
+        case ListTextProblem::InvalidUnicodeEscape:
+            what = "invalid \\u escape";
+            break;
+        case ListTextProblem::LoneSurrogate:
+            what = "lone surrogate escape";
+            break;
+        case ListTextProblem::ExpectedDigit:
+            what = "expected a digit";
+            break;
+        case ListTextProblem::ExpectedDigitAfterPoint:
+            what = "expected a digit after '.'";
+            break;
+        case ListTextProblem::ExpectedExponentDigit:
+            what = "expected a digit in the exponent";
+            break;
+        case ListTextProblem::IntegerOutOfRange:
+            what = "integer out of the 64-bit range";
+            break;
+        case ListTextProblem::NotANumber:
+            what = "not a number";
+            break;
+        case ListTextProblem::InvalidDateTime:
+            what = "not a valid date or time";
+            break;
+        case ListTextProblem::Null:
+            what = "null has no place in the settings file";
+            break;
+        case ListTextProblem::TooDeep:
+            what = "nested deeper than " + std::to_string(MAX_NESTING) + " levels";
+            break;
+    }
+    return what + " at " + std::to_string(offset);
+}
+
+std::optional<ConfigValue> parse_list_text(std::string_view text, ListTextError* error,
                                            std::size_t depth) {
     ListTextParser parser(text, depth);
     std::optional<ConfigValue> value = parser.parse();

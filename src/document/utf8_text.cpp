@@ -113,6 +113,14 @@ std::size_t code_point_prefix(std::string_view text, std::size_t count) {
     return text.size();
 }
 
+TextPosition text_position(std::string_view text, std::size_t offset) {
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t line_start = before.rfind('\n') + 1;  // npos + 1 == 0
+    return TextPosition{
+        .line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')),
+        .column = 1 + code_point_count(before.substr(line_start))};
+}
+
 std::optional<std::u32string> decode_utf8(std::string_view text) {
     if (!is_valid_utf8(text)) {
         return std::nullopt;

@@ -40,6 +40,14 @@ namespace velmoro::document {
 /// fewer): a text cut there is never cut inside a character.
 [[nodiscard]] std::size_t code_point_prefix(std::string_view text, std::size_t count);
 
+/// Where the character at byte `offset` stands, both counted from 1: the line after as many
+/// line feeds as come before it, and the column in characters from the start of that line.
+struct TextPosition {
+    std::size_t line = 1;
+    std::size_t column = 1;
+};
+[[nodiscard]] TextPosition text_position(std::string_view text, std::size_t offset);
+
 /// The code points of a well-formed text; nothing when it is not well formed.
 [[nodiscard]] std::optional<std::u32string> decode_utf8(std::string_view text);
 

@@ -4,7 +4,6 @@
 
 #include "document/list_text_parser.h"
 #include "document/text_forms.h"
-#include "document/utf8_text.h"
 #include "editing/apply_fields.h"
 
 namespace velmoro::editing {
@@ -15,52 +14,43 @@ using document::snapshot_text;
 
 namespace {
 
-/// "第 3 行第 5 列，缺少 ]": where and why the list-text reader stopped. It describes that in
-/// English with a character offset ("expected ',' or ']' at 12"); the few texts a user meets
-/// while typing are said in Chinese, any other as a plain format error.
-std::string list_text_reason(const std::string& text) {
-    std::string error;
-    if (document::parse_list_text(text, &error) || error.empty()) {
+/// "第 3 行第 5 列，缺少 ]": where and why the list-text reader stopped, read at the depth
+/// where the field stands. The few reasons a user meets while typing are said in Chinese, any
+/// other as a plain format error.
+std::string list_text_reason(const FieldEntry& field) {
+    document::ListTextError error;
+    if (document::parse_list_text(field.holder->text, &error, field.path.size())) {
         return {};
     }
-    const auto at = error.rfind(" at ");
-    const std::string what = error.substr(0, at);
-    const std::size_t offset = at == std::string::npos ? 0 : std::stoul(error.substr(at + 4));
-    std::size_t line = 1;
-    std::size_t column = 1;
-    std::size_t characters = 0;
-    for (const char byte : text) {
-        if (document::is_continuation_byte(byte)) {
-            continue;
-        }
-        if (characters++ == offset) {
-            break;
-        }
-        if (byte == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    const bool at_end = characters <= offset;
+    using document::ListTextProblem;
     std::string why = "格式不正确";
-    if (what == "expected ',' or ']'") {
-        why = at_end ? "缺少 ]" : "缺少 , 或 ]";
-    } else if (what == "expected ',' or '}'") {
-        why = at_end ? "缺少 }" : "缺少 , 或 }";
-    } else if (what == "expected a value") {
-        why = "缺少值";
-    } else if (what == "expected a key in double quotes") {
-        why = "键必须用双引号括起来";
-    } else if (what == "expected ':' after the key") {
-        why = "键后缺少 :";
-    } else if (what == "unexpected text after the value") {
-        why = "值后有多余的内容";
-    } else if (what == "unterminated string") {
-        why = "字符串缺少结尾的引号";
+    switch (error.problem) {
+        case ListTextProblem::ExpectedCommaOrBracket:
+            why = error.at_end ? "缺少 ]" : "缺少 , 或 ]";
+            break;
+        case ListTextProblem::ExpectedCommaOrBrace:
+            why = error.at_end ? "缺少 }" : "缺少 , 或 }";
+            break;
+        case ListTextProblem::ExpectedValue:
+            why = "缺少值";
+            break;
+        case ListTextProblem::ExpectedKey:
+            why = "键必须用双引号括起来";
+            break;
+        case ListTextProblem::ExpectedColon:
+            why = "键后缺少 :";
+            break;
+        case ListTextProblem::TextAfterValue:
+            why = "值后有多余的内容";
+            break;
+        case ListTextProblem::UnterminatedString:
+            why = "字符串缺少结尾的引号";
+            break;
+        default:
+            break;
     }
-    return "第 " + std::to_string(line) + " 行第 " + std::to_string(column) + " 列，" + why;
+    return "第 " + std::to_string(error.line) + " 行第 " + std::to_string(error.column) + " 列，" +
+           why;
 }
 
 }  // namespace
@@ -73,7 +63,7 @@ std::optional<std::string> invalid_reason(const FieldEntry& field) {
         case FieldKind::Number:
             return "必须是一个有效的数字";
         case FieldKind::List:
-            return "必须是有效的JSON格式: " + list_text_reason(field.holder->text);
+            return "必须是有效的JSON格式: " + list_text_reason(field);
         case FieldKind::DateTime:
             return "必须是有效的日期时间格式";
         case FieldKind::Bool:

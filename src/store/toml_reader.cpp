@@ -531,13 +531,8 @@ class Converter {
 /// Line and column of a byte offset as toml++ counts them: from 1, in code points.
 StoreError error_at(std::string_view text, std::size_t at, std::string_view source_name,
                     std::string_view reason) {
-    const std::string_view before = text.substr(0, at);
-    const std::size_t line_start = before.rfind('\n') + 1;  // npos + 1 == 0
-    const auto line =
-        1 + static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n'));
-    const std::uint64_t column =
-        1 + document::code_point_count(text.substr(line_start, at - line_start));
-    return located_error(source_name, line, column, reason);
+    const document::TextPosition position = document::text_position(text, at);
+    return located_error(source_name, position.line, position.column, reason);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "document/list_text_parser.h"
 #include "document/text_forms.h"
+#include "document/utf8_text.h"
 #include "table_of.h"
 
 namespace velmoro::document {
@@ -59,9 +60,9 @@ TEST(ParseListText, ReadsEachJsonValueAsTheMatchingKind) {
         {"a year-like integer is no date", "[2024,1]", List{2024, 1}},
     };
     for (const auto& c : cases) {
-        std::string error;
+        ListTextError error;
         auto parsed = parse_list_text(c.text, &error);
-        ASSERT_TRUE(parsed.has_value()) << c.name << ": " << error;
+        ASSERT_TRUE(parsed.has_value()) << c.name << ": " << error.description();
         EXPECT_TRUE(identical(*parsed, c.value)) << c.name << ": got " << display_text(*parsed);
     }
 }
@@ -120,11 +121,41 @@ TEST(ParseListText, RefusesInvalidTextWithAPlacedDescription) {
         {"[\"群组\", x]", "expected a value at 7"},  // placed by character, not byte
     };
     for (const auto& c : cases) {
-        std::string error;
+        ListTextError error;
         EXPECT_FALSE(parse_list_text(c.text, &error).has_value()) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_EQ(error.description(), c.error) << c.text;
     }
     EXPECT_FALSE(parse_list_text("[1,]").has_value());  // the description is optional
+}
+
+struct PlaceCase {
+    std::string text;
+    ListTextProblem problem;
+    std::size_t line;
+    std::size_t column;  // in characters
+    bool at_end;
+};
+
+TEST(ParseListText, PlacesTheRefusalByLineAndColumn) {
+    const PlaceCase cases[] = {
+        {"[\n  1,\n  22", ListTextProblem::ExpectedCommaOrBracket, 3, 5, true},
+        {"[1 2]", ListTextProblem::ExpectedCommaOrBracket, 1, 4, false},
+        {"{\"a\": 1", ListTextProblem::ExpectedCommaOrBrace, 1, 8, true},
+        {"[\n  \"群组\" x]", ListTextProblem::ExpectedCommaOrBracket, 2, 8, false},
+        {"[\r\n  1,\r\n]", ListTextProblem::ExpectedValue, 3, 1, false},
+        {"", ListTextProblem::ExpectedValue, 1, 1, true},
+        {"[\"机器人", ListTextProblem::UnterminatedString, 1, 6, true},
+        {"{\"键\" 1}", ListTextProblem::ExpectedColon, 1, 6, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ListTextError error;
+        EXPECT_FALSE(parse_list_text(c.text, &error).has_value());
+        EXPECT_EQ(error.problem, c.problem);
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_EQ(error.column, c.column);
+        EXPECT_EQ(error.at_end, c.at_end);
+    }
 }
 
 TEST(ParseListText, RefusesNestingBeyondTheLimitWithoutCrashing) {
@@ -144,9 +175,10 @@ TEST(ParseListText, RefusesNestingBeyondTheLimitWithoutCrashing) {
     // Two containers per level: twice the limit.
     EXPECT_FALSE(parse_list_text(nested(MAX_NESTING, "{\"k\":[", "{}", "]}")).has_value());
     EXPECT_TRUE(parse_list_text(nested(MAX_NESTING, "{\"k\":", "{}", "}")).has_value());
-    std::string error;
+    ListTextError error;
     EXPECT_FALSE(parse_list_text(nested(MAX_NESTING + 1, "[", "[]", "]"), &error).has_value());
-    EXPECT_EQ(error, "nested deeper than 200 levels at 200");
+    EXPECT_EQ(error.description(), "nested deeper than " + std::to_string(MAX_NESTING) +
+                                       " levels at " + std::to_string(MAX_NESTING));
     EXPECT_FALSE(parse_list_text(std::string(100000, '['), &error).has_value());
     EXPECT_FALSE(parse_list_text(nested(100000, "{\"a\":[", "0", "]}")).has_value());
 }
@@ -251,9 +283,9 @@ TEST(ParseListText, ReadsBackEveryListTextUnchanged) {
         // Mostly lists, as edited; now and then any other value the text may hold.
         const ConfigValue value = i % 5 == 0 ? generate.value(0) : ConfigValue(generate.list(0));
         const std::string text = list_text(value);
-        std::string error;
+        ListTextError error;
         auto parsed = parse_list_text(text, &error);
-        ASSERT_TRUE(parsed.has_value()) << text << "\n" << error;
+        ASSERT_TRUE(parsed.has_value()) << text << "\n" << error.description();
         ASSERT_TRUE(identical(*parsed, value)) << text;
         ASSERT_EQ(snapshot_text(*parsed), snapshot_text(value));
     }
@@ -273,10 +305,10 @@ bool holds_our_extension(const std::string& name) {
 }
 
 // What JSON allows but the settings file cannot hold.
-bool refused_by_design(const std::string& error) {
-    return error.starts_with("null has no place") ||
-           error.starts_with("integer out of the 64-bit range") ||
-           error.starts_with("lone surrogate escape");
+bool refused_by_design(const ListTextError& error) {
+    return error.problem == ListTextProblem::Null ||
+           error.problem == ListTextProblem::IntegerOutOfRange ||
+           error.problem == ListTextProblem::LoneSurrogate;
 }
 
 TEST(ParseListText, FollowsTheJsonParsingSuite) {
@@ -289,16 +321,17 @@ TEST(ParseListText, FollowsTheJsonParsingSuite) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
         const std::string text = read_file(entry.path());
-        std::string error;
+        ListTextError error;
         const bool accepted = parse_list_text(text, &error).has_value();
         ++files;
         if (name.starts_with("y_")) {
-            EXPECT_TRUE(accepted || refused_by_design(error)) << name << ": " << error;
+            EXPECT_TRUE(accepted || refused_by_design(error))
+                << name << ": " << error.description();
         } else if (name.starts_with("n_")) {
-            EXPECT_EQ(accepted, holds_our_extension(name)) << name << ": " << error;
+            EXPECT_EQ(accepted, holds_our_extension(name)) << name << ": " << error.description();
         }
         if (!accepted) {
-            EXPECT_FALSE(error.empty()) << name;
+            EXPECT_LE(error.offset, code_point_count(text)) << name;  // placed inside the text
         }
     }
     EXPECT_GT(files, 300);
