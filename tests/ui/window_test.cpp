@@ -332,11 +332,13 @@ TEST_F(WindowTest, EditorsExposeTheirCaptionAndPathToScreenReaders) {
          std::vector<Case>{{"bot.qq", "qq: (机器人的QQ号码)"},
                            {"bot.nickname", "nickname: (机器人的昵称)"},
                            {"bot.alias_names", "alias_names: (机器人的别名列表)"}}) {
+        SCOPED_TRACE(c.path);
         QWidget* widget = editor(c.path);
-        ASSERT_NE(widget, nullptr) << c.path;
+        ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->accessibleName().toStdString(), c.name);
     }
     for (const auto& [key, button] : window.category_panel()->buttons()) {
+        SCOPED_TRACE(key);
         EXPECT_EQ(button->accessibleName(), button->text());
     }
     EXPECT_FALSE(window.category_panel()->search_button()->accessibleName().isEmpty());

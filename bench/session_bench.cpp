@@ -1,0 +1,173 @@
+// The editing session's hot operations without widgets, on the generated configuration of
+// 10,000 settings with every setting in the registry (as after a long editing session), each
+// beside the yardstick it cannot do without:
+//   BM_SessionAutoSave        one field edited, then the save that auto-save runs: the fields
+//                             applied, the tree written after a backup copy
+//   BM_StoreWritesTheTree     the store writing the same tree after a backup copy (yardstick)
+//   BM_SessionUnsavedCheck    the unsaved-changes check finding nothing to ask about
+//   BM_SnapshotOfTheTree      one snapshot text of the tree (yardstick: the check makes one)
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "document/path.h"
+#include "document/text_forms.h"
+#include "editing/editing_session.h"
+#include "editing/field_marks.h"
+#include "generated_document.h"
+#include "store/config_files.h"
+
+namespace velmoro::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using document::ConfigValue;
+using document::Path;
+using document::Table;
+using document::ValueKind;
+using editing::FieldEntry;
+using editing::FieldHolder;
+using editing::FieldKind;
+using editing::NumberType;
+
+/// A fresh installation directory holding the generated configuration.
+fs::path install(const std::string& name) {
+    const fs::path root = fs::temp_directory_path() / ("velmoro-bench-" + name);
+    fs::remove_all(root);
+    fs::create_directories(root / "config");
+    std::ofstream(root / "config" / "bot_config.toml", std::ios::binary)
+        << generated_document_text();
+    return root / "config" / "bot_config.toml";
+}
+
+/// Registers every setting under `path` as its editor would, holding the text it shows.
+void register_all(editing::FieldRegistry& registry, Path& path, const Table& table) {
+    for (const auto& [key, value] : table) {
+        path.push_back(key);
+        if (value.is_table()) {
+            register_all(registry, path, value.as_table());
+        } else {
+            FieldEntry entry{path, FieldKind::String, NumberType::Integer,
+                             std::make_shared<FieldHolder>()};
+            switch (value.kind()) {
+                case ValueKind::Boolean:
+                    entry.kind = FieldKind::Bool;
+                    break;
+                case ValueKind::Integer:
+                    entry.kind = FieldKind::Number;
+                    break;
+                case ValueKind::Float:
+                    entry.kind = FieldKind::Number;
+                    entry.number_type = NumberType::Float;
+                    break;
+                case ValueKind::List:
+                    entry.kind = FieldKind::List;
+                    break;
+                case ValueKind::DateTime:
+                    entry.kind = FieldKind::DateTime;
+                    break;
+                case ValueKind::Text:
+                case ValueKind::Table:
+                    break;
+            }
+            editing::put_value(*entry.holder, entry.kind, value);
+            registry.assign(std::move(entry));
+        }
+        path.pop_back();
+    }
+}
+
+struct FullSession {
+    fs::path config;
+    editing::EditingSession session;
+    std::shared_ptr<FieldHolder> text_field;  // one text setting, to edit
+
+    explicit FullSession(const std::string& name) : config(install(name)), session(config) {
+        (void)session.open();
+        Path path;
+        register_all(session.fields(), path, session.tree());
+        for (const FieldEntry& field : session.fields()) {
+            if (field.kind == FieldKind::String) {
+                text_field = field.holder;
+                break;
+            }
+        }
+    }
+    /// Backups of 1 MB pile up at one per write; they are not what is measured.
+    void clear_backups() const { fs::remove_all(config.parent_path() / "old"); }
+};
+
+void BM_SessionAutoSave(benchmark::State& state) {
+    FullSession full("session-save");
+    int round = 0;
+    for (auto _ : state) {
+        full.text_field->text = "编辑 " + std::to_string(++round);
+        const editing::SaveResult saved = full.session.save(editing::SaveMode::Always);
+        if (!saved.ok()) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+        state.PauseTiming();
+        full.clear_backups();
+        state.ResumeTiming();
+    }
+    state.counters["fields"] = static_cast<double>(full.session.fields().size());
+}
+BENCHMARK(BM_SessionAutoSave)->Unit(benchmark::kMillisecond);
+
+void BM_StoreWritesTheTree(benchmark::State& state) {
+    const fs::path config = install("store-save");
+    Table tree = store::load_config(config).tree;
+    ConfigValue* edited = nullptr;
+    for (auto& [section, value] : tree) {
+        if (value.is_table()) {
+            for (auto& [key, setting] : value.as_table()) {
+                if (setting.is_text()) {
+                    edited = &setting;
+                    break;
+                }
+            }
+        }
+        if (edited != nullptr) {
+            break;
+        }
+    }
+    int round = 0;
+    for (auto _ : state) {
+        *edited = ConfigValue("编辑 " + std::to_string(++round));
+        if (!store::save_config(tree, config)) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+        state.PauseTiming();
+        fs::remove_all(config.parent_path() / "old");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StoreWritesTheTree)->Unit(benchmark::kMillisecond);
+
+void BM_SessionUnsavedCheck(benchmark::State& state) {
+    FullSession full("session-check");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(full.session.pending_changes());
+    }
+    state.counters["fields"] = static_cast<double>(full.session.fields().size());
+}
+BENCHMARK(BM_SessionUnsavedCheck)->Unit(benchmark::kMillisecond);
+
+void BM_SnapshotOfTheTree(benchmark::State& state) {
+    const Table tree = generated_document();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(document::snapshot_text(tree));
+    }
+}
+BENCHMARK(BM_SnapshotOfTheTree)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmoro::bench
+
+BENCHMARK_MAIN();
