@@ -40,9 +40,9 @@ TEST(DateTimeParse, AcceptsTheFourTomlFormsAndCanonicalisesThem) {
         {"00:32:00.0000000001", "00:32:00"},
     };
     for (const auto& c : cases) {
-        auto parsed = DateTime::parse(c.text);
-        ASSERT_TRUE(parsed.has_value()) << c.text;
-        EXPECT_EQ(parsed->text, c.canonical) << c.text;
+        SCOPED_TRACE(c.text);
+        const auto parsed = DateTime::parse(c.text);
+        EXPECT_EQ(parsed ? parsed->text : "(refused)", c.canonical);
     }
 }
 

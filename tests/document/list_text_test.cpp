@@ -60,10 +60,14 @@ TEST(ParseListText, ReadsEachJsonValueAsTheMatchingKind) {
         {"a year-like integer is no date", "[2024,1]", List{2024, 1}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ListTextError error;
         auto parsed = parse_list_text(c.text, &error);
-        ASSERT_TRUE(parsed.has_value()) << c.name << ": " << error.description();
-        EXPECT_TRUE(identical(*parsed, c.value)) << c.name << ": got " << display_text(*parsed);
+        if (!parsed) {
+            ADD_FAILURE() << "refused: " << error.description();
+            continue;
+        }
+        EXPECT_TRUE(identical(*parsed, c.value)) << "got " << display_text(*parsed);
     }
 }
 

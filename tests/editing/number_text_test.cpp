@@ -444,7 +444,10 @@ TEST(ParseFloatText, ReadsWhatPythonFloatReads) {
             EXPECT_EQ(actual, std::nullopt);
             continue;
         }
-        ASSERT_TRUE(actual.has_value());
+        if (!actual) {
+            ADD_FAILURE() << "refused";
+            continue;
+        }
         if (std::isnan(*expected)) {
             EXPECT_TRUE(std::isnan(*actual)) << *actual;
         } else {

@@ -98,11 +98,12 @@ TEST_F(AtomicFileTest, NewFileGetsTheUsualModeUnderTheUmask) {
 
 TEST_F(AtomicFileTest, ReplacedFileKeepsItsPermissionBits) {
     for (const mode_t mode : {0600, 0640, 0755, 02750}) {
+        SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode);
         const fs::path target = dir_ / ("kept-" + std::to_string(mode) + ".toml");
         put(target, "old\n");
         ASSERT_EQ(::chmod(target.c_str(), mode), 0);
         write_file_atomically(target, "new\n");
-        EXPECT_EQ(mode_of(target), mode) << std::oct << mode;
+        EXPECT_EQ(mode_of(target), mode);
         EXPECT_EQ(contents(target), "new\n");
     }
 }
@@ -142,7 +143,10 @@ TEST_F(AtomicFileTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
 
         write_file_atomically(link, "new\n");
 
-        ASSERT_TRUE(fs::is_symlink(link));
+        if (!fs::is_symlink(link)) {
+            ADD_FAILURE() << "the link itself was replaced";
+            continue;
+        }
         EXPECT_EQ(fs::read_symlink(link), link_text);
         EXPECT_EQ(contents(real), "new\n");
         if (c.target_exists) {
@@ -279,7 +283,10 @@ TEST_F(AtomicFileTest, ReadOnlyFileOrDirectoryIsNotReplaced) {
         const auto failure =
             failure_as_unprivileged_user([&] { write_file_atomically(target, "new\n"); });
 
-        ASSERT_TRUE(failure.has_value()) << "the write went through";
+        if (!failure) {
+            ADD_FAILURE() << "the write went through";
+            continue;
+        }
         EXPECT_EQ(*failure, target.string() + ": " + reason(EACCES));
         EXPECT_EQ(contents(target), "old\n");
         EXPECT_EQ(names_in(sub), std::set<std::string>{"bot_config.toml"});

@@ -436,7 +436,10 @@ TEST_F(BackupTest, FailedSaveLeavesTheFileAsItWas) {
         }
         const std::string console = testing::internal::GetCapturedStdout();
 
-        ASSERT_FALSE(*saved);
+        if (*saved) {
+            ADD_FAILURE() << "saved";
+            continue;
+        }
         EXPECT_EQ(console, "保存配置失败: " + saved->reason() + "\n");
         EXPECT_THAT(saved->reason(), HasSubstr(c.reason));
         EXPECT_EQ(console.find('\n'), console.size() - 1) << "one line: " << console;

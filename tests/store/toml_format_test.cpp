@@ -104,38 +104,50 @@ struct KindCase {
     ConfigValue expected;
 };
 
-TEST(TomlKinds, EachValueKeepsItsKind) {
-    const KindCase cases[] = {
-        {"true", true},
-        {"false", false},
-        {"1", 1},
-        {"1.0", 1.0},
-        {"0.7", 0.7},
-        {"-0.0", -0.0},
-        {"1e-5", 1e-05},
-        {"inf", std::numeric_limits<double>::infinity()},
-        {"-inf", -std::numeric_limits<double>::infinity()},
-        {"nan", std::numeric_limits<double>::quiet_NaN()},
-        {"0x1F", 31},
-        {"1_000", 1000},
-        {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
-        {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
-        {"\"1\"", "1"},
-        {"'C:\\temp'", "C:\\temp"},
-        {"\"\\u673a\\u5668\\u4eba\"", "机器人"},
-        {"\"\"\"\nline one\n  line two\\\n    continued\"\"\"", "line one\n  line twocontinued"},
-        {"[1, 2.5, \"x\", true]", List{1, 2.5, "x", true}},
-        {"[]", List{}},
-        {"{}", Table{}},
-    };
-    for (const KindCase& c : cases) {
-        const Table read = parse_toml(std::string("v = ") + c.toml_value + "\n", "kinds.toml");
-        ASSERT_EQ(read.size(), 1u) << c.toml_value;
-        EXPECT_TRUE(identical(*read.find("v"), c.expected)) << c.toml_value;
-    }
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << "v = " << c.toml_value;
 }
 
-const std::pair<const char*, const char*> DATE_TIMES[] = {
+class TomlKinds : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(TomlKinds, EachValueKeepsItsKind) {
+    const KindCase& c = GetParam();
+    const Table read = parse_toml(std::string("v = ") + c.toml_value + "\n", "kinds.toml");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_TRUE(identical(*read.find("v"), c.expected)) << shown(read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Toml, TomlKinds,
+    ::testing::Values(KindCase{"true", true}, KindCase{"false", false}, KindCase{"1", 1},
+                      KindCase{"1.0", 1.0}, KindCase{"0.7", 0.7}, KindCase{"-0.0", -0.0},
+                      KindCase{"1e-5", 1e-05},
+                      KindCase{"inf", std::numeric_limits<double>::infinity()},
+                      KindCase{"-inf", -std::numeric_limits<double>::infinity()},
+                      KindCase{"nan", std::numeric_limits<double>::quiet_NaN()},
+                      KindCase{"0x1F", 31}, KindCase{"1_000", 1000},
+                      KindCase{"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+                      KindCase{"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+                      KindCase{"\"1\"", "1"}, KindCase{"'C:\\temp'", "C:\\temp"},
+                      KindCase{"\"\\u673a\\u5668\\u4eba\"", "机器人"},
+                      KindCase{"\"\"\"\nline one\n  line two\\\n    continued\"\"\"",
+                               "line one\n  line twocontinued"},
+                      KindCase{"[1, 2.5, \"x\", true]", List{1, 2.5, "x", true}},
+                      KindCase{"[]", List{}}, KindCase{"{}", Table{}}));
+
+/// A date-time as TOML allows it, and the canonical text the tree holds for it.
+struct DateTimeCase {
+    const char* toml_value;
+    const char* canonical;
+};
+
+void PrintTo(const DateTimeCase& c, std::ostream* os) {
+    *os << c.toml_value;
+}
+
+class TomlDateTimes : public ::testing::TestWithParam<DateTimeCase> {};
+
+const DateTimeCase DATE_TIMES[] = {
     {"1979-05-27T07:32:00Z", "1979-05-27T07:32:00Z"},
     {"1979-05-27 07:32:00.500-00:00", "1979-05-27T07:32:00.5Z"},
     {"1979-05-27T07:32:00+00:00", "1979-05-27T07:32:00Z"},
@@ -149,30 +161,30 @@ const std::pair<const char*, const char*> DATE_TIMES[] = {
     {"00:32:00.100", "00:32:00.1"},
 };
 
-TEST(TomlKinds, DateTimesBecomeTheirCanonicalText) {
-    for (const auto& [toml_value, canonical] : DATE_TIMES) {
-        const Table read = parse_toml(std::string("when = ") + toml_value + "\n", "dates.toml");
-        const ConfigValue* value = read.find("when");
-        ASSERT_NE(value, nullptr);
-        ASSERT_TRUE(value->is_datetime()) << toml_value;
-        EXPECT_EQ(value->as_datetime().text, canonical) << toml_value;
-        const Table written = table_of({{"when", *value}});
-        EXPECT_EQ(toml_text(written), std::string("when = ") + canonical + "\n");
-    }
+TEST_P(TomlDateTimes, BecomeTheirCanonicalText) {
+    const auto [toml_value, canonical] = GetParam();
+    const Table read = parse_toml(std::string("when = ") + toml_value + "\n", "dates.toml");
+    const ConfigValue* value = read.find("when");
+    ASSERT_NE(value, nullptr);
+    ASSERT_TRUE(value->is_datetime());
+    EXPECT_EQ(value->as_datetime().text, canonical);
+    const Table written = table_of({{"when", *value}});
+    EXPECT_EQ(toml_text(written), std::string("when = ") + canonical + "\n");
 }
 
-TEST(TomlKinds, DateTimeParseAgreesWithTheReader) {
+TEST_P(TomlDateTimes, ParseAgreesWithTheReader) {
     // A date-time typed by the user is held as DateTime::parse gives it and checked after
     // saving against what the reader makes of the written text: the two must agree, or the
     // save of such a value fails its read-back check.
-    for (const auto& [toml_value, canonical] : DATE_TIMES) {
-        const std::optional<DateTime> parsed = DateTime::parse(toml_value);
-        ASSERT_TRUE(parsed.has_value()) << toml_value;
-        EXPECT_EQ(parsed->text, canonical)
-            << toml_value << ": toml++ keeps only an offset's minutes, so the reader gives every "
-            << "zero offset as Z, and DateTime::parse must do the same";
-    }
+    const auto [toml_value, canonical] = GetParam();
+    const std::optional<DateTime> parsed = DateTime::parse(toml_value);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->text, canonical)
+        << "toml++ keeps only an offset's minutes, so the reader gives every zero offset as Z, "
+        << "and DateTime::parse must do the same";
 }
+
+INSTANTIATE_TEST_SUITE_P(Toml, TomlDateTimes, ::testing::ValuesIn(DATE_TIMES));
 
 // ---------------------------------------------------------------------------------------------
 // Broken files
@@ -266,50 +278,62 @@ e = "\\"
     cases.push_back({"DottedKeyInHeaderTable",
                      "[" + repeated("t", 100, ".") + "]\n" + repeated("k", 102, ".") + " = 1\n",
                      false});
-    // At the limit: 200 levels are fine.
-    cases.push_back({"Header200Parts", "[" + repeated("a", 200, ".") + "]\nx = 1\n", true});
-    cases.push_back({"Header201Parts", "[" + repeated("a", 201, ".") + "]\n", false});
+    // At the limit: MAX_NESTING levels are fine.
+    const int limit = MAX_NESTING;
+    cases.push_back({"HeaderAtTheLimit", "[" + repeated("a", limit, ".") + "]\nx = 1\n", true});
+    cases.push_back({"HeaderPastTheLimit", "[" + repeated("a", limit + 1, ".") + "]\n", false});
+    cases.push_back({"ArraysAtTheLimit",
+                     "x = " + repeated("[", limit) + "1" + repeated("]", limit) + "\n", true});
+    cases.push_back({"ArraysPastTheLimit",
+                     "x = " + repeated("[", limit + 1) + "1" + repeated("]", limit + 1) + "\n",
+                     false});
     cases.push_back(
-        {"Arrays200Deep", "x = " + repeated("[", 200) + "1" + repeated("]", 200) + "\n", true});
+        {"DottedKeyWhoseTablesReachTheLimit", repeated("a", limit + 1, ".") + " = 1\n", true});
     cases.push_back(
-        {"Arrays201Deep", "x = " + repeated("[", 201) + "1" + repeated("]", 201) + "\n", false});
-    cases.push_back(
-        {"DottedKeyOf201PartsHolds200Tables", repeated("a", 201, ".") + " = 1\n", true});
-    cases.push_back({"DottedKeyOf202Parts", repeated("a", 202, ".") + " = 1\n", false});
+        {"DottedKeyWhoseTablesPassTheLimit", repeated("a", limit + 2, ".") + " = 1\n", false});
     // Each [[...]] level is a list and a table, two levels per header part: the text alone
     // does not show that, the tree does.
     std::string chain;
-    for (int i = 1; i <= 199; ++i) {
+    for (int i = 1; i < limit; ++i) {
         chain += "[[" + repeated("a", i, ".") + "]]\n";
-        if (i == 100 || i == 101) {
-            cases.push_back(
-                {"ArraysOfTablesChain" + std::to_string(2 * i) + "Deep", chain, i == 100});
+        if (i == limit / 2 || i == limit / 2 + 1) {
+            cases.push_back({i == limit / 2 ? "ArraysOfTablesChainAtTheLimit"
+                                            : "ArraysOfTablesChainPastTheLimit",
+                             chain, i == limit / 2});
         }
     }
-    cases.push_back({"ArraysOfTablesChain398Deep", chain, false});
+    cases.push_back({"ArraysOfTablesChainFarPastTheLimit", chain, false});
     return cases;
 }
 
-TEST(TomlDepth, DeepDocumentsAreRefusedNotCrashed) {
-    for (const DepthCase& c : depth_cases()) {
-        if (c.accepted) {
-            Table read;
-            ASSERT_NO_THROW(read = parse_toml(c.toml, "deep.toml")) << c.name;
-            // The writer must manage the deepest allowed tree too.
-            EXPECT_TRUE(identical(parse_toml(toml_text(read), "again.toml"), read)) << c.name;
-            continue;
-        }
-        try {
-            (void)parse_toml(c.toml, "deep.toml");
-            ADD_FAILURE() << c.name << ": accepted";
-        } catch (const StoreError& error) {
-            EXPECT_THAT(error.what(), HasSubstr("deep.toml 第 ")) << c.name;
-            EXPECT_THAT(error.what(), HasSubstr("嵌套层数超过 200 层")) << c.name;
-        }
+void PrintTo(const DepthCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TomlDepth : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(TomlDepth, DeepDocumentsAreRefusedNotCrashed) {
+    const DepthCase& c = GetParam();
+    if (c.accepted) {
+        Table read;
+        ASSERT_NO_THROW(read = parse_toml(c.toml, "deep.toml"));
+        // The writer must manage the deepest allowed tree too.
+        EXPECT_TRUE(identical(parse_toml(toml_text(read), "again.toml"), read));
+        return;
+    }
+    try {
+        (void)parse_toml(c.toml, "deep.toml");
+        ADD_FAILURE() << "accepted";
+    } catch (const StoreError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("deep.toml 第 "));
+        EXPECT_THAT(error.what(), HasSubstr("嵌套层数超过 " + std::to_string(MAX_NESTING) + " 层"));
     }
 }
 
-TEST(TomlDepth, WriterRefusesTreesDeeperThanTheReaderAccepts) {
+INSTANTIATE_TEST_SUITE_P(Toml, TomlDepth, ::testing::ValuesIn(depth_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(TomlWriterDepth, RefusesTreesDeeperThanTheReaderAccepts) {
     for (const bool lists : {false, true}) {
         ConfigValue value = 1;
         for (int level = 0; level < MAX_NESTING + 1; ++level) {
@@ -324,7 +348,7 @@ TEST(TomlDepth, WriterRefusesTreesDeeperThanTheReaderAccepts) {
 
 // A list field's text is checked for depth where it is parsed, counting from the field's place
 // in the document: whatever the field accepts, the save can write.
-TEST(TomlDepth, ListTextsThatAFieldAcceptsCanBeSaved) {
+TEST(TomlWriterDepth, ListTextsThatAFieldAcceptsCanBeSaved) {
     for (const std::size_t keys : {std::size_t{2}, std::size_t{3}, std::size_t{12}}) {
         SCOPED_TRACE(std::to_string(keys) + " keys in the field's path");
         const std::size_t room = static_cast<std::size_t>(MAX_NESTING) - keys + 1;
@@ -340,9 +364,13 @@ TEST(TomlDepth, ListTextsThatAFieldAcceptsCanBeSaved) {
                 closing.insert(0, close);
                 containers += step;
             }
+            SCOPED_TRACE(open);
             const std::string deepest = text + "[]" + closing;
             std::optional<ConfigValue> value = parse_list_text(deepest, nullptr, keys);
-            ASSERT_TRUE(value.has_value()) << open;
+            if (!value) {
+                ADD_FAILURE() << "the deepest text that fits is refused";
+                continue;
+            }
 
             Table root;
             Table* table = &root;
@@ -350,14 +378,16 @@ TEST(TomlDepth, ListTextsThatAFieldAcceptsCanBeSaved) {
                 table = &table->assign("k" + std::to_string(i), Table{}).as_table();
             }
             table->assign("field", *value);
-            std::string written;
-            ASSERT_NO_THROW(written = toml_text(root)) << open;
-            EXPECT_TRUE(identical(parse_toml(written, "deep.toml"), root)) << open;
+            try {
+                EXPECT_TRUE(identical(parse_toml(toml_text(root), "deep.toml"), root));
+            } catch (const StoreError& error) {
+                ADD_FAILURE() << error.what();
+            }
 
             // One level more than fits is refused by the field already.
             const std::string deeper = std::string(room + 1 - containers, '[') + deepest +
                                        std::string(room + 1 - containers, ']');
-            EXPECT_FALSE(parse_list_text(deeper, nullptr, keys).has_value()) << open;
+            EXPECT_FALSE(parse_list_text(deeper, nullptr, keys).has_value());
         }
     }
 }
@@ -385,17 +415,15 @@ TEST(TomlGuard, CharactersAfterALineEndingBackslashAndTyposThatToml3_3Trips) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.text) {
+        try {
             const Table read = parse_toml(c.toml, "guard.toml");
-            ASSERT_NE(read.find("s"), nullptr);
-            EXPECT_EQ(read.find("s")->as_text(), *c.text);
-        } else {
-            try {
-                (void)parse_toml(c.toml, "guard.toml");
-                ADD_FAILURE() << "accepted";
-            } catch (const StoreError& error) {
-                EXPECT_THAT(error.what(), HasSubstr(std::string("guard.toml ") + c.place));
-            }
+            const ConfigValue* value = read.find("s");
+            EXPECT_TRUE(c.text && value != nullptr && value->is_text() &&
+                        value->as_text() == *c.text)
+                << shown(read);
+        } catch (const StoreError& error) {
+            EXPECT_FALSE(c.text) << error.what();
+            EXPECT_THAT(error.what(), HasSubstr(std::string("guard.toml ") + c.place));
         }
     }
 }
@@ -500,10 +528,11 @@ TEST(TomlWriting, KeysAreQuotedWhenTheyAreNotBare) {
         {"1.5", "\"1.5\""},
     };
     for (const auto& [key, written_key] : cases) {
+        SCOPED_TRACE(key);
         // As a plain key, and as a header path that names a nested table.
         const Table flat = table_of({{key, 1}});
         EXPECT_EQ(toml_text(flat), std::string(written_key) + " = 1\n");
-        EXPECT_TRUE(identical(parse_toml(toml_text(flat), "keys.toml"), flat)) << key;
+        EXPECT_TRUE(identical(parse_toml(toml_text(flat), "keys.toml"), flat));
 
         const Table nested = table_of({{key, sub({{key, sub({{"v", 1}})}})}});
         const std::string path = std::string(written_key) + "." + written_key;
@@ -531,6 +560,7 @@ TEST(TomlWriting, TextsAreEscapedSoTheyReadBack) {
         {"tab\tkept\n\x01", "\"\"\"\ntab\tkept\n\\u0001\"\"\""},
     };
     for (const auto& [text, written_value] : cases) {
+        SCOPED_TRACE(text);
         const Table tree = table_of({{"t", text}});
         const std::string written = toml_text(tree);
         EXPECT_EQ(written, "t = " + written_value + "\n");
@@ -552,6 +582,7 @@ TEST(TomlWriting, RefusesWhatWouldNotReadBack) {
     const Table bad_nested = table_of({{"s", sub({{"list", List{"ok", "\xC0\x80"}}})}});
     const Table bad_date = table_of({{"d", DateTime{"tomorrow"}}});
     for (const Table* tree : {&bad_text, &bad_key, &bad_nested, &bad_date}) {
+        SCOPED_TRACE(shown(*tree));
         EXPECT_THROW((void)toml_text(*tree), StoreError);
     }
 }
