@@ -38,18 +38,16 @@ void append_value(std::string& out, std::string_view text, std::size_t limit) {
         out += "（空）";
         return;
     }
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char byte = text[i];
-        if (!document::is_continuation_byte(byte) && characters++ == limit) {
-            out += "…";
-            return;
-        }
+    const std::size_t cut = document::code_point_prefix(text, limit);
+    for (const char byte : text.substr(0, cut)) {
         if (byte == '\n') {
             out += "↵";
         } else if (byte != '\r') {
             out += byte;
         }
+    }
+    if (cut < text.size()) {
+        out += "…";
     }
 }
 
