@@ -275,11 +275,13 @@ e = "\\"
                      false});
     cases.push_back({"DeepKeyInInlineTableInArray",
                      "x = [1, {a = [], " + repeated("k", 300000, ".") + " = 1}]\n", false});
+    const int limit = MAX_NESTING;
+    // Half the limit in the header, and a dotted key whose tables add one level too many.
     cases.push_back({"DottedKeyInHeaderTable",
-                     "[" + repeated("t", 100, ".") + "]\n" + repeated("k", 102, ".") + " = 1\n",
+                     "[" + repeated("t", limit / 2, ".") + "]\n" +
+                         repeated("k", limit - limit / 2 + 2, ".") + " = 1\n",
                      false});
     // At the limit: MAX_NESTING levels are fine.
-    const int limit = MAX_NESTING;
     cases.push_back({"HeaderAtTheLimit", "[" + repeated("a", limit, ".") + "]\nx = 1\n", true});
     cases.push_back({"HeaderPastTheLimit", "[" + repeated("a", limit + 1, ".") + "]\n", false});
     cases.push_back({"ArraysAtTheLimit",
