@@ -9,6 +9,9 @@ packages=(
     libtomlplusplus-dev libutfcpp-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     desktop-file-utils appstream
+    # the sanitizer build and the fuzzers: clang, its sanitizer and libFuzzer runtimes, and
+    # llvm-symbolizer so that a finding names its source lines
+    clang libclang-rt-14-dev llvm-14
 )
 
 missing=()
