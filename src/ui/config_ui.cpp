@@ -192,7 +192,7 @@ void ConfigUI::show_category(const std::string& category) {
     }
 }
 
-void ConfigUI::bring_into_view(const Path& path) {
+void ConfigUI::bring_into_view(Path path) {
     if (active_category_ != path.front() && has_category(path.front())) {
         // Shown again with what was typed there, which the fresh fields would otherwise replace.
         std::vector<std::pair<Path, editing::FieldHolder>> typed;

@@ -129,7 +129,8 @@ TEST(Identical, ComparesKindsValuesAndKeyOrder) {
         {"same table", two_keys("a", "b"), two_keys("a", "b"), true},
         {"list order counts", List{1, 2}, List{2, 1}, false},
         {"list length counts", List{1}, List{1, 1}, false},
-        {"nested lists", List{List{"x", 2.5}}, List{List{"x", 2.5}}, true},
+        {"nested lists", List{ConfigValue(List{"x", 2.5})}, List{ConfigValue(List{"x", 2.5})},
+         true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(identical(c.a, c.b), c.same) << c.name;

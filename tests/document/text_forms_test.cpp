@@ -226,7 +226,7 @@ TEST(ListText, IndentsByTwoSpacesPerLevel) {
         {"date-times bare", List{DateTime{"1979-05-27T07:32:00+08:00"}},
          "[\n  1979-05-27T07:32:00+08:00\n]"},
         {"JSON escapes", List{"q\"b\\n\n\t\x01\x7f"}, "[\n  \"q\\\"b\\\\n\\n\\t\\u0001\x7f\"\n]"},
-        {"nested lists", List{List{1, List{}}}, "[\n  [\n    1,\n    []\n  ]\n]"},
+        {"nested lists", List{ConfigValue(List{1, List{}})}, "[\n  [\n    1,\n    []\n  ]\n]"},
         {"scalar alone", ConfigValue("x"), "\"x\""},
     };
     for (const auto& c : cases) {
