@@ -161,10 +161,14 @@ TEST_F(EditingSessionTest, SaveReportsWhatItDidAndNamesTheFieldThatStopsIt) {
             EXPECT_EQ(saved.bad_field->kind, row.bad->kind);
             EXPECT_EQ(saved.bad_field->message, row.bad->message);
         }
-        // What was written is the state last saved: nothing is pending any more.
+        // What was written is the state last saved, for the check and the marks alike.
         if (written) {
             EXPECT_EQ(session->saved_snapshot(), document::snapshot_text(session->tree()));
             EXPECT_EQ(session->pending_changes().outcome, PendingChanges::Outcome::None);
+            const document::ConfigValue* nickname = session->saved_value({"bot", "nickname"});
+            ASSERT_NE(nickname, nullptr);
+            EXPECT_EQ(nickname->as_text(),
+                      read(config_).find("小麦") != std::string::npos ? "小麦" : "麦麦");
         }
     }
 }
