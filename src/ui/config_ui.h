@@ -61,7 +61,7 @@ class ConfigUI : public QMainWindow {
     /// The window's close request: closes only when nothing unsaved would be lost.
     bool on_closing();
 
-    // --- Backups ---
+    // --- Backups (worded by FileOperations) ---
     bool backup_config();
     void view_backups();
     bool restore_backup(const std::filesystem::path& backup_path);
@@ -71,7 +71,7 @@ class ConfigUI : public QMainWindow {
     /// Closes `dialog` (when given) and shows `section` when it is a category.
     void goto_config_item(const std::string& section, QDialog* dialog);
 
-    // --- Import, export, about ---
+    // --- Import and export (worded by FileOperations), about ---
     void show_import_export_menu();
     /// True when a copy was written, false when it failed, nothing when the user stopped.
     std::optional<bool> export_config(QDialog* parent_window);
