@@ -166,7 +166,10 @@ TEST_F(EditingSessionTest, SaveReportsWhatItDidAndNamesTheFieldThatStopsIt) {
             EXPECT_EQ(session->saved_snapshot(), document::snapshot_text(session->tree()));
             EXPECT_EQ(session->pending_changes().outcome, PendingChanges::Outcome::None);
             const document::ConfigValue* nickname = session->saved_value({"bot", "nickname"});
-            ASSERT_NE(nickname, nullptr);
+            if (nickname == nullptr) {
+                ADD_FAILURE() << "no saved nickname";
+                continue;
+            }
             EXPECT_EQ(nickname->as_text(),
                       read(config_).find("小麦") != std::string::npos ? "小麦" : "麦麦");
         }
@@ -345,12 +348,18 @@ TEST_F(EditingSessionTest, ImportTakesOnlyThisBotsConfigurationByteForByte) {
         put(source, row.bytes);
         const Result<Done> checked = EditingSession::check_import(source);
         if (!row.refusal.empty()) {
-            ASSERT_FALSE(checked.ok());
+            EXPECT_FALSE(checked.ok());
             EXPECT_NE(checked.reason().find(row.refusal), std::string::npos) << checked.reason();
             continue;
         }
-        ASSERT_TRUE(checked.ok()) << checked.reason();
-        ASSERT_TRUE(session->import_from(source).ok());
+        if (!checked.ok()) {
+            ADD_FAILURE() << checked.reason();
+            continue;
+        }
+        if (const auto imported = session->import_from(source); !imported.ok()) {
+            ADD_FAILURE() << imported.reason();
+            continue;
+        }
         EXPECT_EQ(read(config_), row.bytes);
         EXPECT_FALSE(session->disk().changed_outside());
     }
