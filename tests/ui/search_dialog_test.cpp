@@ -246,8 +246,8 @@ TEST_F(SearchDialogTest, EntryTakesTheFocusAfterAMoment) {
     auto* button = dialog_.findChild<QPushButton*>(QStringLiteral("searchRun"));
     button->setFocus();
     ASSERT_TRUE(button->hasFocus());
-    QTest::qWait(150);
-    EXPECT_TRUE(dialog_.entry()->hasFocus());
+    // The timer fires after 100 ms; a loaded or sanitized build may take longer to get there.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dialog_.entry()->hasFocus(); }, 5000));
 }
 
 TEST(SearchDialogRows, ThousandsOfMatchesAreListedInGroups) {
