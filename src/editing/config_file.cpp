@@ -27,19 +27,20 @@ Result<std::vector<BackupFile>> ConfigFile::backups() const {
     return store::find_backups(store::backup_dir_for(path_));
 }
 
-Result<Done> ConfigFile::restore(const std::filesystem::path& backup) const {
+Result<Fingerprint> ConfigFile::restore(const std::filesystem::path& backup) const {
     return store::put_text_in_place(backup, path_);
 }
 
 Result<Done> ConfigFile::export_to(const std::filesystem::path& target) const {
-    return store::copy_config_file(path_, target);
+    const Result<Fingerprint> copied = store::copy_config_file(path_, target);
+    return copied ? Result<Done>::success({}) : Result<Done>::failure(copied.reason());
 }
 
 Result<document::Table> ConfigFile::read_import(const std::filesystem::path& source) {
     return store::read_config(source);
 }
 
-Result<Done> ConfigFile::import_from(const std::filesystem::path& source) const {
+Result<Fingerprint> ConfigFile::import_from(const std::filesystem::path& source) const {
     return store::copy_config_file(source, path_);
 }
 

@@ -37,12 +37,13 @@ class ConfigFile {
     [[nodiscard]] Result<Fingerprint> save(const document::Table& tree) const;
     [[nodiscard]] Result<std::filesystem::path> backup() const;
     [[nodiscard]] Result<std::vector<BackupFile>> backups() const;
-    /// Puts a backup's text in place of the file.
-    [[nodiscard]] Result<Done> restore(const std::filesystem::path& backup) const;
+    /// Puts a backup's text in place of the file; gives the fingerprint of what it put there.
+    [[nodiscard]] Result<Fingerprint> restore(const std::filesystem::path& backup) const;
     [[nodiscard]] Result<Done> export_to(const std::filesystem::path& target) const;
     /// Reads a file the user wants to import, without touching the configuration file.
     [[nodiscard]] static Result<document::Table> read_import(const std::filesystem::path& source);
-    [[nodiscard]] Result<Done> import_from(const std::filesystem::path& source) const;
+    /// Copies `source` over the file; gives the fingerprint of what it put there.
+    [[nodiscard]] Result<Fingerprint> import_from(const std::filesystem::path& source) const;
 
   private:
     std::filesystem::path path_;

@@ -20,8 +20,8 @@ class DiskState {
     /// The file now holds what the editor loaded or wrote, whose fingerprint is `fingerprint`
     /// (nothing: the editor knows there is no file).
     void known(std::optional<store::Fingerprint> fingerprint);
-    /// Takes what the file holds now as the editor's own: after a restore or an import put it
-    /// there, or after a load that found nothing usable in it.
+    /// Takes what the file holds now as the editor's own: after a load that found nothing
+    /// usable in it.
     void take_disk();
     /// After loading the file: what the load read, no file, or (when it failed) the file as it
     /// is, so that only a later change counts as one.

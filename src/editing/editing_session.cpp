@@ -149,11 +149,7 @@ std::string EditingSession::compare_with(const std::filesystem::path& backup_pat
 }
 
 Result<Done> EditingSession::restore(const std::filesystem::path& backup_path) {
-    Result<Done> restored = file_.restore(backup_path);
-    if (restored) {
-        disk_.take_disk();
-    }
-    return restored;
+    return took_in(file_.restore(backup_path));
 }
 
 Result<Done> EditingSession::check_import(const std::filesystem::path& source) {
@@ -172,11 +168,17 @@ Result<Done> EditingSession::check_import(const std::filesystem::path& source) {
 }
 
 Result<Done> EditingSession::import_from(const std::filesystem::path& source) {
-    Result<Done> copied = file_.import_from(source);
-    if (copied) {
-        disk_.take_disk();
+    return took_in(file_.import_from(source));
+}
+
+Result<Done> EditingSession::took_in(const Result<Fingerprint>& put) {
+    if (!put) {
+        return Result<Done>::failure(put.reason());
     }
-    return copied;
+    // What was put there, not what the disk holds a moment later: a program that writes the
+    // file in between has changed it, and the user is told so.
+    disk_.known(put.value());
+    return Result<Done>::success({});
 }
 
 Result<Done> EditingSession::export_to(const std::filesystem::path& target) const {

@@ -156,6 +156,8 @@ class EditingSession {
     /// Makes `tree` the state last loaded or saved, and the tree being edited.
     void settle(document::Table tree);
     [[nodiscard]] LoadReport load(store::LoadResult& loaded) const;
+    /// After a restore or an import put a text in place of the file: that text is the editor's.
+    Result<Done> took_in(const Result<Fingerprint>& put);
 
     ConfigFile file_;
     DiskState disk_;

@@ -368,8 +368,8 @@ void write_file_atomically(const fs::path& target, std::string_view bytes) {
     replace_file(target, bytes, Attributes{});
 }
 
-void copy_file_atomically(const fs::path& source, const fs::path& target) {
-    const FileContents from = read_regular_file(source);
+std::string copy_file_atomically(const fs::path& source, const fs::path& target) {
+    FileContents from = read_regular_file(source);
     // Replacing a file with itself would go through a temporary copy and succeed, but a
     // caller that names one file twice has mixed up its paths: say so rather than guess.
     struct stat to {};
@@ -381,6 +381,7 @@ void copy_file_atomically(const fs::path& source, const fs::path& target) {
                  Attributes{.mode = from.info.st_mode & 07777,
                             .times = std::array<timespec, 2>{from.info.st_atim, from.info.st_mtim},
                             .owner = std::nullopt});
+    return std::move(from.bytes);
 }
 
 }  // namespace velmoro::store

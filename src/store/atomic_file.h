@@ -34,8 +34,9 @@ void remove_stale_temporaries(const std::filesystem::path& directory,
                               const std::function<bool(std::string_view)>& is_target);
 
 /// Puts a byte copy of `source` at `target` atomically, with the source's modification time and
-/// permission bits. Throws StoreError, leaving `target` as it was, also when both name the same
-/// file.
-void copy_file_atomically(const std::filesystem::path& source, const std::filesystem::path& target);
+/// permission bits, and gives the bytes copied. Throws StoreError, leaving `target` as it was,
+/// also when both name the same file.
+std::string copy_file_atomically(const std::filesystem::path& source,
+                                 const std::filesystem::path& target);
 
 }  // namespace velmoro::store

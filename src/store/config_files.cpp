@@ -244,19 +244,18 @@ Result<Fingerprint> save_config(const Table& config_data, const fs::path& config
     return saved;
 }
 
-Result<Done> put_text_in_place(const fs::path& source, const fs::path& target) {
-    return attempt<Done>([&] {
+Result<Fingerprint> put_text_in_place(const fs::path& source, const fs::path& target) {
+    return attempt<Fingerprint>([&] {
         // Read whole and checked as UTF-8 before anything is written.
-        write_file_atomically(target, read_text_file(source));
-        return Done{};
+        const std::string text = read_text_file(source);
+        write_file_atomically(target, text);
+        return fingerprint_of(text);
     });
 }
 
-Result<Done> copy_config_file(const fs::path& source, const fs::path& target) {
-    return attempt<Done>([&] {
-        copy_file_atomically(source, target);
-        return Done{};
-    });
+Result<Fingerprint> copy_config_file(const fs::path& source, const fs::path& target) {
+    return attempt<Fingerprint>(
+        [&] { return fingerprint_of(copy_file_atomically(source, target)); });
 }
 
 }  // namespace velmoro::store

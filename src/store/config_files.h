@@ -85,11 +85,13 @@ struct LoadResult {
                                               Clock::time_point now = Clock::now());
 
 /// Puts the text of `source` (checked to be UTF-8 before anything is written) in place of
-/// `target`, atomically, creating it when missing. Prints nothing.
-[[nodiscard]] Result<Done> put_text_in_place(const fs::path& source, const fs::path& target);
+/// `target`, atomically, creating it when missing, and gives the fingerprint of the text put
+/// there. Prints nothing.
+[[nodiscard]] Result<Fingerprint> put_text_in_place(const fs::path& source, const fs::path& target);
 
 /// A byte copy of `source` at `target`, atomically, with the source's modification time and
-/// permission bits; fails also when both name the same file. Prints nothing.
-[[nodiscard]] Result<Done> copy_config_file(const fs::path& source, const fs::path& target);
+/// permission bits, and the fingerprint of the bytes copied; fails also when both name the same
+/// file. Prints nothing.
+[[nodiscard]] Result<Fingerprint> copy_config_file(const fs::path& source, const fs::path& target);
 
 }  // namespace velmoro::store

@@ -370,6 +370,31 @@ TEST_F(BackupTest, FingerprintOfTheFileMatchesWhatLoadAndSaveGaveForTheSameBytes
     EXPECT_THAT(not_text.reason(), StartsWith(config_.string()));
 }
 
+// Restore and import take what they put in place as the editor's own; the fingerprint is of
+// those bytes, never of whatever the file holds a moment later.
+TEST_F(BackupTest, PuttingAFileInPlaceGivesTheFingerprintOfWhatWasPutThere) {
+    const struct {
+        const char* what;
+        Result<Fingerprint> (*put_in_place)(const fs::path&, const fs::path&);
+    } cases[] = {{"put_text_in_place", put_text_in_place}, {"copy_config_file", copy_config_file}};
+    const std::string text = "[bot]\nnickname = \"麦麦\"\n";
+    const fs::path source = dir_ / "chosen.toml";
+    put(source, text);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(config_, "[bot]\nqq = 1\n");
+        const Result<Fingerprint> placed = c.put_in_place(source, config_);
+        if (!placed) {
+            ADD_FAILURE() << placed.reason();
+            continue;
+        }
+        EXPECT_EQ(placed.value(), fingerprint_of(text));
+        EXPECT_EQ(fingerprint_file(config_).value(), placed.value());
+        put(config_, "[bot]\nqq = 2\n");  // another program, right after
+        EXPECT_NE(fingerprint_file(config_).value(), placed.value());
+    }
+}
+
 TEST_F(BackupTest, SaveWritesTheTreeAndKeepsTheCommentedTextInTheBackup) {
     const std::string original = "# 主人的注释\n[bot]\nqq = 1 # 旧号码\n";
     put(config_, original);
