@@ -10,6 +10,7 @@
 
 #include "editing/backup_comparison.h"
 #include "editing/change_list.h"
+#include "support/scratch_directory.h"
 
 namespace velmoro::editing {
 namespace {
@@ -62,11 +63,7 @@ TEST(ChangeLineTest, OneLinePerSettingFromBeforeToAfter) {
 
 class BackupComparisonTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "velmoro-compare-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir_ = name;
-    }
+    void SetUp() override { dir_ = scratch_.path(); }
     void TearDown() override { fs::remove_all(dir_); }
 
     fs::path put(const std::string& name, const std::string& text) const {
@@ -74,6 +71,7 @@ class BackupComparisonTest : public ::testing::Test {
         return dir_ / name;
     }
 
+    velmoro::test_support::ScratchDirectory scratch_{"velmoro-compare"};
     fs::path dir_;
 };
 

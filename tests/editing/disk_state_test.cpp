@@ -14,6 +14,7 @@
 
 #include "document/path.h"
 #include "store/config_files.h"
+#include "support/scratch_directory.h"
 
 namespace velmoro::editing {
 namespace {
@@ -25,9 +26,7 @@ const char* const LOADED = "[bot]\nnickname = \"麦麦\"\nqq = 1\n";
 class DiskStateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "velmoro-disk-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir_ = name;
+        dir_ = scratch_.path();
         config_ = dir_ / "bot_config.toml";
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -43,6 +42,7 @@ class DiskStateTest : public ::testing::Test {
         return state;
     }
 
+    velmoro::test_support::ScratchDirectory scratch_{"velmoro-disk"};
     fs::path dir_;
     fs::path config_;
 };

@@ -15,6 +15,7 @@
 
 #include "document/path.h"
 #include "document/text_forms.h"
+#include "support/scratch_directory.h"
 
 namespace velmoro::editing {
 namespace {
@@ -40,9 +41,7 @@ struct Typed {
 class EditingSessionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "velmoro-session-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir_ = name;
+        dir_ = scratch_.path();
         fs::create_directories(dir_ / "config");
         config_ = dir_ / "config" / "bot_config.toml";
         put(config_, CONFIG);
@@ -87,6 +86,7 @@ class EditingSessionTest : public ::testing::Test {
         }
     }
 
+    velmoro::test_support::ScratchDirectory scratch_{"velmoro-session"};
     fs::path dir_;
     fs::path config_;
 };

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_directory.h"
+
 namespace velmoro::editing {
 namespace {
 
@@ -30,17 +32,12 @@ class FileWatchTest : public ::testing::Test {
     }
 
     void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "velmoro-watch-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir_ = name;
+        dir_ = scratch_.path();
         file_ = dir_ / "bot_config.toml";
         shell("printf '[bot]\\nqq = 1\\n' > bot_config.toml");
         watch_ = std::make_unique<FileWatch>(file_, [this] { ++heard_; });
     }
-    void TearDown() override {
-        watch_.reset();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { watch_.reset(); }
 
     /// Runs `command` in another process, in the file's directory.
     void shell(const std::string& command) const {
@@ -64,6 +61,7 @@ class FileWatchTest : public ::testing::Test {
         return std::exchange(heard_, 0);
     }
 
+    velmoro::test_support::ScratchDirectory scratch_{"velmoro-watch"};
     fs::path dir_;
     fs::path file_;
     int heard_ = 0;

@@ -26,6 +26,7 @@
 
 #include "file_size_limit.h"
 #include "store/atomic_file.h"
+#include "support/scratch_directory.h"
 
 namespace velmoro::store {
 namespace {
@@ -53,15 +54,7 @@ mode_t mode_of(const fs::path& path) {
 
 class AtomicFileTest : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "velmoro-atomic-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir_ = name;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    void SetUp() override { dir_ = scratch_.path(); }
 
     /// The names in `directory`: a temporary file left behind shows up here.
     static std::set<std::string> names_in(const fs::path& directory) {
@@ -72,6 +65,7 @@ class AtomicFileTest : public testing::Test {
         return names;
     }
 
+    velmoro::test_support::ScratchDirectory scratch_{"velmoro-atomic"};
     fs::path dir_;
 };
 

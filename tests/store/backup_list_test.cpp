@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "store/backup_list.h"
+#include "support/scratch_directory.h"
 
 namespace velmoro::store {
 namespace {
@@ -27,11 +28,7 @@ const fs::file_time_type BASE = fs::file_time_type::clock::now() - 24h;
 
 class BackupListTest : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "velmoro-backups-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir_ = name;
-    }
+    void SetUp() override { dir_ = scratch_.path(); }
     void TearDown() override { fs::remove_all(dir_); }
 
     void put(const std::string& name, fs::file_time_type modified = BASE) const {
@@ -60,6 +57,7 @@ class BackupListTest : public testing::Test {
         return order;
     }
 
+    velmoro::test_support::ScratchDirectory scratch_{"velmoro-backups"};
     fs::path dir_;
 };
 

@@ -22,6 +22,7 @@
 #include "hostile_files.h"
 #include "store/atomic_file.h"
 #include "store/config_files.h"
+#include "support/scratch_directory.h"
 
 namespace velmoro::store {
 
@@ -57,18 +58,13 @@ std::set<std::string> names_in(const fs::path& directory) {
 class StoreTest : public testing::Test {
   protected:
     void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "velmoro-store-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir_ = name;
+        dir_ = scratch_.path();
         fs::create_directory(dir_ / "config");
         config_ = dir_ / "config" / "bot_config.toml";
         old_dir_ = dir_ / "config" / "old";
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
 
+    velmoro::test_support::ScratchDirectory scratch_{"velmoro-store"};
     fs::path dir_;
     fs::path config_;
     fs::path old_dir_;

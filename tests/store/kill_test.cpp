@@ -24,6 +24,7 @@
 
 #include "store/backup_list.h"
 #include "store/config_files.h"
+#include "support/scratch_directory.h"
 
 namespace velmoro::store {
 namespace {
@@ -81,27 +82,9 @@ int temporaries_in(const fs::path& directory) {
     return count;
 }
 
-/// A fresh directory, removed however the test ends.
-struct ScratchDirectory {
-    ScratchDirectory() {
-        std::string name = (fs::temp_directory_path() / "velmoro-kill-XXXXXX").string();
-        if (::mkdtemp(name.data()) != nullptr) {
-            path = name;
-        }
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
 TEST(KilledSaves, LeaveOneOfTheTwoTreesWholeAndEveryBackupLoadable) {
-    const ScratchDirectory scratch;
-    ASSERT_FALSE(scratch.path.empty());
-    const fs::path& dir = scratch.path;
+    const velmoro::test_support::ScratchDirectory scratch("velmoro-kill");
+    const fs::path& dir = scratch.path();
     const fs::path config = dir / "config" / "bot_config.toml";
     fs::create_directory(dir / "config");
     const fs::path old_dir = backup_dir_for(config);

@@ -9,6 +9,7 @@
 
 #include "store/config_files.h"
 #include "store/launch_options.h"
+#include "support/scratch_directory.h"
 
 namespace velmoro::store {
 namespace {
@@ -63,13 +64,10 @@ TEST(LaunchOptionsTest, AnswersNameTheProgramAndItsVersion) {
 
 class ConfigOptionTest : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "velmoro-option-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir_ = name;
-    }
+    void SetUp() override { dir_ = scratch_.path(); }
     void TearDown() override { fs::remove_all(dir_); }
 
+    velmoro::test_support::ScratchDirectory scratch_{"velmoro-option"};
     fs::path dir_;
 };
 

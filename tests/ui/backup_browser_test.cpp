@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "store/backup_list.h"
+#include "support/scratch_directory.h"
 #include "ui/backup_browser.h"
 #include "ui_fixture.h"
 
@@ -71,9 +72,7 @@ void double_click(QWidget* widget, QPoint at) {
 class BackupBrowserTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "velmoro-browser-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir_ = name;
+        dir_ = scratch_.path();
         put(ROWS[2].name, local_time(2024, 7, 9, 8, 9, 10));
         put(ROWS[0].name, local_time(2025, 1, 2, 3, 4, 5));
         put("bot_config_export_20250103_000000.toml", local_time(2025, 1, 3, 0, 0, 0));
@@ -92,10 +91,7 @@ class BackupBrowserTest : public ::testing::Test {
         QApplication::processEvents();
     }
 
-    void TearDown() override {
-        delete browser_.data();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { delete browser_.data(); }
 
     void put(const std::string& name, fs::file_time_type modified) const {
         std::ofstream(dir_ / name) << "[inner]\nversion = \"1.0.0\"\n";
@@ -118,6 +114,7 @@ class BackupBrowserTest : public ::testing::Test {
         return std::exchange(restored_, {});
     }
 
+    velmoro::test_support::ScratchDirectory scratch_{"velmoro-browser"};
     fs::path dir_;
     QPointer<BackupBrowser> browser_;
     std::vector<fs::path> restored_;

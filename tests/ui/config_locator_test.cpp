@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "scripted_prompts.h"
+#include "support/scratch_directory.h"
 #include "ui/config_locator.h"
 
 namespace velmoro::ui::testing {
@@ -20,9 +21,7 @@ namespace fs = std::filesystem;
 class ConfigLocatorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "velmoro-locate-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir_ = name;
+        dir_ = scratch_.path();
         settings_ = std::make_unique<QSettings>(
             QString::fromStdString((dir_ / "settings.ini").string()), QSettings::IniFormat);
         fs::create_directories(dir_ / "bot" / "temp_utils_ui");
@@ -30,10 +29,7 @@ class ConfigLocatorTest : public ::testing::Test {
         fs::create_directories(dir_ / "home");
         std::ofstream(dir_ / "home" / "bot_config.toml") << "[bot]\n";
     }
-    void TearDown() override {
-        settings_.reset();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { settings_.reset(); }
 
     std::optional<fs::path> locate(const std::optional<fs::path>& option, const fs::path& exe_dir) {
         return locate_config_file(option, exe_dir, *settings_, prompts_);
@@ -43,6 +39,7 @@ class ConfigLocatorTest : public ::testing::Test {
     }
     static QString q(const fs::path& path) { return QString::fromStdString(path.string()); }
 
+    velmoro::test_support::ScratchDirectory scratch_{"velmoro-locate"};
     fs::path dir_;
     std::unique_ptr<QSettings> settings_;
     ScriptedPrompts prompts_;
