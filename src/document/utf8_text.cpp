@@ -21,35 +21,6 @@
 
 namespace velmoro::document {
 
-namespace {
-
-/// Length of the well-formed sequence that starts with the non-ASCII byte at `s` (2 to 4), or
-/// 0, with `left` bytes from `s` to the end of the text.
-std::size_t multibyte_length(const unsigned char* s, std::size_t left) {
-    const unsigned char c = s[0];
-    auto continuation = [&](std::size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        return i < left && s[i] >= low && s[i] <= high;
-    };
-    if (c >= 0xC2 && c <= 0xDF) {
-        return continuation(1) ? 2 : 0;
-    }
-    if (c >= 0xE0 && c <= 0xEF) {
-        // No overlong forms below U+0800, no surrogates.
-        const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char high = c == 0xED ? 0x9F : 0xBF;
-        return continuation(1, low, high) && continuation(2) ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        // No overlong forms below U+10000, nothing past U+10FFFF.
-        const unsigned char low = c == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
-        return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
-    }
-    return 0;
-}
-
-}  // namespace
-
 std::size_t first_invalid_utf8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
@@ -77,7 +48,7 @@ std::size_t first_invalid_utf8(std::string_view text) {
             }
             return i;
         }
-        const std::size_t length = multibyte_length(bytes + i, size - i);
+        const std::size_t length = detail::multibyte_length(bytes + i, size - i);
         if (length == 0) {
             return i;
         }
@@ -88,14 +59,6 @@ std::size_t first_invalid_utf8(std::string_view text) {
 
 bool is_valid_utf8(std::string_view text) {
     return first_invalid_utf8(text) == std::string_view::npos;
-}
-
-std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) {
-    if (pos >= text.size()) {
-        return 0;
-    }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    return bytes[pos] < 0x80 ? 1 : multibyte_length(bytes + pos, text.size() - pos);
 }
 
 std::size_t code_point_count(std::string_view text) {

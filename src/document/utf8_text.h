@@ -23,9 +23,44 @@ namespace velmoro::document {
 
 [[nodiscard]] bool is_valid_utf8(std::string_view text);
 
+namespace detail {
+/// Length of the well-formed sequence that starts with the non-ASCII byte at `s` (2 to 4), or
+/// 0, with `left` bytes from `s` to the end of the text.
+[[nodiscard]] inline std::size_t multibyte_length(const unsigned char* s, std::size_t left) {
+    const unsigned char c = s[0];
+    auto continuation = [&](std::size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
+        return i < left && s[i] >= low && s[i] <= high;
+    };
+    if (c >= 0xC2 && c <= 0xDF) {
+        return continuation(1) ? 2 : 0;
+    }
+    if (c >= 0xE0 && c <= 0xEF) {
+        // No overlong forms below U+0800, no surrogates.
+        const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = c == 0xED ? 0x9F : 0xBF;
+        return continuation(1, low, high) && continuation(2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        // No overlong forms below U+10000, nothing past U+10FFFF.
+        const unsigned char low = c == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
+        return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    return 0;
+}
+}  // namespace detail
+
 /// The length of the well-formed sequence that starts at `pos` (1 for ASCII, up to 4), or 0
-/// when none does.
-[[nodiscard]] std::size_t utf8_sequence_length(std::string_view text, std::size_t pos);
+/// when none does. Inline, as the writer and the list-text reader call it for every non-ASCII
+/// character: out of line, writing the 9,000-setting tree of the session benchmark took 27.1 M
+/// instructions instead of 21.4 M (callgrind).
+[[nodiscard]] inline std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) {
+        return 0;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    return bytes[pos] < 0x80 ? 1 : detail::multibyte_length(bytes + pos, text.size() - pos);
+}
 
 /// Whether `byte` continues a sequence rather than starting a character.
 [[nodiscard]] constexpr bool is_continuation_byte(char byte) {
