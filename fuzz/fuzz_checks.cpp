@@ -155,8 +155,12 @@ std::optional<std::string> check_number_texts(std::string_view bytes) {
         return "the integer's decimal text reads back differently " + shown(bytes);
     }
     if (real) {
+        // The display text of a NaN carries no sign ("-nan" shows as "nan"): the tree holds
+        // every NaN as one value, so the field reads back as the same setting.
         const std::optional<double> again = editing::parse_float_text(float_text(*real));
-        if (!again || !same_double(*again, *real)) {
+        const bool same =
+            again && (std::isnan(*real) ? std::isnan(*again) : same_double(*again, *real));
+        if (!same) {
             return "the float's display text reads back differently " + shown(bytes);
         }
     }
