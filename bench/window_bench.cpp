@@ -27,8 +27,8 @@ class SilentPrompts final : public velmoro::ui::Prompts {
   public:
     void show_error(QWidget*, const QString&, const QString&, const QString&) override {}
     void show_info(QWidget*, const QString&, const QString&) override {}
-    velmoro::ui::Answer ask_yes_no(QWidget*, const QString&, const QString&, bool,
-                                   const QString&) override {
+    velmoro::ui::Answer ask_yes_no(QWidget*, const QString&, const QString&, bool, const QString&,
+                                   velmoro::ui::Answer) override {
         return velmoro::ui::Answer::No;
     }
     velmoro::ui::Answer ask_yes_no_cancel(QWidget*, const QString&, const QString&, bool,

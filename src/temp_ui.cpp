@@ -58,8 +58,9 @@ int main(int argc, char* argv[]) {
     velmoro::ui::install_qt_chinese(app);  // without it, Qt's own words stay English
     velmoro::ui::QtPrompts prompts;
     QSettings settings(QStringLiteral("velmoro"), QStringLiteral("config-editor"));
-    const auto config_path = velmoro::ui::locate_config_file(
-        config_option, velmoro::store::executable_dir(), settings, prompts);
+    const auto config_path =
+        velmoro::ui::locate_config_file(config_option, velmoro::store::executable_dir(),
+                                        velmoro::ui::installed_program_dirs(), settings, prompts);
     if (!config_path) {
         return 0;
     }

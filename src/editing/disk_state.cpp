@@ -13,12 +13,10 @@ DiskState::DiskState(std::filesystem::path config_path) : config_path_(std::move
 
 void DiskState::known(std::optional<store::Fingerprint> fingerprint) {
     known_ = fingerprint ? DiskContent{DiskContent::Kind::Text, *fingerprint} : DiskContent{};
-    ignored_.reset();
 }
 
 void DiskState::take_disk() {
     known_ = disk_now();
-    ignored_.reset();
 }
 
 void DiskState::loaded(const store::LoadResult& load) {
@@ -52,12 +50,13 @@ bool DiskState::changed_outside() const {
 }
 
 bool DiskState::outside_change_to_tell() const {
-    const DiskContent now = disk_now();
-    return now != known_ && now != ignored_;
+    return changed_outside();
 }
 
 void DiskState::ignore() {
-    ignored_ = disk_now();
+    // Merely hiding the bar left every later save refusing without a word: "忽略" means the
+    // user keeps their version, and the save that follows is theirs to make.
+    take_disk();
 }
 
 std::string DiskState::overwrite_text(const document::Table& tree) const {

@@ -31,10 +31,11 @@ class DiskState {
     /// cannot be read, or that appeared or went away, has changed too.
     [[nodiscard]] bool changed_outside() const;
 
-    /// Whether to tell the user of an outside change now: the file changed outside and holds
-    /// something else than when the user last chose to ignore it.
+    /// Whether to tell the user of an outside change now: the file changed outside.
     [[nodiscard]] bool outside_change_to_tell() const;
-    /// The user chose to ignore what the file holds now; a later change is told again.
+    /// The user chose to keep the editor's version over what the file holds now: that content
+    /// counts as known, so the next save writes over it without asking; a later change by
+    /// another program is told again.
     void ignore();
 
     /// What writing `tree` over the file would change, as the overwrite question's detailed
@@ -52,8 +53,7 @@ class DiskState {
     [[nodiscard]] DiskContent disk_now() const;
 
     std::filesystem::path config_path_;
-    std::optional<DiskContent> known_;    // nothing before the first load
-    std::optional<DiskContent> ignored_;  // nothing: the user ignored no change
+    std::optional<DiskContent> known_;  // nothing before the first load
 };
 
 }  // namespace velmoro::editing

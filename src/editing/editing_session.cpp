@@ -6,6 +6,7 @@
 #include "document/text_forms.h"
 #include "editing/apply_fields.h"
 #include "editing/backup_comparison.h"
+#include "store/config_files.h"
 
 namespace velmoro::editing {
 
@@ -146,6 +147,17 @@ bool EditingSession::backup_exists(const std::filesystem::path& backup_path) {
 
 std::string EditingSession::compare_with(const std::filesystem::path& backup_path) const {
     return comparison_text(compare_backup(file_.path(), backup_path));
+}
+
+Result<Done> EditingSession::check_restorable(const std::filesystem::path& backup_path) {
+    const store::Result<Table> backup = store::read_config(backup_path);
+    if (!backup) {
+        return Result<Done>::failure("此备份无法解析: " + backup.reason());
+    }
+    if (backup.value().empty()) {
+        return Result<Done>::failure("此备份中没有任何设置");
+    }
+    return Result<Done>::success({});
 }
 
 Result<Done> EditingSession::restore(const std::filesystem::path& backup_path) {

@@ -120,6 +120,10 @@ class EditingSession {
     /// What restoring `backup_path` would change in the file, as the backup browser's panel and
     /// the restore question show it.
     [[nodiscard]] std::string compare_with(const std::filesystem::path& backup_path) const;
+    /// Whether `backup_path` holds settings the editor can load: a backup that does not read,
+    /// or holds nothing, would leave the bot with a file it cannot start from. The reason
+    /// otherwise: "此备份无法解析: …" or "此备份中没有任何设置".
+    [[nodiscard]] static Result<Done> check_restorable(const std::filesystem::path& backup_path);
     /// Puts the backup's text in place of the file, which then counts as the editor's own. The
     /// tree is left for a reload.
     Result<Done> restore(const std::filesystem::path& backup_path);

@@ -19,6 +19,11 @@ const FieldEntry* FieldRegistry::find(const Path& path) const {
     return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
+FieldEntry* FieldRegistry::find(const Path& path) {
+    auto it = index_.find(path);
+    return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
 void FieldRegistry::clear() {
     entries_.clear();
     index_.clear();

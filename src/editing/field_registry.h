@@ -44,6 +44,7 @@ class FieldRegistry {
     FieldEntry& assign(FieldEntry entry);
 
     [[nodiscard]] const FieldEntry* find(const document::Path& path) const;
+    [[nodiscard]] FieldEntry* find(const document::Path& path);
     [[nodiscard]] std::size_t size() const { return entries_.size(); }
     [[nodiscard]] bool empty() const { return entries_.empty(); }
     void clear();

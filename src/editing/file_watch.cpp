@@ -27,19 +27,30 @@ FileWatch::FileWatch(std::filesystem::path path, std::function<void()> on_change
     };
     QObject::connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, changed);
     QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, changed);
-    const std::filesystem::path directory = path_.parent_path();
-    if (!directory.empty()) {
-        watcher_.addPath(path_text(directory));
-    }
     arm();
 }
 
 void FileWatch::arm() {
+    // The directory above is watched only while the file's own directory is missing: it hears
+    // that directory made again (deleted, the watch on it went with it), and is left alone
+    // otherwise, since it may be a busy place where every new entry would wake us.
+    const std::filesystem::path directory = path_.parent_path();
     std::error_code error;
-    const QString file = path_text(path_);
-    if (std::filesystem::exists(path_, error) && !watcher_.files().contains(file)) {
-        watcher_.addPath(file);
-    }
+    const bool directory_there = std::filesystem::is_directory(directory, error);
+    const auto watch = [this](const std::filesystem::path& watched, bool wanted) {
+        std::error_code missing;
+        const QString text = path_text(watched);
+        const bool watching =
+            watcher_.files().contains(text) || watcher_.directories().contains(text);
+        if (wanted && !watching && !watched.empty() && std::filesystem::exists(watched, missing)) {
+            watcher_.addPath(text);
+        } else if (!wanted && watching) {
+            watcher_.removePath(text);
+        }
+    };
+    watch(directory.parent_path(), !directory_there);
+    watch(directory, true);
+    watch(path_, true);
 }
 
 }  // namespace velmoro::editing

@@ -3,7 +3,8 @@
 //
 // Qt's watcher follows a file's inode: an atomic replace (the editor's own saves, and most other
 // programs' too) or a delete leaves it watching nothing. So the directory that holds the file is
-// watched as well, and the file is armed again after every change once it exists.
+// watched as well, and, while that directory is missing, the one above it; each is armed again
+// after every change once it exists.
 
 #include <QFileSystemWatcher>
 #include <QTimer>

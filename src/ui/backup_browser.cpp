@@ -74,6 +74,22 @@ class BackupModel final : public QAbstractTableModel {
         return backups_[static_cast<std::size_t>(row)];
     }
 
+    void set_backups(std::vector<editing::BackupFile> backups) {
+        beginResetModel();
+        backups_ = std::move(backups);
+        endResetModel();
+    }
+
+    /// The row that lists `path`, or -1.
+    [[nodiscard]] int row_of(const std::string& path_text) const {
+        for (std::size_t row = 0; row < backups_.size(); ++row) {
+            if (backups_[row].path_text == path_text) {
+                return static_cast<int>(row);
+            }
+        }
+        return -1;
+    }
+
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(backups_.size());
     }
@@ -337,6 +353,18 @@ void BackupBrowser::restore_row(int row) {
     const std::filesystem::path path = model_->backup(row).path();
     guard("restore_backup", [&] { restore_(path); });
     // The file the panel compared with may just have been replaced.
+    show_comparison(selected_row());
+}
+
+void BackupBrowser::set_backups(std::vector<editing::BackupFile> backups) {
+    const int selected = selected_row();
+    const std::string was_selected =
+        selected >= 0 ? model_->backup(selected).path_text : std::string();
+    model_->set_backups(std::move(backups));
+    const int row = was_selected.empty() ? -1 : model_->row_of(was_selected);
+    if (row >= 0) {
+        view_->selectRow(row);
+    }
     show_comparison(selected_row());
 }
 

@@ -41,6 +41,8 @@ class BackupBrowser : public QDialog {
     /// and Return call this once the click has been handled, so that the restore's message
     /// boxes never run inside the view's own mouse handling.
     void restore_row(int row);
+    /// Lists `backups` instead, keeping the selected copy selected while it is listed.
+    void set_backups(std::vector<editing::BackupFile> backups);
 
     [[nodiscard]] QTableView* view() const { return view_; }
     [[nodiscard]] QLabel* heading() const { return heading_; }

@@ -77,6 +77,15 @@ FlatButton* CategoryPanel::add_category(const std::string& section, const QStrin
     return button;
 }
 
+void CategoryPanel::clear_categories() {
+    for (const auto& [section, button] : buttons_) {
+        // Later, not now: the list may be refreshed from inside a button's own click.
+        button->hide();
+        button->deleteLater();
+    }
+    buttons_.clear();
+}
+
 bool CategoryPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && !buttons_.empty()) {
         const int key = static_cast<QKeyEvent*>(event)->key();

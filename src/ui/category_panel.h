@@ -21,6 +21,8 @@ class CategoryPanel : public QFrame {
 
     /// Adds the button "{section} ({label})" for a category, below those added before.
     FlatButton* add_category(const std::string& section, const QString& text);
+    /// Takes every category's button away.
+    void clear_categories();
 
     /// Highlights the button of `section`; every other button, and all of them when `section`
     /// has none, turns transparent.

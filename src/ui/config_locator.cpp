@@ -1,6 +1,7 @@
 #include "ui/config_locator.h"
 
 #include <QSettings>
+#include <algorithm>
 #include <iostream>
 
 #include "editing/config_file.h"
@@ -38,11 +39,21 @@ std::optional<std::filesystem::path> ask_for_file(Prompts& prompts) {
 
 }  // namespace
 
+std::vector<std::filesystem::path> installed_program_dirs() {
+    return {std::filesystem::path(VELMORO_INSTALL_BINDIR), std::filesystem::path("/usr/bin")};
+}
+
 std::optional<std::filesystem::path> locate_config_file(
     const std::optional<std::filesystem::path>& config_option,
-    const std::filesystem::path& executable_dir, QSettings& settings, Prompts& prompts) {
-    const bool bot_installation = editing::in_bot_installation(executable_dir);
-    if (!config_option && bot_installation) {
+    const std::filesystem::path& executable_dir,
+    const std::vector<std::filesystem::path>& installed_dirs, QSettings& settings,
+    Prompts& prompts) {
+    const auto same_dir = [&](const std::filesystem::path& dir) {
+        std::error_code error;
+        return std::filesystem::equivalent(dir, executable_dir, error) && !error;
+    };
+    const bool installed = std::any_of(installed_dirs.begin(), installed_dirs.end(), same_dir);
+    if (!config_option && !installed) {
         return editing::bot_installation_config(executable_dir);
     }
     std::optional<std::filesystem::path> path = config_option;
@@ -57,7 +68,7 @@ std::optional<std::filesystem::path> locate_config_file(
         }
     }
     std::error_code error;
-    if (!bot_installation && std::filesystem::is_regular_file(*path, error)) {
+    if (installed && std::filesystem::is_regular_file(*path, error)) {
         settings.setValue(QLatin1String(LAST_CONFIG_KEY),
                           QString::fromStdU16String(path->u16string()));
         settings.sync();  // now, not when the run ends: a run may well end by a signal

@@ -176,6 +176,32 @@ void ConfigUI::create_category_list() {
     }
 }
 
+void ConfigUI::refresh_category_list() {
+    const std::vector<std::string> categories = session_.categories();
+    std::vector<std::string> listed;
+    for (const auto& [section, button] : category_frame_->buttons()) {
+        listed.push_back(section);
+    }
+    if (categories == listed) {
+        return;
+    }
+    category_frame_->clear_categories();
+    for (const auto& section : categories) {
+        category_frame_->add_category(section, category_title(section));
+    }
+    // The category shown stays shown when the file still has it; else the first one.
+    if (active_category_ &&
+        std::find(categories.begin(), categories.end(), *active_category_) == categories.end()) {
+        active_category_.reset();
+    }
+    if (!active_category_ && !categories.empty()) {
+        active_category_ = categories.front();
+    }
+    if (!active_category_) {
+        content_frame_->setWidget(new QWidget);
+    }
+}
+
 void ConfigUI::show_category(const std::string& category) {
     const bool listed = has_category(category);
     category_frame_->highlight(listed ? category : std::string());
@@ -194,19 +220,7 @@ void ConfigUI::show_category(const std::string& category) {
 
 void ConfigUI::bring_into_view(Path path) {
     if (active_category_ != path.front() && has_category(path.front())) {
-        // Shown again with what was typed there, which the fresh fields would otherwise replace.
-        std::vector<std::pair<Path, editing::FieldHolder>> typed;
-        for (const auto& field : session_.fields()) {
-            if (field.path.front() == path.front()) {
-                typed.emplace_back(field.path, *field.holder);
-            }
-        }
-        show_category(path.front());
-        field_changes_enabled_ = false;
-        for (const auto& [field_path, holder] : typed) {
-            marks_->put_into_field(field_path, holder);
-        }
-        field_changes_enabled_ = true;
+        show_category(path.front());  // its fields come back with what was typed there
     }
     QWidget* editor = marks_->marks().editor(path);
     if (editor == nullptr) {
@@ -235,58 +249,72 @@ void ConfigUI::set_status(const QString& text) {
     status_label_->setText(text);
 }
 
-bool ConfigUI::save_config(bool show_message) {
+editing::SaveResult::Outcome ConfigUI::save(SaveCall call) {
     using Outcome = editing::SaveResult::Outcome;
+    const bool show_message = call == SaveCall::Button;
     editing::EditingSession::OverwriteQuestion ask_overwrite;
-    if (show_message) {
+    if (call != SaveCall::AutoSave) {
         ask_overwrite = [this](const std::string& what_changes) {
+            // No is the default: Return pressed out of habit must not overwrite another
+            // program's change.
             return prompts_.ask_yes_no(this, QStringLiteral("确认覆盖"),
                                        QStringLiteral("配置文件已在外部被修改，仍要覆盖吗？"), true,
-                                       qs(what_changes)) == Answer::Yes;
+                                       qs(what_changes), Answer::No) == Answer::Yes;
         };
     }
     const editing::SaveResult saved = session_.save(
-        show_message ? editing::SaveMode::WhenChanged : editing::SaveMode::Always, ask_overwrite);
+        call == SaveCall::Export ? editing::SaveMode::Always : editing::SaveMode::WhenChanged,
+        ask_overwrite);
+    // Every outcome sets the status line, so that it never keeps the text of an earlier save
+    // that is no longer true.
     switch (saved.outcome) {
         case Outcome::BadField:
+            set_status(QStringLiteral("保存失败: %1").arg(qs(saved.bad_field->message)));
             if (show_message) {
                 prompts_.show_error(this, QStringLiteral("格式错误"), qs(saved.bad_field->message));
-            } else {
-                set_status(QStringLiteral("保存失败: %1").arg(qs(saved.bad_field->message)));
             }
-            return false;
+            return saved.outcome;
         case Outcome::NoChange:
             set_status(QStringLiteral("无更改，无需保存"));
-            return true;
+            return saved.outcome;
         case Outcome::ChangedOutside:
-            // With messages the user has just said no to overwriting it.
-            if (!show_message) {
-                set_status(QStringLiteral("配置文件已在外部被修改，未保存更改"));
-            }
-            return false;
+            set_status(QStringLiteral("配置文件已在外部被修改，未保存更改"));
+            return saved.outcome;
         case Outcome::WriteFailed:
+            set_status(QStringLiteral("保存失败！"));
             if (show_message) {
-                prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("保存配置失败！"));
-            } else {
-                set_status(QStringLiteral("保存失败！"));
+                // The reason (a read-only folder, no permission) as the detailed text: the
+                // console line is out of sight for a user who started from the desktop.
+                prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("保存配置失败！"),
+                                    qs(saved.reason));
             }
-            return false;
+            return saved.outcome;
         case Outcome::Saved:
             break;
     }
     outside_changes_->refresh();
     if (show_message) {
+        set_status(QStringLiteral("配置已保存"));
         prompts_.show_info(this, QStringLiteral("成功"), QStringLiteral("配置已保存！"));
     }
     marks_->all_saved();
-    return true;
+    return saved.outcome;
+}
+
+bool ConfigUI::save_config(bool show_message) {
+    const editing::SaveResult::Outcome outcome =
+        save(show_message ? SaveCall::Button : SaveCall::AutoSave);
+    return outcome == editing::SaveResult::Outcome::Saved ||
+           outcome == editing::SaveResult::Outcome::NoChange;
 }
 
 void ConfigUI::on_field_change(const Path& path) {
     if (!auto_save_ || !field_changes_enabled_) {
         return;
     }
-    if (save_config(false)) {
+    // Nothing changed, nothing written: leaving a field must not add a backup and rewrite the
+    // file each time (a bot that watches its file would reload on every click).
+    if (save(SaveCall::AutoSave) == editing::SaveResult::Outcome::Saved) {
         set_status(QStringLiteral("已自动保存更改 (%1)").arg(qs(dotted(path))));
     }
 }
@@ -321,18 +349,28 @@ void ConfigUI::reload_config() {
     if (!check_unsaved_changes()) {
         return;
     }
+    load_file();
+}
+
+bool ConfigUI::load_replaced_file() {
+    return load_file();
+}
+
+bool ConfigUI::load_file() {
     const editing::LoadReport loaded = session_.reload();
     if (!loaded.loaded()) {
         prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("无法加载配置文件！"),
                             qs(loaded.reason));
-        return;
+        return false;
     }
     outside_changes_->refresh();
     marks_->all_saved();
+    refresh_category_list();
     if (active_category_) {
         show_category(*active_category_);
-    }  // with none (the blank start), the panel was and stays empty
+    }  // with none (a file without categories), the panel was and stays empty
     set_status(QStringLiteral("配置已重新加载"));
+    return true;
 }
 
 bool ConfigUI::on_closing() {

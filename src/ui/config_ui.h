@@ -54,10 +54,39 @@ class ConfigUI : public QMainWindow {
     void place_dialog(QDialog* dialog, int width, int height);
 
     // --- Saving and the unsaved-changes guard ---
+    /// Who asks for a save: it decides whether an unchanged tree is written, whether the user
+    /// is asked before another program's change is overwritten, and how the result is told.
+    enum class SaveCall {
+        Button,    // with messages; writes only what changed; asks before overwriting
+        AutoSave,  // silent; writes only what changed; never overwrites an outside change
+        Export,    // silent; writes even when nothing changed; asks before overwriting
+    };
+    editing::SaveResult::Outcome save(SaveCall call);
+    /// With messages: the save button. Silent: auto-save.
     bool save_config(bool show_message = true);
     void on_field_change(const document::Path& path);
     bool check_unsaved_changes();
+    /// Asks about unsaved edits, then loads the file.
     void reload_config();
+    /// Loads the file without asking: after a restore or an import, which asked before they
+    /// replaced it. False when it could not be loaded (the editor then keeps its state).
+    bool load_replaced_file();
+    /// While one lives, a field that loses the focus or a box that is toggled neither saves
+    /// nor marks: for the moments when the fields no longer stand for what the file holds.
+    class FieldChangesPaused {
+      public:
+        explicit FieldChangesPaused(ConfigUI& window)
+            : window_(window), was_enabled_(window.field_changes_enabled_) {
+            window_.field_changes_enabled_ = false;
+        }
+        ~FieldChangesPaused() { window_.field_changes_enabled_ = was_enabled_; }
+        FieldChangesPaused(const FieldChangesPaused&) = delete;
+        FieldChangesPaused& operator=(const FieldChangesPaused&) = delete;
+
+      private:
+        ConfigUI& window_;
+        bool was_enabled_;
+    };
     /// The window's close request: closes only when nothing unsaved would be lost.
     bool on_closing();
 
@@ -110,12 +139,16 @@ class ConfigUI : public QMainWindow {
     Toolbar* create_toolbar();
     QWidget* create_split_view();
     void create_category_list();
+    /// Lists the tree's sections again when they are not those listed: a reload can bring a
+    /// file that was mended, or that has other sections.
+    void refresh_category_list();
     void apply_mode(Mode mode);
     [[nodiscard]] bool has_category(const std::string& section) const;
     /// Shows the field at `path` with its invalid mark and gives it the focus, switching to its
     /// category (with what was typed there) when another is shown.
     // By value: showing the category rebuilds the fields, and a caller's path is often theirs.
     void bring_into_view(document::Path path);
+    bool load_file();
 
     editing::EditingSession session_;
     Prompts& prompts_;

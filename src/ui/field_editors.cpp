@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "catalog/catalog.h"
 #include "document/text_forms.h"
@@ -108,7 +109,11 @@ QString field_caption(const std::string& key, const std::string& description) {
 }
 
 FieldLineEdit::FieldLineEdit(const QString& text, int preferred_width, QWidget* parent)
-    : QLineEdit(text, parent), preferred_width_(preferred_width) {
+    : QLineEdit(parent), preferred_width_(preferred_width) {
+    // Qt's default limit of 32,767 characters would cut a long value or a long paste without a
+    // word; the field keeps whatever it is given.
+    setMaxLength(std::numeric_limits<int>::max());
+    setText(text);
     setCursorPosition(0);
 }
 
@@ -274,15 +279,33 @@ void FieldBuilder::add_row(Rows& rows, const Path& path, const ConfigValue& valu
     }
 }
 
-FieldEntry& FieldBuilder::register_field(const Path& path, FieldKind kind) {
-    return registry_.assign(
-        FieldEntry{path, kind, NumberType::Integer, std::make_shared<editing::FieldHolder>()});
+FieldEntry* FieldBuilder::kept_field(const Path& path, FieldKind kind, NumberType number_type) {
+    FieldEntry* field = registry_.find(path);
+    if (field == nullptr || field->kind != kind ||
+        (kind == FieldKind::Number && field->number_type != number_type)) {
+        return nullptr;
+    }
+    return field;
 }
 
-void FieldBuilder::bind_entry(FieldLineEdit* entry, FieldEntry& field, const std::string& text) {
-    // The holder starts from the tree's text, not from what the entry made of it: a value
+FieldEntry& FieldBuilder::register_field(const Path& path, FieldKind kind, NumberType number_type) {
+    // A field shown again keeps its entry: the holder has what the user typed and not saved,
+    // which fresh text from the tree would silently undo. Only reload, restore and import
+    // empty the registry and so start the fields afresh.
+    if (FieldEntry* kept = kept_field(path, kind, number_type)) {
+        return *kept;
+    }
+    return registry_.assign(
+        FieldEntry{path, kind, number_type, std::make_shared<editing::FieldHolder>()});
+}
+
+void FieldBuilder::bind_entry(FieldLineEdit* entry, FieldEntry& field, const std::string& text,
+                              bool kept) {
+    // A new holder starts from the tree's text, not from what the entry made of it: a value
     // nobody edited must go back exactly as it came.
-    field.holder->text = text;
+    if (!kept) {
+        field.holder->text = text;
+    }
     QObject::connect(
         entry, &QLineEdit::textChanged, entry,
         [holder = field.holder, edited = on_field_edited_, path = field.path](const QString& now) {
@@ -293,8 +316,12 @@ void FieldBuilder::bind_entry(FieldLineEdit* entry, FieldEntry& field, const std
                      [hook = on_field_change_, path = field.path] { hook(path); });
 }
 
-void FieldBuilder::bind_text_frame(ScrollableTextFrame* frame, FieldEntry& field) {
-    field.holder = frame->text_var();
+void FieldBuilder::bind_text_frame(ScrollableTextFrame* frame, FieldEntry& field, bool kept) {
+    if (kept) {
+        frame->share_holder(field.holder);
+    } else {
+        field.holder = frame->text_var();
+    }
     // After the frame's own connection, which brings the holder up to date.
     QObject::connect(frame->text_box(), &QPlainTextEdit::textChanged, frame,
                      [edited = on_field_edited_, path = field.path] { edited(path); });
@@ -352,11 +379,13 @@ void FieldBuilder::make_list_field(const Row& row, const Path& path, const Confi
     set_color(hint, QPalette::WindowText, pick(HINT_TEXT));
     add_with_margins(row.layout, hint, QMargins(5 + 5 + indent * 10, 0, 5, 5));
 
-    auto* frame = new ScrollableTextFrame(
-        qs(list_text(value)), list_text_height(value.as_list().size()), 550, row.parent);
+    FieldEntry* kept = kept_field(path, FieldKind::List, {});
+    auto* frame =
+        new ScrollableTextFrame(kept != nullptr ? qs(kept->holder->text) : qs(list_text(value)),
+                                list_text_height(value.as_list().size()), 550, row.parent);
     describe(frame->text_box(), caption, path);
     add_editor(row.layout, frame, indent, true);
-    bind_text_frame(frame, register_field(path, FieldKind::List));
+    bind_text_frame(frame, register_field(path, FieldKind::List), kept != nullptr);
 }
 
 void FieldBuilder::make_bool_field(const Row& row, const Path& path, bool value, int indent) {
@@ -364,13 +393,16 @@ void FieldBuilder::make_bool_field(const Row& row, const Path& path, bool value,
     const QString text = description.empty()
                              ? qs(path.back())
                              : QStringLiteral("%1 (%2)").arg(qs(path.back()), qs(description));
+    FieldEntry* kept = kept_field(path, FieldKind::Bool, {});
+    auto holder = register_field(path, FieldKind::Bool).holder;
+    if (kept == nullptr) {
+        holder->checked = value;
+    }
     auto* box = new QCheckBox(text, row.parent);
-    box->setChecked(value);
+    box->setChecked(holder->checked);
     describe(box, text, path);
     add_editor(row.layout, box, indent, false);
 
-    auto holder = register_field(path, FieldKind::Bool).holder;
-    holder->checked = value;
     QObject::connect(box, &QCheckBox::toggled, box,
                      [hook = on_field_change_, edited = on_field_edited_, holder, path](bool on) {
                          holder->checked = on;
@@ -384,19 +416,21 @@ void FieldBuilder::make_entry_field(const Row& row, const Path& path, const Conf
     const QString caption = field_caption(path.back(), description_of(path));
     add_caption(row.layout, row.parent, caption, field_margin(indent));
 
+    // Sized by the tree's value, as when the field was first shown, whatever was typed since.
     const std::string text = display_text(value);
     const bool is_number = value.is_number();
-    auto* entry = new FieldLineEdit(
-        qs(text), is_number ? number_entry_width(text) : text_entry_width(text), row.parent);
+    const FieldKind kind = is_number ? FieldKind::Number : FieldKind::DateTime;
+    const NumberType number_type = value.is_float() ? NumberType::Float : NumberType::Integer;
+    FieldEntry* kept = kept_field(path, kind, number_type);
+    auto* entry = new FieldLineEdit(kept != nullptr ? qs(kept->holder->text) : qs(text),
+                                    is_number ? number_entry_width(text) : text_entry_width(text),
+                                    row.parent);
     if (is_number) {
         entry->setFixedWidth(entry->preferred_width());
     }
     describe(entry, caption, path);
     add_editor(row.layout, entry, indent, !is_number);
-
-    FieldEntry& field = register_field(path, is_number ? FieldKind::Number : FieldKind::DateTime);
-    field.number_type = value.is_float() ? NumberType::Float : NumberType::Integer;
-    bind_entry(entry, field, text);
+    bind_entry(entry, register_field(path, kind, number_type), text, kept != nullptr);
 }
 
 void FieldBuilder::make_text_field(const Row& row, const Path& path, const std::string& text,
@@ -404,18 +438,20 @@ void FieldBuilder::make_text_field(const Row& row, const Path& path, const std::
     const QString caption = field_caption(path.back(), description_of(path));
     add_caption(row.layout, row.parent, caption, field_margin(indent));
 
+    FieldEntry* kept = kept_field(path, FieldKind::String, {});
+    const QString shown = kept != nullptr ? qs(kept->holder->text) : qs(text);
+    // Chosen by the tree's text, so that a field shown again gets the editor it had.
     if (needs_multiline(text)) {
-        auto* frame =
-            new ScrollableTextFrame(qs(text), multiline_text_height(text), 550, row.parent);
+        auto* frame = new ScrollableTextFrame(shown, multiline_text_height(text), 550, row.parent);
         describe(frame->text_box(), caption, path);
         add_editor(row.layout, frame, indent, true);
-        bind_text_frame(frame, register_field(path, FieldKind::String));
+        bind_text_frame(frame, register_field(path, FieldKind::String), kept != nullptr);
         return;
     }
-    auto* entry = new FieldLineEdit(qs(text), text_entry_width(text), row.parent);
+    auto* entry = new FieldLineEdit(shown, text_entry_width(text), row.parent);
     describe(entry, caption, path);
     add_editor(row.layout, entry, indent, true);
-    bind_entry(entry, register_field(path, FieldKind::String), text);
+    bind_entry(entry, register_field(path, FieldKind::String), text, kept != nullptr);
 }
 
 }  // namespace velmoro::ui

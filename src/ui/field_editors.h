@@ -113,11 +113,19 @@ class FieldBuilder {
                           const document::ConfigValue& value, int indent);
     void make_text_field(const Row& row, const document::Path& path, const std::string& text,
                          int indent);
-    editing::FieldEntry& register_field(const document::Path& path, editing::FieldKind kind);
-    /// Starts the field's holder with `text`, mirrors the entry's changes into it and runs the
-    /// change hook on focus out.
-    void bind_entry(FieldLineEdit* entry, editing::FieldEntry& field, const std::string& text);
-    void bind_text_frame(ScrollableTextFrame* frame, editing::FieldEntry& field);
+    /// The entry the field had when its category was shown before (same kind and number
+    /// type), whose holder keeps what the user typed; nullptr when it has none yet.
+    [[nodiscard]] editing::FieldEntry* kept_field(const document::Path& path,
+                                                  editing::FieldKind kind,
+                                                  editing::NumberType number_type);
+    /// The kept entry, or a new one whose holder starts from the tree's value.
+    editing::FieldEntry& register_field(const document::Path& path, editing::FieldKind kind,
+                                        editing::NumberType number_type = {});
+    /// Mirrors the entry's changes into the field's holder and runs the change hook on focus
+    /// out. A new holder starts with `text`, the tree's value.
+    void bind_entry(FieldLineEdit* entry, editing::FieldEntry& field, const std::string& text,
+                    bool kept);
+    void bind_text_frame(ScrollableTextFrame* frame, editing::FieldEntry& field, bool kept);
 
     editing::FieldRegistry& registry_;
     ChangeHook on_field_change_;

@@ -53,6 +53,8 @@ void FileOperations::view_backups() {
     editing::Result<std::vector<editing::BackupFile>> found = session_.backups();
     if (!found) {
         std::cerr << "查看备份: " << found.reason() << std::endl;
+        prompts_.show_error(box_parent(), QStringLiteral("错误"),
+                            QStringLiteral("无法列出备份文件: %1").arg(qs(found.reason())));
         return;
     }
     std::vector<editing::BackupFile> backups = std::move(found).value();
@@ -67,6 +69,7 @@ void FileOperations::view_backups() {
         },
         [this](const std::filesystem::path& path) { return qs(session_.compare_with(path)); },
         &window_);
+    browser_ = dialog;
     // Taller than the list alone needs: the comparison panel sits under it.
     window_.place_dialog(dialog, 600, 560);
 }
@@ -77,12 +80,25 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
                             QStringLiteral("备份文件不存在！"));
         return false;
     }
+    // A backup the editor cannot load would leave the bot with a file it cannot start from.
+    const editing::Result<editing::Done> restorable =
+        editing::EditingSession::check_restorable(backup_path);
+    if (!restorable) {
+        prompts_.show_error(box_parent(), QStringLiteral("恢复失败"),
+                            QStringLiteral("恢复配置失败: %1").arg(qs(restorable.reason())));
+        return false;
+    }
     const QString question =
         QStringLiteral("确定要从以下备份文件恢复配置吗？\n%1\n\n这将覆盖当前的配置！")
             .arg(qs(backup_path.filename().string()));
     const QString changes = qs(session_.compare_with(backup_path));
     if (prompts_.ask_yes_no(box_parent(), QStringLiteral("确认"), question, true, changes) !=
         Answer::Yes) {
+        return false;
+    }
+    // Before anything is replaced, as import asks: asked afterwards, a yes wrote the old state
+    // over the restored file, and a cancel left it for the next auto-save to do so.
+    if (!window_.check_unsaved_changes()) {
         return false;
     }
     backup_config();  // its own boxes tell how it went; the restore goes on either way
@@ -92,10 +108,27 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
                             QStringLiteral("恢复配置失败: %1").arg(qs(restored.reason())));
         return false;
     }
-    outside_changes_.refresh();
-    prompts_.show_info(box_parent(), QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"));
-    window_.reload_config();
+    load_replaced_file(QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"), box_parent());
+    if (browser_) {
+        // The restore's own backup copy belongs in the list the user is looking at.
+        editing::Result<std::vector<editing::BackupFile>> now = session_.backups();
+        if (now) {
+            browser_->set_backups(std::move(now).value());
+        }
+    }
     return true;
+}
+
+void FileOperations::load_replaced_file(const QString& done_title, const QString& done_text,
+                                        QWidget* parent) {
+    outside_changes_.refresh();
+    {
+        // Until the new file is loaded the fields still hold the old values: a box taking the
+        // focus from a field must not let auto-save write them over the file just put there.
+        const ConfigUI::FieldChangesPaused paused(window_);
+        prompts_.show_info(parent, done_title, done_text);
+    }
+    window_.load_replaced_file();  // the question about unsaved edits has been asked already
 }
 
 namespace {
@@ -123,12 +156,22 @@ void FileOperations::show_import_export_menu() {
 
 std::optional<bool> FileOperations::export_config(QDialog* parent_window) {
     QWidget* parent = parent_window != nullptr ? parent_window : static_cast<QWidget*>(&window_);
-    if (!window_.save_config(false)) {
-        if (prompts_.ask_yes_no(parent, QStringLiteral("警告"),
-                                QStringLiteral("当前配置存在错误，是否仍要导出？"),
-                                true) != Answer::Yes) {
+    switch (window_.save(ConfigUI::SaveCall::Export)) {
+        case editing::SaveResult::Outcome::Saved:
+        case editing::SaveResult::Outcome::NoChange:
+            break;
+        case editing::SaveResult::Outcome::ChangedOutside:
+            // The user would not overwrite another program's change: exporting that program's
+            // text instead of what they see would be a copy of something else.
             return std::nullopt;
-        }
+        case editing::SaveResult::Outcome::BadField:
+        case editing::SaveResult::Outcome::WriteFailed:
+            if (prompts_.ask_yes_no(parent, QStringLiteral("警告"),
+                                    QStringLiteral("当前配置存在错误，是否仍要导出？"),
+                                    true) != Answer::Yes) {
+                return std::nullopt;
+            }
+            break;
     }
     const QString proposed =
         QStringLiteral("bot_config_export_%1.toml")
@@ -183,10 +226,8 @@ std::optional<bool> FileOperations::import_config(QDialog* parent_window) {
     if (!copied) {
         return refuse(copied.reason());
     }
-    outside_changes_.refresh();
-    prompts_.show_info(parent, QStringLiteral("成功"),
-                       QStringLiteral("配置已导入，请重新加载以应用更改"));
-    window_.reload_config();
+    load_replaced_file(QStringLiteral("成功"), QStringLiteral("配置已导入，请重新加载以应用更改"),
+                       parent);
     if (parent_window != nullptr) {
         parent_window->close();
     }

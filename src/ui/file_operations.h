@@ -4,10 +4,12 @@
 // the message boxes, questions and status texts the user sees; the window's own save, check and
 // reload run where these operations need them.
 
+#include <QPointer>
 #include <filesystem>
 #include <optional>
 
 class QDialog;
+class QString;
 class QWidget;
 
 namespace velmoro::editing {
@@ -16,6 +18,7 @@ class EditingSession;
 
 namespace velmoro::ui {
 
+class BackupBrowser;
 class ConfigUI;
 class OutsideChanges;
 class Prompts;
@@ -42,10 +45,14 @@ class FileOperations {
     /// Where a message box belongs: over the open dialog, if there is one.
     [[nodiscard]] QWidget* box_parent();
 
+    /// Loads the file that a restore or an import has just put in place, after their box.
+    void load_replaced_file(const QString& done_title, const QString& done_text, QWidget* parent);
+
     ConfigUI& window_;
     editing::EditingSession& session_;
     Prompts& prompts_;
     OutsideChanges& outside_changes_;
+    QPointer<BackupBrowser> browser_;  // while open: its list follows the restores made from it
 };
 
 }  // namespace velmoro::ui

@@ -59,16 +59,22 @@ bool MarkKeeper::show_invalid(const Path& path) {
 }
 
 void MarkKeeper::category_shown(const std::string& category) {
-    // Fresh fields hold the tree's text, which converts; it differs from what was last loaded
-    // or saved only where a save stopped after storing some fields, or its write failed.
+    // The fields show what their holders keep: the tree's text for a field never shown before,
+    // else what the user typed there, valid or not, which keeps its marks.
     for (const auto& field : registry_) {
-        if (field.path.front() == category) {
-            state_.set_invalid(field.path, false);
-            state_.set_changed(field.path,
-                               editing::differs_from_saved(field, saved_value_(field.path)));
-            if (state_.changed(field.path)) {
-                marks_.set_changed(field.path, true);
-            }
+        if (field.path.front() != category) {
+            continue;
+        }
+        state_.set_changed(field.path,
+                           editing::differs_from_saved(field, saved_value_(field.path)));
+        if (state_.changed(field.path)) {
+            marks_.set_changed(field.path, true);
+        }
+        const std::optional<std::string> reason =
+            state_.invalid(field.path) ? editing::invalid_reason(field) : std::nullopt;
+        state_.set_invalid(field.path, reason.has_value());
+        if (reason) {
+            marks_.set_invalid(field.path, qs(*reason));
         }
     }
     show_category_marks(category);

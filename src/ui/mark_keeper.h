@@ -35,7 +35,8 @@ class MarkKeeper : public QObject {
     void field_left(const document::Path& path);
     /// Gives the field its invalid mark now, when its text does not convert; true if it got one.
     bool show_invalid(const document::Path& path);
-    /// The panel now shows `category`, its fields made afresh from the tree.
+    /// The panel now shows `category`, each field with what its holder keeps: its marks come
+    /// back with it.
     void category_shown(const std::string& category);
     /// Every field holds what was last loaded or saved: after a save, or a reload that loaded.
     void all_saved();

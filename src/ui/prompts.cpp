@@ -17,9 +17,10 @@ QString filter_text(const QList<FileType>& types) {
 
 Answer ask(QWidget* parent, const QString& title, const QString& text, bool warning,
            QMessageBox::StandardButtons buttons, Answer on_close,
-           const QString& details = QString()) {
+           const QString& details = QString(), Answer default_answer = Answer::Yes) {
     QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Question, title, text, buttons,
                     parent);
+    box.setDefaultButton(default_answer == Answer::No ? QMessageBox::No : QMessageBox::Yes);
     if (!details.isEmpty()) {
         box.setDetailedText(details);
     }
@@ -50,9 +51,9 @@ void QtPrompts::show_info(QWidget* parent, const QString& title, const QString& 
 }
 
 Answer QtPrompts::ask_yes_no(QWidget* parent, const QString& title, const QString& text,
-                             bool warning, const QString& details) {
+                             bool warning, const QString& details, Answer default_answer) {
     return ask(parent, title, text, warning, QMessageBox::Yes | QMessageBox::No, Answer::No,
-               details);
+               details, default_answer);
 }
 
 Answer QtPrompts::ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text,

@@ -29,8 +29,10 @@ class Prompts {
     virtual void show_info(QWidget* parent, const QString& title, const QString& text) = 0;
     /// Yes or No; closing the box counts as No. `details`, when given, is the box's detailed
     /// text, shown on request below the question (a list of the settings concerned).
+    /// `default_answer` is what Return chooses.
     virtual Answer ask_yes_no(QWidget* parent, const QString& title, const QString& text,
-                              bool warning, const QString& details = QString()) = 0;
+                              bool warning, const QString& details = QString(),
+                              Answer default_answer = Answer::Yes) = 0;
     /// Yes, No or Cancel; closing the box counts as Cancel. `details` as for `ask_yes_no`.
     virtual Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text,
                                      bool warning, const QString& details = QString()) = 0;
@@ -49,7 +51,8 @@ class QtPrompts final : public Prompts {
                     const QString& details = QString()) override;
     void show_info(QWidget* parent, const QString& title, const QString& text) override;
     Answer ask_yes_no(QWidget* parent, const QString& title, const QString& text, bool warning,
-                      const QString& details = QString()) override;
+                      const QString& details = QString(),
+                      Answer default_answer = Answer::Yes) override;
     Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text,
                              bool warning, const QString& details = QString()) override;
     QString save_file_name(QWidget* parent, const QString& title, const QString& proposed_name,

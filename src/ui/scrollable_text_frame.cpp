@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace velmoro::ui {
 
@@ -70,6 +71,10 @@ void ScrollableTextFrame::set(const QString& text) {
 
 void ScrollableTextFrame::update_var() {
     text_var_->text = get().toStdString();
+}
+
+void ScrollableTextFrame::share_holder(std::shared_ptr<editing::FieldHolder> holder) {
+    text_var_ = std::move(holder);
 }
 
 void ScrollableTextFrame::start_from(const QString& text) {

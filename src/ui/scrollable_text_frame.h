@@ -29,6 +29,10 @@ class ScrollableTextFrame : public QFrame {
     void set(const QString& text);
     /// Copies the box's whole text into `text_var`.
     void update_var();
+    /// Makes `holder` the frame's `text_var` from now on. For a field shown again: its holder
+    /// already has the user's text, which the frame was made with, and keeps being what save
+    /// and the unsaved-changes check read.
+    void share_holder(std::shared_ptr<editing::FieldHolder> holder);
 
     [[nodiscard]] QPlainTextEdit* text_box() const { return text_box_; }
     [[nodiscard]] const std::shared_ptr<editing::FieldHolder>& text_var() const {

@@ -97,19 +97,17 @@ TEST_F(DiskStateTest, TheEditorsOwnWritesAreNoOutsideChange) {
     EXPECT_TRUE(state.changed_outside()) << "a file appeared where there was none";
 }
 
-TEST_F(DiskStateTest, AnIgnoredChangeIsToldAgainOnlyWhenTheFileChangesOnceMore) {
+TEST_F(DiskStateTest, IgnoringAChangeKeepsTheEditorsVersionUntilTheFileChangesAgain) {
     DiskState state = loaded();
     put("[bot]\nqq = 2\n");
     ASSERT_TRUE(state.outside_change_to_tell());
+    ASSERT_TRUE(state.changed_outside());
     state.ignore();
     EXPECT_FALSE(state.outside_change_to_tell());
-    EXPECT_TRUE(state.changed_outside()) << "ignoring the bar does not make a save safe";
+    EXPECT_FALSE(state.changed_outside()) << "the next save writes over it without asking";
     put("[bot]\nqq = 3\n");
-    EXPECT_TRUE(state.outside_change_to_tell());
-    state.ignore();
-    put(LOADED);  // the other program put back what the editor had
-    EXPECT_FALSE(state.outside_change_to_tell());
-    EXPECT_FALSE(state.changed_outside());
+    EXPECT_TRUE(state.outside_change_to_tell()) << "a later change is another program's again";
+    EXPECT_TRUE(state.changed_outside());
 }
 
 TEST_F(DiskStateTest, OverwriteTextListsWhatTheEditorWouldPutInPlaceOfTheFile) {

@@ -227,7 +227,7 @@ TEST_F(BackupBrowserTest, ThePanelComparesTheSelectedBackupAndAgainAfterARestore
 /// The browser as "查看备份" opens it over the editor, driving the editor's own restore.
 class BrowserInWindowTest : public UiFixture {};
 
-TEST_F(BrowserInWindowTest, RestoreFromTheBrowserReplacesTheFileAndLeavesTheBrowserAsItWas) {
+TEST_F(BrowserInWindowTest, RestoreFromTheBrowserReplacesTheFileAndListsItsOwnBackup) {
     const std::string current = "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"小助手\"\n";
     const std::string older = "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"旧的\"\n";
     write_config(current);
@@ -262,11 +262,26 @@ TEST_F(BrowserInWindowTest, RestoreFromTheBrowserReplacesTheFileAndLeavesTheBrow
     EXPECT_EQ(prompts_.asked[0].details, changes);
     EXPECT_EQ(read_config(), older);
     EXPECT_TRUE(browser->isVisible());
-    // The copy the restore made of the current file is not listed until the browser reopens.
-    EXPECT_EQ(view->model()->rowCount(), 2);
+    // The copy the restore made of the current file is listed at once, newest first, and the
+    // row restored from stays selected.
     EXPECT_EQ(backups().size(), 3u);
+    ASSERT_EQ(view->model()->rowCount(), 3);
+    EXPECT_NE(view->model()->index(0, BackupBrowser::NAME_COLUMN).data().toString(),
+              QString::fromStdString(newest.filename().string()));
+    EXPECT_EQ(view->model()->index(2, BackupBrowser::NAME_COLUMN).data().toString(),
+              QString::fromStdString(oldest.filename().string()));
     // Before the restore the panel showed what the question listed; now there is nothing left.
     EXPECT_EQ(browser->comparison()->toPlainText(), QStringLiteral("恢复此备份不会更改任何设置。"));
+}
+
+TEST_F(BrowserInWindowTest, AListingThatFailsSaysWhy) {
+    write_config("[inner]\nversion = \"1.0.0\"\n");
+    std::ofstream(root_ / "config" / "old") << "a file where the backup folder should be";
+    ConfigUI& window = open(true);
+    window.view_backups();
+    EXPECT_EQ(window.findChild<BackupBrowser*>(), nullptr);
+    ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"error:错误"});
+    EXPECT_EQ(prompts_.asked[0].text.rfind("无法列出备份文件: ", 0), 0U) << prompts_.asked[0].text;
 }
 
 TEST_F(BrowserInWindowTest, ThePanelSaysWhatEachBackupWouldChangeOrThatItDoesNotParse) {

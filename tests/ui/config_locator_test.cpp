@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QSettings>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,13 +27,14 @@ class ConfigLocatorTest : public ::testing::Test {
             QString::fromStdString((dir_ / "settings.ini").string()), QSettings::IniFormat);
         fs::create_directories(dir_ / "bot" / "temp_utils_ui");
         fs::create_directories(dir_ / "usr" / "bin");
+        fs::create_directories(dir_ / "x" / "tools");
         fs::create_directories(dir_ / "home");
         std::ofstream(dir_ / "home" / "bot_config.toml") << "[bot]\n";
     }
     void TearDown() override { settings_.reset(); }
 
     std::optional<fs::path> locate(const std::optional<fs::path>& option, const fs::path& exe_dir) {
-        return locate_config_file(option, exe_dir, *settings_, prompts_);
+        return locate_config_file(option, exe_dir, {dir_ / "usr" / "bin"}, *settings_, prompts_);
     }
     [[nodiscard]] QString remembered() const {
         return settings_->value(QLatin1String(LAST_CONFIG_KEY)).toString();
@@ -52,6 +54,24 @@ TEST_F(ConfigLocatorTest, BotInstallationKeepsItsOwnFileAndRemembersNothing) {
     EXPECT_TRUE(fs::is_directory(dir_ / "bot" / "config"));
     EXPECT_TRUE(prompts_.asked.empty());
     EXPECT_EQ(remembered(), q(dir_ / "home" / "bot_config.toml"));
+}
+
+TEST_F(ConfigLocatorTest, ACopyAnywhereButTheInstalledPlaceEditsTheFileBesideIt) {
+    settings_->setValue(QLatin1String(LAST_CONFIG_KEY), q(dir_ / "home" / "bot_config.toml"));
+    EXPECT_EQ(locate(std::nullopt, dir_ / "x" / "tools"),
+              dir_ / "x" / "tools" / "config" / "bot_config.toml");
+    EXPECT_TRUE(fs::is_directory(dir_ / "x" / "tools" / "config"));
+    EXPECT_TRUE(prompts_.asked.empty()) << "no file dialog for a bot's own copy";
+    EXPECT_EQ(remembered(), q(dir_ / "home" / "bot_config.toml")) << "nor the installed one's file";
+
+    const fs::path chosen = dir_ / "home" / "bot_config.toml";
+    EXPECT_EQ(locate(chosen, dir_ / "x" / "tools"), chosen) << "--config works for every copy";
+}
+
+TEST_F(ConfigLocatorTest, TheInstalledPlacesAreThisBuildsBinAndThePackages) {
+    const std::vector<fs::path> dirs = installed_program_dirs();
+    EXPECT_NE(std::find(dirs.begin(), dirs.end(), fs::path("/usr/bin")), dirs.end());
+    EXPECT_EQ(dirs.front().filename(), "bin");
 }
 
 TEST_F(ConfigLocatorTest, ConfigOptionWinsEverywhere) {

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
@@ -121,17 +122,79 @@ TEST_F(FileOperationsTest, RestoreBacksUpTheCurrentFileThenShowsTheRestoredValue
     EXPECT_EQ(status(), "配置已重新加载");
 }
 
-TEST_F(FileOperationsTest, RestoreWithUnsavedEditsAsksAfterTheFileWasReplaced) {
-    const fs::path backup = write_aside("bot_config_20250101_120000.toml.bak", OTHER);
-    ConfigUI& window = open(true);
-    window.show_category("bot");
-    type_nickname(QStringLiteral("未保存"));
-    prompts_.answers = {Answer::Yes, Answer::Cancel};
-    EXPECT_TRUE(window.restore_backup(backup));
-    EXPECT_EQ(prompts_.asked.back().text, "有未保存的更改，是否保存？");
-    // Cancel: the restored text stays on disk, the editor keeps what the user typed.
-    EXPECT_EQ(read_config(), OTHER);
-    EXPECT_EQ(nickname_shown(), "未保存");
+TEST_F(FileOperationsTest, ReplacingTheFileWithUnsavedEditsAsksOnceBeforeAnythingIsReplaced) {
+    // Every answer to the unsaved-changes question, for both ways of replacing the file, with
+    // auto-save off and on (on: the question box's focus change writes nothing by itself).
+    struct Case {
+        const char* what;
+        bool restore;  // else import
+        Answer answer;
+        std::string on_disk;        // the file afterwards
+        std::string shown;          // the nickname field afterwards
+        std::string backup_before;  // the file as the operation's own backup copy found it
+    };
+    const std::vector<Case> cases = {
+        {"restore, save first", true, Answer::Yes, OTHER, "别人", "edit"},
+        {"restore, discard", true, Answer::No, OTHER, "别人", "fixture"},
+        {"restore, cancel", true, Answer::Cancel, FIXTURE, "未保存", ""},
+        {"import, save first", false, Answer::Yes, OTHER, "别人", "edit"},
+        {"import, discard", false, Answer::No, OTHER, "别人", "fixture"},
+        {"import, cancel", false, Answer::Cancel, FIXTURE, "未保存", ""},
+    };
+    for (const bool auto_save : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (auto_save ? ", auto-save on" : ""));
+            write_config(FIXTURE);
+            fs::remove_all(root_ / "config" / "old");
+            prompts_.asked.clear();
+            ConfigUI& window = open(true);
+            window.show_category("bot");
+            type_nickname(QStringLiteral("未保存"));
+            window.auto_save_box()->setChecked(auto_save);
+            const fs::path source = write_aside(
+                c.restore ? "bot_config_20250101_120000.toml.bak" : "other.toml", OTHER);
+
+            std::vector<std::string> expected;
+            if (c.restore) {
+                prompts_.answers = {Answer::Yes, c.answer};
+                expected = {"yes_no:确认", "yes_no_cancel:未保存的更改"};
+                window.restore_backup(source);
+            } else {
+                prompts_.answers = {c.answer, Answer::Yes};
+                prompts_.file_names = {QString::fromStdString(source.string())};
+                expected = {"yes_no_cancel:未保存的更改"};
+                window.import_config(nullptr);
+            }
+            if (c.answer == Answer::Yes) {
+                expected.push_back("info:成功");  // 配置已保存！
+            }
+            if (c.answer != Answer::Cancel) {
+                if (!c.restore) {
+                    expected.insert(expected.end(), {"open_file:导入配置", "yes_no:确认导入"});
+                }
+                expected.insert(expected.end(), {"info:成功", "info:成功"});
+            }
+            EXPECT_EQ(prompts_.titles(), expected) << "the question comes once, before";
+            EXPECT_EQ(read_config(), c.on_disk);
+            EXPECT_EQ(nickname_shown(), c.shown);
+            const std::vector<fs::path> copies = backups();
+            if (c.backup_before.empty()) {
+                EXPECT_TRUE(copies.empty());
+            } else {
+                // The operation's own copy holds the file as it was just before the replace:
+                // with the edit when it was saved first. Nothing wrote the old state after.
+                ASSERT_FALSE(copies.empty());
+                EXPECT_NE(
+                    read_file(copies.back()).find(c.backup_before == "edit" ? "未保存" : "小助手"),
+                    std::string::npos);
+            }
+            if (c.answer != Answer::Cancel) {
+                EXPECT_TRUE(window.check_unsaved_changes()) << "the replaced file is what is shown";
+                window.on_field_change({"bot", "nickname"});
+                EXPECT_EQ(read_config(), OTHER) << "a later auto-save puts no old value over it";
+            }
+        }
+    }
 }
 
 TEST_F(FileOperationsTest, RestoreRefusedOrImpossibleLeavesTheFileAlone) {
@@ -143,12 +206,26 @@ TEST_F(FileOperationsTest, RestoreRefusedOrImpossibleLeavesTheFileAlone) {
     prompts_.answers.push_back(Answer::No);
     EXPECT_FALSE(window.restore_backup(backup));
 
-    const fs::path broken = write_aside("bot_config_20250101_120001.toml.bak", "\xff\xfe bad");
-    prompts_.answers.push_back(Answer::Yes);
-    EXPECT_FALSE(window.restore_backup(broken));
-    EXPECT_EQ(prompts_.asked.back().title, "恢复失败");
-    EXPECT_EQ(prompts_.asked.back().text.rfind("恢复配置失败: ", 0), 0U);
-    EXPECT_EQ(read_config(), FIXTURE);
+    // A backup that the editor could not load is refused before the question, with why.
+    struct Broken {
+        const char* text;
+        const char* reason;
+    };
+    const Broken broken_cases[] = {
+        {"\xff\xfe bad", "恢复配置失败: 此备份无法解析: "},
+        {"[bot\nqq = 1\n", "恢复配置失败: 此备份无法解析: "},
+        {"", "恢复配置失败: 此备份中没有任何设置"},
+    };
+    for (const Broken& b : broken_cases) {
+        SCOPED_TRACE(b.text);
+        prompts_.asked.clear();
+        const fs::path broken = write_aside("bot_config_20250101_120001.toml.bak", b.text);
+        EXPECT_FALSE(window.restore_backup(broken));
+        EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"error:恢复失败"});
+        EXPECT_EQ(prompts_.asked.back().text.rfind(b.reason, 0), 0U) << prompts_.asked.back().text;
+        EXPECT_EQ(read_config(), FIXTURE);
+        EXPECT_TRUE(backups().empty());
+    }
 }
 
 TEST_F(FileOperationsTest, ExportSavesFirstThenCopiesTheBytesWithTimeAndMode) {
@@ -200,7 +277,8 @@ TEST_F(FileOperationsTest, ExportAfterAFailedSaveAsksAndExportsTheFileAsLastSave
 
 TEST_F(FileOperationsTest, ExportOntoTheConfigurationFileItselfFailsAndChangesNothing) {
     ConfigUI& window = open();
-    ASSERT_TRUE(window.save_config(false));  // what export's own silent save will write
+    // What export's own silent save will write.
+    ASSERT_EQ(window.save(ConfigUI::SaveCall::Export), editing::SaveResult::Outcome::Saved);
     const std::string before = read_config();
     prompts_.file_names.push_back(QString::fromStdString(config_path_.string()));
     EXPECT_EQ(window.export_config(nullptr), std::optional<bool>(false));

@@ -65,7 +65,7 @@ TEST_F(KeyboardTest, EachShortcutRunsItsButtonsAction) {
          Qt::CTRL | Qt::Key_S,
          true,
          {"info:成功"},
-         "就绪"},
+         "配置已保存"},
         {"Ctrl+S without an edit", Qt::CTRL | Qt::Key_S, false, {}, "无更改，无需保存"},
         {"F5 reloads", Qt::Key_F5, false, {}, "配置已重新加载"},
         {"Ctrl+Shift+B backs up", Qt::CTRL | Qt::SHIFT | Qt::Key_B, false, {"info:成功"}, ""},

@@ -144,8 +144,9 @@ TEST_F(MarksTest, EditsKeptInACategoryNoLongerShownKeepItsDot) {
     window.show_category("message");
     EXPECT_TRUE(category_button("bot")->shows_changed());
     EXPECT_FALSE(category_button("message")->shows_changed());
-    window.show_category("bot");  // rebuilt from the tree: the typed text is gone, and the dot
-    EXPECT_FALSE(category_button("bot")->shows_changed());
+    window.show_category("bot");  // shown again with the typed text, and so with the dot
+    EXPECT_TRUE(category_button("bot")->shows_changed());
+    EXPECT_EQ(editor<QLineEdit>("bot.nickname")->text(), QStringLiteral("别名"));
 }
 
 TEST_F(MarksTest, RevertPutsBackTheValueLastSavedFromTheButtonOrTheMenu) {
@@ -272,6 +273,116 @@ TEST_F(MarksTest, TheCloseQuestionListsEachChangeInItsDetailedText) {
               "bot.qq: 123456 → 654321\n"
               "bot.nickname: 小助手 → " +
                   std::string(60, 'x') + "…\n");
+}
+
+}  // namespace
+}  // namespace velmoro::ui::testing
+
+namespace velmoro::ui::testing {
+namespace {
+
+const std::string EVERY_KIND = R"([inner]
+version = "1.0.0"
+
+[bot]
+qq = 123456
+nickname = "小助手"
+prompt = "第一行\n第二行"
+alias_names = ["小助", "助手"]
+enable = false
+ratio = 0.5
+since = 1979-05-27T07:32:00Z
+
+[message]
+max_context_size = 15
+)";
+
+TEST_F(MarksTest, AFieldShownAgainKeepsWhatWasTypedValidOrNotWithItsMarks) {
+    struct Case {
+        const char* path;
+        const char* typed;
+        const char* reason;   // the invalid mark's line; empty when the text converts
+        const char* on_disk;  // what the saved file then holds
+    };
+    const std::vector<Case> cases = {
+        {"bot.qq", "654321", "", "qq = 654321"},
+        {"bot.qq", "abc", "必须是一个有效的数字", ""},
+        {"bot.nickname", "新名字", "", "nickname = \"新名字\""},
+        {"bot.prompt", "改过的第一行\n第二行", "", "改过的第一行"},
+        {"bot.alias_names", "[\"甲\"]", "", "alias_names = [\"甲\"]"},
+        {"bot.alias_names", "[1,", "必须是有效的JSON格式: 第 1 行第 4 列，缺少值", ""},
+        {"bot.ratio", "0.75", "", "ratio = 0.75"},
+        {"bot.since", "1980-01-01T00:00:00Z", "", "since = 1980-01-01T00:00:00Z"},
+        {"bot.since", "昨天", "必须是有效的日期时间格式", ""},
+    };
+    // The three ways a category is shown again: another one and back, its own button while it
+    // is shown, and a search's "转到".
+    const std::vector<std::pair<const char*, std::function<void(ConfigUI&)>>> ways = {
+        {"away and back",
+         [](ConfigUI& w) {
+             w.show_category("message");
+             w.show_category("bot");
+         }},
+        {"its own button", [](ConfigUI& w) { w.show_category("bot"); }},
+        {"search", [](ConfigUI& w) { w.goto_config_item("bot", nullptr); }},
+    };
+    write_config(EVERY_KIND);
+    for (const auto& [way, show_again] : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way) + ": " + c.path + " = " + c.typed);
+            prompts_.asked.clear();
+            ConfigUI& window = open(true);
+            const Path path = path_of(c.path);
+            editor(c.path)->setFocus();
+            put(c.path, c.typed);
+            leave(c.path, c.path == std::string("bot.nickname") ? "bot.qq" : "bot.nickname");
+
+            show_again(window);
+            QWidget* shown = editor(c.path);
+            ASSERT_NE(shown, nullptr);
+            if (auto* line = qobject_cast<QLineEdit*>(shown)) {
+                EXPECT_EQ(line->text().toStdString(), c.typed);
+            } else {
+                EXPECT_EQ(qobject_cast<QPlainTextEdit*>(shown)->toPlainText().toStdString(),
+                          c.typed);
+            }
+            EXPECT_TRUE(marks().is_changed(path));
+            EXPECT_EQ(marks().invalid_reason(path).toStdString(), c.reason);
+            EXPECT_TRUE(category_button("bot")->shows_changed());
+            EXPECT_EQ(category_button("bot")->shows_invalid(), *c.reason != '\0');
+
+            if (*c.reason == '\0') {
+                // The close question still lists it, and a save still writes it.
+                prompts_.answers = {Answer::Cancel};
+                EXPECT_FALSE(window.on_closing());
+                ASSERT_EQ(prompts_.asked.size(), 1U);
+                EXPECT_NE(prompts_.asked[0].details.find(c.path), std::string::npos);
+                EXPECT_TRUE(window.save_config(true));
+                EXPECT_NE(read_config().find(c.on_disk), std::string::npos) << read_config();
+                EXPECT_TRUE(window.check_unsaved_changes()) << "and nothing else is pending";
+            } else {
+                EXPECT_FALSE(window.save_config(true)) << "and it still stops a save";
+                EXPECT_EQ(read_config(), EVERY_KIND);
+            }
+            write_config(EVERY_KIND);
+        }
+    }
+}
+
+TEST_F(MarksTest, AToggledCheckBoxShownAgainStaysToggled) {
+    ConfigUI& window = open(true);
+    auto* box = editor<QCheckBox>("bot.enable");
+    ASSERT_NE(box, nullptr);
+    box->click();
+    window.show_category("message");
+    window.show_category("bot");
+    box = editor<QCheckBox>("bot.enable");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(marks().is_changed({"bot", "enable"}));
+    box->click();  // and the check box still reaches the holder it shows
+    EXPECT_TRUE(window.check_unsaved_changes());
+    EXPECT_FALSE(marks().is_changed({"bot", "enable"}));
 }
 
 }  // namespace

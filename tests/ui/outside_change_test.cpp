@@ -109,6 +109,108 @@ TEST_F(OutsideChangeTest, BarFollowsTheFileThroughDeleteAndRecreate) {
     EXPECT_TRUE(bar_up_after_events(true));
 }
 
+TEST_F(OutsideChangeTest, TheWatchHearsTheFileAfterItsFolderWasDeletedAndMadeAgain) {
+    open(true);
+    const std::string root = "cd '" + root_.string() + "' && ";
+    ASSERT_EQ(std::system((root + "rm -r config").c_str()), 0);
+    EXPECT_TRUE(bar_up_after_events(true));
+    ASSERT_EQ(std::system((root + "mkdir config").c_str()), 0);
+    (void)bar_up_after_events(true);  // the new folder is heard before the file comes
+    write_file(config_path_, LOADED);
+    EXPECT_FALSE(bar_up_after_events(false)) << "back as the editor knew it";
+    shell("printf 'x = 1\\n' >> bot_config.toml");
+    EXPECT_TRUE(bar_up_after_events(true)) << "the new folder and its file are watched";
+}
+
+TEST_F(OutsideChangeTest, IgnoreKeepsTheEditorsVersionSoTheNextSaveWritesOverTheChange) {
+    // Both ways a save comes: the button and auto-save. After a reload, the editor's own saves
+    // raise no bar.
+    for (const bool auto_save : {false, true}) {
+        SCOPED_TRACE(auto_save ? "auto-save" : "the save button");
+        write_config(LOADED);
+        fs::remove_all(root_ / "config" / "old");
+        prompts_.asked.clear();
+        ConfigUI& window = open(true);
+        replace_outside(OUTSIDE);
+        ASSERT_TRUE(bar_up_after_events(true));
+        QTest::mouseClick(window.file_changed_bar()->ignore_button(), Qt::LeftButton);
+        EXPECT_FALSE(bar_up_after_events(false));
+
+        edit_nickname(QStringLiteral("我的版本"));
+        if (auto_save) {
+            window.auto_save_box()->setChecked(true);
+            window.on_field_change({"bot", "nickname"});
+            EXPECT_EQ(status(), "已自动保存更改 (bot.nickname)");
+        } else {
+            EXPECT_TRUE(window.save_config(true));
+        }
+        EXPECT_EQ(prompts_.titles().size(), auto_save ? 0U : 1U) << "no overwrite question";
+        EXPECT_EQ(nickname_on_disk(), "我的版本");
+        ASSERT_EQ(backups().size(), 1U);
+        EXPECT_EQ(read_file(backups()[0]), OUTSIDE) << "the other program's text is in the backup";
+        EXPECT_FALSE(bar_up_after_events(false));
+
+        replace_outside(OUTSIDE);
+        ASSERT_TRUE(bar_up_after_events(true)) << "another change is told again";
+        QTest::mouseClick(window.file_changed_bar()->ignore_button(), Qt::LeftButton);
+        window.reload_config();
+        edit_nickname(QStringLiteral("重新加载之后"));
+        EXPECT_TRUE(window.save_config(true));
+        EXPECT_EQ(nickname_on_disk(), "重新加载之后");
+        EXPECT_FALSE(bar_up_after_events(false)) << "the editor's own save is no outside change";
+    }
+}
+
+TEST_F(OutsideChangeTest, ExportAfterAnOutsideChangeAsksTheSavesQuestion) {
+    struct Case {
+        const char* what;
+        Answer answer;
+        std::optional<bool> exported;
+        std::string on_disk;
+    };
+    const Case cases[] = {
+        {"overwrite: saves, then exports the editor's version", Answer::Yes, true, "编辑器里的"},
+        {"keep the other program's text: no export", Answer::No, std::nullopt, "别人改的"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        write_config(LOADED);
+        prompts_.asked.clear();
+        ConfigUI& window = open(true);
+        edit_nickname(QStringLiteral("编辑器里的"));
+        replace_outside(OUTSIDE);
+        const fs::path target = root_ / "exported.toml";
+        fs::remove(target);
+        prompts_.answers = {row.answer};
+        prompts_.file_names = {QString::fromStdString(target.string())};
+        EXPECT_EQ(window.export_config(nullptr), row.exported);
+        ASSERT_FALSE(prompts_.asked.empty());
+        EXPECT_EQ(prompts_.asked[0].title, "确认覆盖");
+        EXPECT_EQ(prompts_.asked[0].text, "配置文件已在外部被修改，仍要覆盖吗？");
+        EXPECT_EQ(nickname_on_disk(), row.on_disk);
+        if (row.exported) {
+            EXPECT_EQ(read_file(target), read_config());
+        } else {
+            EXPECT_FALSE(fs::exists(target));
+            EXPECT_EQ(prompts_.asked.size(), 1U) << "neither the error question nor the dialog";
+            prompts_.file_names.clear();
+        }
+    }
+}
+
+TEST_F(OutsideChangeTest, TheOverwriteQuestionDefaultsToNoAndADeclineIsOnTheStatusLine) {
+    ConfigUI& window = open(true);
+    window.reload_config();
+    ASSERT_EQ(status(), "配置已重新加载");
+    edit_nickname(QStringLiteral("编辑器里的"));
+    replace_outside(OUTSIDE);
+    prompts_.answers = {Answer::No};
+    EXPECT_FALSE(window.save_config(true));
+    ASSERT_EQ(prompts_.asked.size(), 1U);
+    EXPECT_EQ(prompts_.asked[0].default_answer, Answer::No) << "Return must not overwrite";
+    EXPECT_EQ(status(), "配置文件已在外部被修改，未保存更改");
+}
+
 TEST_F(OutsideChangeTest, TheEditorsOwnWritesNeverRaiseTheBar) {
     ConfigUI& window = open(true);
     edit_nickname(QStringLiteral("自己改的"));

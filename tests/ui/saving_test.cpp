@@ -139,7 +139,9 @@ TEST_F(SavingTest, StopsAtTheFirstBadFieldKeepingTheChangesBeforeItInTheTree) {
     EXPECT_EQ(read_config(), FIXTURE);
 
     // Put right, the next save writes both the stored change and the rest.
-    window.show_category("bot");  // rebuilt from the tree: qq 654321, the list as it was
+    window.show_category("bot");  // as typed: qq 654321, and the list still to put right
+    EXPECT_EQ(editor<QPlainTextEdit>("bot.alias_names")->toPlainText(), QStringLiteral("oops"));
+    type_into("bot.alias_names", QStringLiteral("[\"小助\"]"));
     window.show_category("message");
     type_into("message.max_context_size", QStringLiteral("16"));
     press(QStringLiteral("saveButton"));
@@ -214,15 +216,57 @@ TEST_F(SavingTest, AutoSaveWritesOnLeavingAFieldAndReportsOnTheStatusLine) {
     EXPECT_TRUE(prompts_.asked.empty());
 }
 
+TEST_F(SavingTest, AutoSaveWithNothingChangedWritesNothingAndMakesNoBackup) {
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    window.auto_save_box()->setChecked(true);
+    for (const char* path : {"bot.qq", "bot.nickname", "bot.alias_names", "bot.qq"}) {
+        editor(path)->setFocus();  // eight clicks made eight identical backups
+    }
+    EXPECT_EQ(read_config(), FIXTURE);
+    EXPECT_TRUE(backups().empty());
+
+    type_into("bot.nickname", QStringLiteral("改了"));
+    editor("bot.qq")->setFocus();  // this one has something to write
+    EXPECT_EQ(status(), "已自动保存更改 (bot.nickname)");
+    EXPECT_EQ(backups().size(), 1U);
+    const std::string written = read_config();
+    editor("bot.nickname")->setFocus();
+    editor("bot.qq")->setFocus();
+    EXPECT_EQ(read_config(), written);
+    EXPECT_EQ(backups().size(), 1U);
+    EXPECT_TRUE(prompts_.asked.empty());
+}
+
+TEST_F(SavingTest, ABadFieldNamedByTheButtonIsOnTheStatusLineTooUntilTheNextSave) {
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    press(QStringLiteral("saveButton"));
+    ASSERT_EQ(status(), "无更改，无需保存");
+    type_into("bot.qq", QStringLiteral("x"));
+    press(QStringLiteral("saveButton"));
+    EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"error:格式错误"});
+    EXPECT_EQ(status(), "保存失败: bot.qq 必须是一个有效的数字！");
+    type_into("bot.qq", QStringLiteral("7"));
+    press(QStringLiteral("saveButton"));
+    EXPECT_EQ(prompts_.asked.back().text, "配置已保存！");
+    EXPECT_EQ(status(), "配置已保存");
+}
+
 TEST_F(SavingTest, AFailedWriteIsTriedAgainByTheNextPressWithoutANewEdit) {
     ConfigUI& window = open(true);
     window.show_category("message");
     type_into("message.max_context_size", QStringLiteral("31"));
     // A file where the backup directory should be: the backup fails, so the write is not tried.
     std::ofstream(root_ / "config" / "old") << "in the way";
+    window.show_category("bot");
     press(QStringLiteral("saveButton"));
-    EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"error:错误"});
+    ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"error:错误"});
     EXPECT_EQ(prompts_.asked[0].text, "保存配置失败！");
+    // Why, for a user who started the editor from the desktop and sees no console.
+    EXPECT_NE(prompts_.asked[0].details.find("old"), std::string::npos)
+        << prompts_.asked[0].details;
+    EXPECT_EQ(status(), "保存失败！") << "no earlier text stays as if it were still true";
     EXPECT_EQ(read_config(), FIXTURE);
 
     fs::remove(root_ / "config" / "old");

@@ -19,7 +19,8 @@ struct Asked {
     std::string title;
     std::string text;
     bool warning = false;
-    std::string details;  // the detailed text of an error box or a yes/no question
+    std::string details;                  // the detailed text of an error box or a yes/no question
+    Answer default_answer = Answer::Yes;  // what Return would choose in a yes/no question
 };
 
 class ScriptedPrompts final : public Prompts {
@@ -44,8 +45,9 @@ class ScriptedPrompts final : public Prompts {
         record("info", title, text, false);
     }
     Answer ask_yes_no(QWidget*, const QString& title, const QString& text, bool warning,
-                      const QString& details) override {
+                      const QString& details, Answer default_answer) override {
         record("yes_no", title, text, warning, details);
+        asked.back().default_answer = default_answer;
         return next_answer(Answer::No);
     }
     Answer ask_yes_no_cancel(QWidget*, const QString& title, const QString& text, bool warning,

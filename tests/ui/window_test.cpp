@@ -161,7 +161,7 @@ TEST_F(WindowTest, ToolbarHoldsEveryControlInOrderWithItsWidth) {
     EXPECT_FALSE(window.auto_save_box()->isChecked());
 }
 
-TEST_F(WindowTest, ShowingACategoryRebuildsItFromTheTreeAndKeepsOtherCategoriesEntries) {
+TEST_F(WindowTest, ShowingACategoryAgainShowsWhatItsEntriesHold) {
     ConfigUI& window = open();
     window.show_category("bot");
     EXPECT_EQ(highlighted(window), "bot;");
@@ -174,11 +174,57 @@ TEST_F(WindowTest, ShowingACategoryRebuildsItFromTheTreeAndKeepsOtherCategoriesE
     EXPECT_EQ(nickname->holder->text, "新名字");  // kept for the next save
     EXPECT_NE(window.config_vars().find({"motto"}), nullptr);
 
-    // Coming back shows the tree's value again; the registry keeps the path's first place.
+    // Coming back shows what was typed, from the same entry, which keeps its first place.
     window.show_category("bot");
-    EXPECT_EQ(editor<QLineEdit>("bot.nickname")->text().toStdString(), "小助手");
-    EXPECT_EQ(window.config_vars().find({"bot", "nickname"})->holder->text, "小助手");
+    EXPECT_EQ(editor<QLineEdit>("bot.nickname")->text().toStdString(), "新名字");
+    EXPECT_EQ(window.config_vars().find({"bot", "nickname"})->holder->text, "新名字");
     EXPECT_EQ(window.config_vars().begin()->path, (Path{"motto"}));
+    editor<QLineEdit>("bot.nickname")->setText(QStringLiteral("再改"));
+    EXPECT_EQ(window.config_vars().find({"bot", "nickname"})->holder->text, "再改");
+
+    // Only a reload starts the fields afresh from the tree.
+    prompts_.answers = {Answer::No};
+    window.reload_config();
+    EXPECT_EQ(editor<QLineEdit>("bot.nickname")->text().toStdString(), "小助手");
+}
+
+TEST_F(WindowTest, AOneLineFieldKeepsAPasteOfAnyLength) {
+    ConfigUI& window = open();
+    window.show_category("bot");
+    const QString long_text(100000, QChar(u'长'));
+    auto* line = editor<QLineEdit>("bot.nickname");
+    line->setText(long_text);  // beyond Qt's usual limit of 32,767 characters
+    EXPECT_EQ(window.config_vars().find({"bot", "nickname"})->holder->text.size(),
+              long_text.toStdString().size());
+    window.show_category("extra");
+    window.show_category("bot");
+    EXPECT_EQ(editor<QLineEdit>("bot.nickname")->text().size(), long_text.size());
+}
+
+TEST_F(WindowTest, AReloadListsTheSectionsOfAFileMendedOrChangedOutside) {
+    write_config("[inner\nbroken");
+    prompts_.answers = {};
+    ConfigUI& window = open();
+    ASSERT_TRUE(window.category_panel()->buttons().empty());
+    write_config(FIXTURE);
+    window.reload_config();
+    EXPECT_EQ(status(), "配置已重新加载");
+    EXPECT_EQ(button_texts(window).size(), 5U);
+    EXPECT_EQ(window.active_category(), std::optional<std::string>("motto"));
+    EXPECT_EQ(highlighted(window), "motto;");
+
+    // Another file with other sections: the one shown stays when it is still there.
+    window.show_category("bot");
+    write_config("[inner]\nversion = \"1.0.0\"\n[groups]\ntalk = [1]\n[bot]\nqq = 2\n");
+    window.reload_config();
+    EXPECT_EQ(button_texts(window),
+              (std::vector<std::string>{"groups (群组设置)", "bot (机器人设置)"}));
+    EXPECT_EQ(window.active_category(), std::optional<std::string>("bot"));
+    EXPECT_EQ(editor<QLineEdit>("bot.qq")->text().toStdString(), "2");
+    write_config("[inner]\nversion = \"1.0.0\"\n[groups]\ntalk = [1]\n");
+    window.reload_config();
+    EXPECT_EQ(window.active_category(), std::optional<std::string>("groups"));
+    EXPECT_EQ(highlighted(window), "groups;");
 }
 
 TEST_F(WindowTest, ShowingASectionTheTreeLacksShowsTheTitleAlone) {
@@ -446,7 +492,7 @@ TEST_F(WindowTest, AFailureInsideAHandlerIsReportedAndTheWindowGoesOn) {
     QTest::mouseClick(window.toolbar_button(QStringLiteral("backupsButton")), Qt::LeftButton);
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("查看备份: "), std::string::npos) << errors;
-    EXPECT_TRUE(prompts_.asked.empty());
+    EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"error:错误"});
 
     QTest::mouseClick(window.toolbar_button(QStringLiteral("saveButton")), Qt::LeftButton);
     EXPECT_EQ(status(), "无更改，无需保存");
