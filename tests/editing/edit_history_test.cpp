@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "document/text_forms.h"
+#include "editing/apply_fields.h"
+#include "editing/backup_comparison.h"
+#include "support/scratch_directory.h"
 
 namespace velmoro::editing {
 namespace {
@@ -463,6 +469,41 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"LongTextsUpToTheByteLimit", HISTORY_STEP_LIMIT, 100'000, 10'000, 40, 0},
         LimitCase{"TheNewestStepEvenWhenAloneTooLarge", HISTORY_STEP_LIMIT, 1'000, 10'000, 3, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// "恢复此项" end to end below the window: the backup's content for a setting, put into its
+// field as a step, converts to the backup's value, and one undo gives the field back.
+TEST(EditHistoryTest, BackupValueTakenInConvertsAndIsUndone) {
+    const test_support::ScratchDirectory dir("velmoro-history");
+    std::ofstream(dir.path() / "bot_config.toml", std::ios::binary)
+        << "[bot]\nqq = 123\nalias_names = [\"小麦\"]\n";
+    std::ofstream(dir.path() / "b.toml.bak", std::ios::binary)
+        << "[bot]\nqq = 456\nalias_names = [\"小麦\", \"麦子\"]\n";
+    const BackupComparison comparison =
+        compare_backup(dir.path() / "bot_config.toml", dir.path() / "b.toml.bak");
+    ASSERT_EQ(comparison.changes.size(), 2U);
+
+    FieldRegistry fields = fields_as_loaded();
+    EditHistory history;
+    for (std::size_t i = 0; i < comparison.changes.size(); ++i) {
+        const Path& path = comparison.changes[i].path;
+        ASSERT_TRUE(comparison.restores[i].content.has_value()) << document::dotted(path);
+        const FieldEntry& field = *fields.find(path);
+        const FieldHolder before = *field.holder;
+        history.record({StepKind::FromBackup, {{path, before, *comparison.restores[i].content}}});
+        *field.holder = *comparison.restores[i].content;
+
+        const auto converted = convert_field(field);
+        ASSERT_TRUE(std::holds_alternative<document::ConfigValue>(converted))
+            << std::get<std::string>(converted);
+        EXPECT_EQ(document::display_text(std::get<document::ConfigValue>(converted)),
+                  comparison.changes[i].after->text);
+
+        const std::optional<StepToApply> undone = history.undo();
+        ASSERT_TRUE(undone.has_value());
+        EXPECT_EQ(undone->puts.front().content, before);
+        EXPECT_EQ(undone->status, "已撤销: " + document::dotted(path));
+    }
+}
 
 }  // namespace
 }  // namespace velmoro::editing
