@@ -4,7 +4,9 @@
 //                                    (a check toggled, a word typed, a list element added)
 //                                    and left: the time for the thousand, and history_bytes,
 //                                    the heap the history then holds (goal: at most 5 MB)
-//   BM_HistoryOnTheLongestText       1,000 steps of typing in the tree's longest text
+//   BM_HistoryOnTheLongestText       1,000 steps of typing in the tree's longest text, a
+//                                    character each: the most a thousand steps hold there
+//                                    (goal: at most 5 MB as well)
 //   BM_CopyOfTheTree                 one copy of the tree (yardstick: what every step would
 //                                    hold, in time and bytes, if it kept the tree)
 //   BM_HistoryUndo                   one undo among 1,000 steps, its content put into the

@@ -17,25 +17,54 @@ std::size_t path_bytes(const Path& path) {
     return bytes;
 }
 
-std::size_t step_bytes(const EditStep& step) {
-    std::size_t bytes = sizeof(EditStep);
-    for (const FieldChange& field : step.fields) {
-        bytes += sizeof(FieldChange) - sizeof(Path) + path_bytes(field.path) +
-                 field.before.text.size() + field.after.text.size();
+}  // namespace
+
+EditHistory::KeptChange::KeptChange(FieldChange change)
+    : path(std::move(change.path)),
+      after(std::move(change.after)),
+      before_checked(change.before.checked) {
+    const std::string& before = change.before.text;
+    const std::string& now = after.text;
+    const std::size_t shorter = std::min(before.size(), now.size());
+    while (prefix < shorter && before[prefix] == now[prefix]) {
+        ++prefix;
     }
-    return bytes;
+    while (suffix < shorter - prefix &&
+           before[before.size() - 1 - suffix] == now[now.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    before_middle = before.substr(prefix, before.size() - prefix - suffix);
+}
+
+FieldHolder EditHistory::KeptChange::before() const {
+    FieldHolder content{{}, before_checked};
+    const std::string& now = after.text;
+    content.text.reserve(prefix + before_middle.size() + suffix);
+    content.text.append(now, 0, prefix).append(before_middle).append(now, now.size() - suffix);
+    return content;
+}
+
+std::size_t EditHistory::KeptChange::bytes() const {
+    return sizeof(KeptChange) - sizeof(Path) + path_bytes(path) + after.text.size() +
+           before_middle.size();
+}
+
+std::size_t EditHistory::KeptStep::bytes() const {
+    std::size_t total = sizeof(KeptStep);
+    for (const KeptChange& field : fields) {
+        total += field.bytes();
+    }
+    return total;
 }
 
 /// "bot.nickname", or for a step over several fields "bot.nickname 等 3 项".
-std::string step_name(const EditStep& step) {
-    std::string name = document::dotted(step.fields.front().path);
-    if (step.fields.size() > 1) {
-        name += " 等 " + std::to_string(step.fields.size()) + " 项";
+std::string EditHistory::KeptStep::name() const {
+    std::string name = document::dotted(fields.front().path);
+    if (fields.size() > 1) {
+        name += " 等 " + std::to_string(fields.size()) + " 项";
     }
     return name;
 }
-
-}  // namespace
 
 EditHistory::EditHistory(std::size_t step_limit, std::size_t byte_limit)
     : step_limit_(std::max<std::size_t>(step_limit, 1)), byte_limit_(byte_limit) {}
@@ -96,11 +125,11 @@ std::optional<StepToApply> EditHistory::redo() {
     return apply(steps_[done_++], /*undoing=*/false);
 }
 
-StepToApply EditHistory::apply(const EditStep& step, bool undoing) {
-    StepToApply apply{step.kind, {}, (undoing ? "已撤销: " : "已重做: ") + step_name(step)};
+StepToApply EditHistory::apply(const KeptStep& step, bool undoing) {
+    StepToApply apply{step.kind, {}, (undoing ? "已撤销: " : "已重做: ") + step.name()};
     apply.puts.reserve(step.fields.size());
-    for (const FieldChange& field : step.fields) {
-        apply.puts.push_back({field.path, undoing ? field.before : field.after});
+    for (const KeptChange& field : step.fields) {
+        apply.puts.push_back({field.path, undoing ? field.before() : field.after});
     }
     restart_edits(apply.puts);
     return apply;
@@ -116,14 +145,19 @@ void EditHistory::clear() {
 void EditHistory::push(EditStep step) {
     // A new step after undoing some: what was undone can no longer be redone.
     while (steps_.size() > done_) {
-        bytes_ -= step_bytes(steps_.back());
+        bytes_ -= steps_.back().bytes();
         steps_.pop_back();
     }
-    bytes_ += step_bytes(step);
-    steps_.push_back(std::move(step));
+    KeptStep kept{step.kind, {}};
+    kept.fields.reserve(step.fields.size());
+    for (FieldChange& field : step.fields) {
+        kept.fields.emplace_back(std::move(field));
+    }
+    bytes_ += kept.bytes();
+    steps_.push_back(std::move(kept));
     ++done_;
     while (steps_.size() > step_limit_ || (bytes_ > byte_limit_ && steps_.size() > 1)) {
-        bytes_ -= step_bytes(steps_.front());
+        bytes_ -= steps_.front().bytes();
         steps_.pop_front();
         --done_;
     }

@@ -66,9 +66,9 @@ struct StepToApply {
 /// Steps kept at most; the oldest go first.
 inline constexpr std::size_t HISTORY_STEP_LIMIT = 1'000;
 /// Bytes of content kept at most, so that a thousand replacements of a long prompt cannot grow
-/// without bound: a thousand steps fit as long as a step holds 16 KiB on average, eight times
-/// a long prompt of the generated 10,000-setting configuration before and after. The newest
-/// step is kept whatever its size.
+/// without bound. Measured: a thousand steps of typing in the longest text of the generated
+/// 10,000-setting configuration (2.3 KB, growing to 4.3 KB) hold 3.1 MB, so this keeps a
+/// thousand such steps in prompts five times as long. The newest step is kept whatever its size.
 inline constexpr std::size_t HISTORY_BYTE_LIMIT = std::size_t{16} << 20;
 
 class EditHistory {
@@ -119,20 +119,43 @@ class EditHistory {
     [[nodiscard]] bool can_redo() const { return done_ < steps_.size(); }
     [[nodiscard]] std::size_t undo_count() const { return done_; }
     [[nodiscard]] std::size_t redo_count() const { return steps_.size() - done_; }
-    /// What the steps hold: their paths' keys and contents, and the steps' own size.
+    /// What the steps hold: their paths' keys and texts, and the steps' own size.
     [[nodiscard]] std::size_t bytes() const { return bytes_; }
 
   private:
+    /// A field's change as kept: the content after it whole, and of the content before it only
+    /// the part that differs, between the two texts' common start and common end. A burst of
+    /// typing in a long prompt keeps the prompt once, not twice.
+    struct KeptChange {
+        document::Path path;
+        FieldHolder after;
+        std::string before_middle;  // stands where after.text has [prefix, size - suffix)
+        std::size_t prefix = 0;
+        std::size_t suffix = 0;
+        bool before_checked = false;
+
+        explicit KeptChange(FieldChange change);
+        [[nodiscard]] FieldHolder before() const;
+        [[nodiscard]] std::size_t bytes() const;
+    };
+    struct KeptStep {
+        StepKind kind;
+        std::vector<KeptChange> fields;
+
+        [[nodiscard]] std::size_t bytes() const;
+        [[nodiscard]] std::string name() const;
+    };
+
     void push(EditStep step);
     /// The contents to put for undoing or redoing `step`.
-    StepToApply apply(const EditStep& step, bool undoing);
+    StepToApply apply(const KeptStep& step, bool undoing);
     /// Moves the edit's start of the field to focus, and of the others being edited, to the
     /// content put there.
     void restart_edits(const std::vector<FieldPut>& puts);
 
     std::size_t step_limit_;
     std::size_t byte_limit_;
-    std::deque<EditStep> steps_;
+    std::deque<KeptStep> steps_;
     std::size_t done_ = 0;  // steps_[0, done_) can be undone, the rest redone
     std::size_t bytes_ = 0;
     /// Where the edit of each field being edited started: the content when its editor got

@@ -470,6 +470,40 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"TheNewestStepEvenWhenAloneTooLarge", HISTORY_STEP_LIMIT, 1'000, 10'000, 3, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A step keeps of the content before it only what differs from the content after it; undo and
+// redo must still give back both, byte for byte.
+TEST(EditHistoryTest, GivesBackBothContentsByteForByte) {
+    struct Row {
+        const char* name;
+        FieldHolder before;
+        FieldHolder after;
+    };
+    const std::string prompt(3'000, 'p');
+    const Row rows[] = {
+        {"FromEmpty", text(""), text("麦麦")},
+        {"ToEmpty", text("麦麦"), text("")},
+        {"TypedAtTheEnd", text(prompt), text(prompt + "。")},
+        {"DeletedInTheMiddle", text(prompt + "删掉" + prompt), text(prompt + prompt)},
+        {"RepeatsAroundTheChange", text("aaaa"), text("aa")},
+        {"RepeatsGrowing", text("abab"), text("ababab")},
+        // 麦 and 麸 share their first two bytes.
+        {"CharactersSharingBytes", text("小麦"), text("小麸")},
+        {"LineBreaksKept", text("第一行\r\n第二行"), text("第一行\n第二行")},
+        {"Check", check(true), check(false)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditHistory history;
+        ASSERT_TRUE(history.record({StepKind::Edit, {{QQ, row.before, row.after}}}));
+        const std::optional<StepToApply> undone = history.undo();
+        ASSERT_TRUE(undone.has_value());
+        EXPECT_EQ(undone->puts.front().content, row.before);
+        const std::optional<StepToApply> redone = history.redo();
+        ASSERT_TRUE(redone.has_value());
+        EXPECT_EQ(redone->puts.front().content, row.after);
+    }
+}
+
 // "恢复此项" end to end below the window: the backup's content for a setting, put into its
 // field as a step, converts to the backup's value, and one undo gives the field back.
 TEST(EditHistoryTest, BackupValueTakenInConvertsAndIsUndone) {
