@@ -73,11 +73,6 @@ void EditHistory::field_entered(const Path& path, const FieldHolder& content) {
     starts_.try_emplace(path, content);
 }
 
-bool EditHistory::has_pending_edit(const Path& path, const FieldHolder& content) const {
-    const auto start = starts_.find(path);
-    return start != starts_.end() && start->second != content;
-}
-
 bool EditHistory::take_in(const Path& path, const FieldHolder& content) {
     const auto start = starts_.find(path);
     if (start == starts_.end() || start->second == content) {

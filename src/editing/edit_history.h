@@ -83,11 +83,6 @@ class EditHistory {
     /// focus), or the content an undo put there, is still where the next step starts.
     void field_entered(const document::Path& path, const FieldHolder& content);
 
-    /// Whether `content` differs from where the field's edit started: the field has typing of
-    /// its own to take back before an undo goes to other fields.
-    [[nodiscard]] bool has_pending_edit(const document::Path& path,
-                                        const FieldHolder& content) const;
-
     /// Takes in the field's edit as it stands, the focus staying in the field (a list text
     /// taken in, a save or an undo pressed while typing): one Edit step from where the edit
     /// started to `content`, when they differ. The next edit starts at `content`. True when a
