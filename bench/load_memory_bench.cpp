@@ -6,7 +6,6 @@
 //   load_memory/<size>/load_config   peak_per_file_byte  (goal: at most 10)
 //   load_memory/<size>/toml++ parse  peak_per_file_byte  (the yardstick)
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,59 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <new>
-#include <stdexcept>
 #include <string>
 
 #include <benchmark/benchmark.h>
 #include <toml++/toml.h>
 
 #include "generated_document.h"
+#include "heap_count.h"
 #include "store/config_files.h"
-
-namespace {
-
-// Single-threaded counts: the benchmarks run on one thread.
-std::size_t heap_now = 0;
-std::size_t heap_peak = 0;
-
-void* counted_allocation(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    heap_now += ::malloc_usable_size(block);
-    heap_peak = std::max(heap_peak, heap_now);
-    return block;
-}
-
-void counted_free(void* block) noexcept {
-    if (block != nullptr) {
-        heap_now -= ::malloc_usable_size(block);
-        std::free(block);
-    }
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return counted_allocation(size);
-}
-void* operator new[](std::size_t size) {
-    return counted_allocation(size);
-}
-void operator delete(void* block) noexcept {
-    counted_free(block);
-}
-void operator delete[](void* block) noexcept {
-    counted_free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    counted_free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    counted_free(block);
-}
 
 namespace velmoro::bench {
 namespace {
@@ -105,10 +59,10 @@ void measure_peak(benchmark::State& state, Load load) {
     const Sample& file = sample(static_cast<std::size_t>(state.range(0)));
     std::size_t worst = 0;
     for (auto _ : state) {
-        const std::size_t before = heap_now;
-        heap_peak = heap_now;
+        const std::size_t before = heap_in_use();
+        reset_heap_peak();
         load(file.file);
-        worst = std::max(worst, heap_peak - before);
+        worst = std::max(worst, heap_peak() - before);
     }
     state.counters["file_MB"] = static_cast<double>(file.bytes) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(worst) / 1e6;

@@ -17,8 +17,8 @@
 #include "document/path.h"
 #include "document/text_forms.h"
 #include "editing/editing_session.h"
-#include "editing/field_marks.h"
 #include "generated_document.h"
+#include "generated_fields.h"
 #include "store/config_files.h"
 
 namespace velmoro::bench {
@@ -26,13 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using document::ConfigValue;
-using document::Path;
 using document::Table;
-using document::ValueKind;
 using editing::FieldEntry;
 using editing::FieldHolder;
 using editing::FieldKind;
-using editing::NumberType;
 
 /// A fresh installation directory holding the generated configuration.
 fs::path install(const std::string& name) {
@@ -44,43 +41,6 @@ fs::path install(const std::string& name) {
     return root / "config" / "bot_config.toml";
 }
 
-/// Registers every setting under `path` as its editor would, holding the text it shows.
-void register_all(editing::FieldRegistry& registry, Path& path, const Table& table) {
-    for (const auto& [key, value] : table) {
-        path.push_back(key);
-        if (value.is_table()) {
-            register_all(registry, path, value.as_table());
-        } else {
-            FieldEntry entry{path, FieldKind::String, NumberType::Integer,
-                             std::make_shared<FieldHolder>()};
-            switch (value.kind()) {
-                case ValueKind::Boolean:
-                    entry.kind = FieldKind::Bool;
-                    break;
-                case ValueKind::Integer:
-                    entry.kind = FieldKind::Number;
-                    break;
-                case ValueKind::Float:
-                    entry.kind = FieldKind::Number;
-                    entry.number_type = NumberType::Float;
-                    break;
-                case ValueKind::List:
-                    entry.kind = FieldKind::List;
-                    break;
-                case ValueKind::DateTime:
-                    entry.kind = FieldKind::DateTime;
-                    break;
-                case ValueKind::Text:
-                case ValueKind::Table:
-                    break;
-            }
-            editing::put_value(*entry.holder, entry.kind, value);
-            registry.assign(std::move(entry));
-        }
-        path.pop_back();
-    }
-}
-
 struct FullSession {
     fs::path config;
     editing::EditingSession session;
@@ -88,8 +48,7 @@ struct FullSession {
 
     explicit FullSession(const std::string& name) : config(install(name)), session(config) {
         (void)session.open();
-        Path path;
-        register_all(session.fields(), path, session.tree());
+        register_settings(session.fields(), session.tree());
         for (const FieldEntry& field : session.fields()) {
             if (field.kind == FieldKind::String) {
                 text_field = field.holder;

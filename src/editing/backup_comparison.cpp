@@ -2,10 +2,49 @@
 
 #include <system_error>
 
+#include "document/path.h"
 #include "editing/change_list.h"
+#include "editing/field_marks.h"
 #include "store/config_files.h"
 
 namespace velmoro::editing {
+
+namespace {
+
+/// The kind of field the editor makes for `value`, as far as its content goes: a check, a
+/// list text, or the display text (numbers, date-times and texts alike).
+FieldKind content_kind(const document::ConfigValue& value) {
+    if (value.is_bool()) {
+        return FieldKind::Bool;
+    }
+    return value.is_list() ? FieldKind::List : FieldKind::String;
+}
+
+ItemRestore item_restore(const document::SettingChange& change, const document::Table& backup) {
+    ItemRestore restore;
+    if (!change.before) {
+        restore.missing_in_current = true;
+        restore.reason = "当前配置中没有此项，无法单独恢复";
+        return restore;
+    }
+    if (!change.after) {
+        restore.reason = "备份中没有此项，无法单独恢复";
+        return restore;
+    }
+    // A table is no field; a value of another kind would go back as the current kind (an
+    // integer field refuses 1.5, a text field would store "1" as text).
+    const document::ConfigValue* value = document::find_path(backup, change.path);
+    if (change.before->kind != change.after->kind || value == nullptr || value->is_table()) {
+        restore.reason = "此项在当前配置中的类型不同，无法单独恢复";
+        return restore;
+    }
+    FieldHolder content;
+    put_value(content, content_kind(*value), *value);
+    restore.content = std::move(content);
+    return restore;
+}
+
+}  // namespace
 
 BackupComparison compare_backup(const std::filesystem::path& config_path,
                                 const std::filesystem::path& backup_path) {
@@ -26,6 +65,10 @@ BackupComparison compare_backup(const std::filesystem::path& config_path,
         current = std::move(read).value();
     }
     comparison.changes = document::setting_changes(current, backup.value());
+    comparison.restores.reserve(comparison.changes.size());
+    for (const document::SettingChange& change : comparison.changes) {
+        comparison.restores.push_back(item_restore(change, backup.value()));
+    }
     return comparison;
 }
 

@@ -28,6 +28,8 @@ enum class NumberType { Integer, Float };
 struct FieldHolder {
     std::string text;      // Number, List, String and DateTime fields
     bool checked = false;  // Bool fields
+
+    bool operator==(const FieldHolder&) const = default;
 };
 
 struct FieldEntry {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,56 @@ TEST_F(BackupComparisonTest, WithoutAConfigurationFileEverySettingIsAdded) {
     const BackupComparison comparison = compare_backup(dir_ / "bot_config.toml", backup);
     EXPECT_EQ(comparison_text(comparison),
               "恢复此备份将更改 1 项设置（当前 → 备份）：\nbot.qq: （无） → 1\n");
+}
+
+// "恢复此项" puts the backup's value into the setting's field; it cannot add a key, remove one
+// or change a value's kind, and the row says so.
+TEST_F(BackupComparisonTest, SaysWhatEachSettingCanBringBack) {
+    const fs::path config = put("bot_config.toml",
+                                "[bot]\nnickname = \"麦麦\"\nqq = 123\nenable = true\n"
+                                "alias_names = [\"小麦\"]\nsince = 2025-03-14T09:30:05+08:00\n"
+                                "ratio = 1\nold_key = \"x\"\n[model]\ntemperature = 0.7\n"
+                                "[group]\nid = 1\n");
+    const fs::path backup = put("b.toml.bak",
+                                "group = \"none\"\n[bot]\nnickname = \"小麦\"\nqq = 456\n"
+                                "enable = false\nalias_names = [\"小麦\", \"麦子\"]\n"
+                                "since = 2024-12-31\nratio = 1.5\nnew_key = \"y\"\n"
+                                "[model]\ntemperature = 0.9\n");
+    struct Row {
+        std::string path;
+        std::optional<FieldHolder> content;
+        bool missing_in_current;
+        std::string reason;
+    };
+    const std::string other_kind = "此项在当前配置中的类型不同，无法单独恢复";
+    const Row rows[] = {
+        {"bot.nickname", FieldHolder{"小麦", false}, false, ""},
+        {"bot.qq", FieldHolder{"456", false}, false, ""},
+        {"bot.enable", FieldHolder{"", false}, false, ""},
+        {"bot.alias_names", FieldHolder{"[\n  \"小麦\",\n  \"麦子\"\n]", false}, false, ""},
+        {"bot.since", FieldHolder{"2024-12-31", false}, false, ""},
+        {"bot.ratio", std::nullopt, false, other_kind},
+        {"bot.old_key", std::nullopt, false, "备份中没有此项，无法单独恢复"},
+        {"bot.new_key", std::nullopt, true, "当前配置中没有此项，无法单独恢复"},
+        {"model.temperature", FieldHolder{"0.9", false}, false, ""},
+        {"group", std::nullopt, false, other_kind},
+    };
+    const BackupComparison comparison = compare_backup(config, backup);
+    ASSERT_EQ(comparison.restores.size(), comparison.changes.size());
+    std::map<std::string, const ItemRestore*> by_path;
+    for (std::size_t i = 0; i < comparison.changes.size(); ++i) {
+        by_path[document::dotted(comparison.changes[i].path)] = &comparison.restores[i];
+    }
+    EXPECT_EQ(by_path.size(), std::size(rows));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        const auto found = by_path.find(row.path);
+        ASSERT_NE(found, by_path.end());
+        const ItemRestore& restore = *found->second;
+        EXPECT_EQ(restore.content, row.content);
+        EXPECT_EQ(restore.missing_in_current, row.missing_in_current);
+        EXPECT_EQ(restore.reason, row.reason);
+    }
 }
 
 TEST_F(BackupComparisonTest, SaysWhichFileDoesNotParse) {
