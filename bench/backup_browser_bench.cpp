@@ -29,8 +29,8 @@
 #include <string>
 
 #include "store/backup_list.h"
-#include "ui/appearance.h"
-#include "ui/backup_browser.h"
+#include "ui/common/appearance.h"
+#include "ui/dialogs/backup_browser.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "document/path.h"
-#include "editing/field_marks.h"
+#include "editing/field_state.h"
 
 namespace velmoro::bench {
 

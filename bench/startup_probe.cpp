@@ -14,18 +14,18 @@
 #include <cstring>
 #include <memory>
 
-#include "ui/appearance.h"
+#include "ui/common/appearance.h"
+#include "ui/common/prompts.h"
 #include "ui/config_ui.h"
-#include "ui/prompts.h"
 
 namespace {
 
 /// Ends the event loop at the first paint of any widget of the window.
 class FirstPaint : public QObject {
-public:
+  public:
     explicit FirstPaint(QWidget* window) : window_(window) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == window_) {
@@ -34,7 +34,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     QWidget* window_;
 };
 

@@ -12,9 +12,9 @@
 
 #include "generated_document.h"
 #include "store/toml_writer.h"
-#include "ui/appearance.h"
+#include "ui/common/appearance.h"
+#include "ui/common/prompts.h"
 #include "ui/config_ui.h"
-#include "ui/prompts.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "document/path.h"
 #include "editing/change_list.h"
-#include "editing/field_marks.h"
+#include "editing/field_state.h"
 #include "store/config_files.h"
 
 namespace velmoro::editing {

@@ -19,6 +19,7 @@ using store::Fingerprint;
 using store::LoadResult;
 using store::Result;
 
+using store::executable_dir;
 using store::in_bot_installation;
 
 /// The file a copy of the editor inside a bot's installation (`.../temp_utils_ui/`) edits;

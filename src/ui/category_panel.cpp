@@ -1,8 +1,8 @@
 #include "ui/category_panel.h"
 
-#include "ui/buttons.h"
-#include "ui/heading_label.h"
-#include "ui/shortcuts.h"
+#include "ui/common/buttons.h"
+#include "ui/common/heading_label.h"
+#include "ui/common/shortcuts.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -13,7 +13,7 @@
 #include "document/config_value.h"
 #include "editing/editing_session.h"
 #include "editing/field_registry.h"
-#include "ui/appearance.h"
+#include "ui/common/appearance.h"
 
 class QCheckBox;
 class QDialog;

@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <utility>
 
-#include "ui/appearance.h"
-#include "ui/buttons.h"
-#include "ui/guard.h"
+#include "ui/common/appearance.h"
+#include "ui/common/buttons.h"
+#include "ui/common/guard.h"
 
 namespace velmoro::ui {
 

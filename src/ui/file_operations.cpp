@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "editing/editing_session.h"
-#include "ui/backup_browser.h"
+#include "ui/common/guard.h"
+#include "ui/common/prompts.h"
+#include "ui/common/ui_support.h"
 #include "ui/config_ui.h"
-#include "ui/guard.h"
-#include "ui/import_export_menu.h"
+#include "ui/dialogs/backup_browser.h"
+#include "ui/dialogs/import_export_menu.h"
 #include "ui/outside_changes.h"
-#include "ui/prompts.h"
-#include "ui/ui_support.h"
 
 namespace velmoro::ui {
 

@@ -4,9 +4,9 @@
 #include <QHBoxLayout>
 #include <utility>
 
-#include "ui/buttons.h"
-#include "ui/guard.h"
-#include "ui/shortcuts.h"
+#include "ui/common/buttons.h"
+#include "ui/common/guard.h"
+#include "ui/common/shortcuts.h"
 
 namespace velmoro::ui {
 

@@ -25,7 +25,7 @@
 
 #include "store/backup_list.h"
 #include "support/scratch_directory.h"
-#include "ui/backup_browser.h"
+#include "ui/dialogs/backup_browser.h"
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {

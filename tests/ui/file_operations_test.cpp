@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "store/config_files.h"
-#include "ui/about_dialog.h"
+#include "ui/dialogs/about_dialog.h"
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {

@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QLabel>
 
-#include "ui/appearance.h"
-#include "ui/heading_label.h"
+#include "ui/common/appearance.h"
+#include "ui/common/heading_label.h"
 
 namespace velmoro::ui {
 namespace {

@@ -6,10 +6,10 @@
 #include <QTest>
 #include <functional>
 
-#include "ui/about_dialog.h"
-#include "ui/buttons.h"
 #include "ui/category_panel.h"
-#include "ui/search_dialog.h"
+#include "ui/common/buttons.h"
+#include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/search_dialog.h"
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/buttons.h"
 #include "ui/category_panel.h"
-#include "ui/mark_keeper.h"
+#include "ui/common/buttons.h"
+#include "ui/fields/mark_keeper.h"
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {
@@ -39,7 +39,7 @@ class MarksTest : public UiFixture {
     }
 
     MarkKeeper& keeper() const { return window_->mark_keeper(); }
-    FieldMarks& marks() const { return keeper().marks(); }
+    MarkPainter& marks() const { return keeper().marks(); }
 
     /// Puts `text` into the field as a paste would: the holder follows the editor.
     void put(const std::string& path, const char* text) const {

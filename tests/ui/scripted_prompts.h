@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/prompts.h"
+#include "ui/common/prompts.h"
 
 namespace velmoro::ui::testing {
 

@@ -1,7 +1,7 @@
 // The search dialog: what its label says, the rows it lists, and where "转到" and a double
 // click take the user.
 
-#include "ui/search_dialog.h"
+#include "ui/dialogs/search_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // QT_QPA_PLATFORM=offscreen, and so does this main when run by hand.
 #include <gtest/gtest.h>
 
-#include "ui/appearance.h"
-#include "ui/guard.h"
+#include "ui/common/appearance.h"
+#include "ui/common/guard.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",

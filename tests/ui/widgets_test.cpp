@@ -12,10 +12,10 @@
 #include <QTextCursor>
 #include <memory>
 
-#include "ui/about_dialog.h"
-#include "ui/field_editors.h"
-#include "ui/import_export_menu.h"
-#include "ui/scrollable_text_frame.h"
+#include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/import_export_menu.h"
+#include "ui/fields/field_editors.h"
+#include "ui/fields/scrollable_text_frame.h"
 
 namespace velmoro::ui::testing {
 namespace {

@@ -10,12 +10,13 @@
 #include <QTest>
 
 #include "catalog/catalog.h"
-#include "ui/appearance.h"
-#include "ui/buttons.h"
 #include "ui/category_panel.h"
-#include "ui/field_editors.h"
-#include "ui/import_export_menu.h"
-#include "ui/scrollable_text_frame.h"
+#include "ui/common/appearance.h"
+#include "ui/common/buttons.h"
+#include "ui/dialogs/import_export_menu.h"
+#include "ui/fields/field_builder.h"
+#include "ui/fields/field_editors.h"
+#include "ui/fields/scrollable_text_frame.h"
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {

@@ -1,0 +1,92 @@
+#include "app/launch_options.h"
+
+#include <system_error>
+
+namespace velmoro::app {
+
+namespace {
+
+constexpr std::string_view CONFIG_OPTION = "--config";
+
+}  // namespace
+
+LaunchOptions parse_launch_options(const std::vector<std::string_view>& args) {
+    LaunchOptions options;
+    bool help = false;
+    bool version = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (arg == "--version") {
+            version = true;
+        } else if (arg == CONFIG_OPTION || arg.starts_with("--config=")) {
+            std::string_view value;
+            if (arg == CONFIG_OPTION) {
+                if (i + 1 == args.size()) {
+                    options.error = "--config 后面缺少配置文件的路径";
+                    continue;
+                }
+                value = args[++i];
+            } else {
+                value = arg.substr(CONFIG_OPTION.size() + 1);
+            }
+            if (value.empty()) {
+                options.error = "--config 后面缺少配置文件的路径";
+            } else if (options.config) {
+                options.error = "--config 只能给出一次";
+            } else {
+                options.config = std::filesystem::path(value);
+            }
+        } else if (options.error.empty()) {
+            options.error = arg.starts_with('-') ? "未知的选项: " + std::string(arg)
+                                                 : "多余的参数: " + std::string(arg);
+        }
+    }
+    if (help) {
+        options.action = LaunchOptions::Action::Help;
+    } else if (version) {
+        options.action = LaunchOptions::Action::Version;
+    } else if (!options.error.empty()) {
+        options.action = LaunchOptions::Action::Refuse;
+    }
+    return options;
+}
+
+CheckedConfig checked_config_option(const std::filesystem::path& given) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path path = fs::absolute(given, error);
+    if (error) {
+        return {given, given.string() + ": " + error.message()};
+    }
+    if (fs::is_directory(path, error)) {
+        return {path, path.string() + ": 这是一个目录，请给出配置文件本身的路径"};
+    }
+    if (!fs::is_directory(path.parent_path(), error)) {
+        return {path, path.parent_path().string() + ": 目录不存在"};
+    }
+    return {path, {}};
+}
+
+std::string usage_text(std::string_view program) {
+    return "用法: " + std::string(program) +
+           " [--config 配置文件路径]\n"
+           "\n"
+           "Velmoro配置修改器: 以窗口编辑机器人的配置文件 bot_config.toml。\n"
+           "\n"
+           "选项:\n"
+           "  --config 路径   编辑该文件; 备份保存在它旁边的 old/ 目录中\n"
+           "  --help          显示本帮助并退出\n"
+           "  --version       显示版本并退出\n"
+           "\n"
+           "不带 --config 时: 安装的程序打开上次编辑的文件, 没有时询问要编辑的文件;\n"
+           "放在其他位置的程序编辑它旁边的 config/bot_config.toml (位于名为 temp_utils_ui\n"
+           "的目录中时, 编辑其上一级目录中的 config/bot_config.toml)。\n";
+}
+
+std::string version_text() {
+    return "Velmoro配置修改器 " VELMORO_VERSION "\n";
+}
+
+}  // namespace velmoro::app

@@ -1,0 +1,73 @@
+// The editor's entry point: the command line, appearance, the configuration's place, the window.
+
+#include <QSettings>
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "app/config_locator.h"
+#include "app/launch_options.h"
+#include "app/startup.h"
+#include "editing/config_file.h"
+#include "ui/common/appearance.h"
+#include "ui/common/guard.h"
+#include "ui/common/prompts.h"
+#include "ui/common/translation.h"
+
+namespace {
+
+using velmoro::app::LaunchOptions;
+
+LaunchOptions read_command_line(int argc, char* argv[]) {
+    return velmoro::app::parse_launch_options(std::vector<std::string_view>(argv + 1, argv + argc));
+}
+
+/// A refused command line, worded on the error output as the operator's shell shows it.
+int refuse(const std::string& why) {
+    std::cerr << why << "\n用 --help 查看用法" << std::endl;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // --help and --version answer before Qt looks for a display, so they work without one.
+    LaunchOptions options = read_command_line(argc, argv);
+    if (options.action == LaunchOptions::Action::Help) {
+        std::cout << velmoro::app::usage_text(std::filesystem::path(argv[0]).filename().string());
+        return 0;
+    }
+    if (options.action == LaunchOptions::Action::Version) {
+        std::cout << velmoro::app::version_text();
+        return 0;
+    }
+
+    velmoro::ui::GuardedApplication app(argc, argv);
+    // Qt has taken out the options it knows (-platform, -style, ...); the rest must be ours.
+    options = read_command_line(argc, argv);
+    if (options.action == LaunchOptions::Action::Refuse) {
+        return refuse(options.error);
+    }
+    std::optional<std::filesystem::path> config_option;
+    if (options.config) {
+        const velmoro::app::CheckedConfig checked =
+            velmoro::app::checked_config_option(*options.config);
+        if (!checked.ok()) {
+            return refuse(checked.error);
+        }
+        config_option = checked.path;
+    }
+
+    velmoro::ui::apply_application_appearance(app);
+    velmoro::ui::install_qt_chinese(app);  // without it, Qt's own words stay English
+    velmoro::ui::QtPrompts prompts;
+    QSettings settings(QStringLiteral("velmoro"), QStringLiteral("config-editor"));
+    const auto config_path =
+        velmoro::app::locate_config_file(config_option, velmoro::editing::executable_dir(),
+                                         velmoro::app::installed_program_dirs(), settings, prompts);
+    if (!config_path) {
+        return 0;
+    }
+    return velmoro::app::run_editor(*config_path, prompts);
+}

@@ -1,0 +1,173 @@
+#include "ui/common/buttons.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+namespace velmoro::ui {
+
+namespace {
+
+constexpr qreal CORNER_RADIUS = 6.0;
+
+void paint_background(QPainter& painter, const QRectF& area, const QColor& color) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(area, CORNER_RADIUS, CORNER_RADIUS);
+}
+
+}  // namespace
+
+void keep_focus_on_click(QWidget* control) {
+    control->setFocusPolicy(Qt::TabFocus);
+}
+
+AccentButton::AccentButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+    keep_focus_on_click(this);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(text);
+    setAttribute(Qt::WA_Hover);
+}
+
+// The hints below do not measure the text. Every accent button is given its size, and the
+// category buttons take the list's width and elide their text to it: QPushButton's hint shapes
+// each text once more for a size no layout uses, 4.0 million instructions of the window's
+// first frame (its 27 buttons, most of them Chinese).
+QSize AccentButton::sizeHint() const {
+    if (minimumSize() == maximumSize()) {
+        return minimumSize();
+    }
+    return QPushButton::sizeHint();
+}
+
+void AccentButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const Mode mode = current_mode();
+    const bool hot = isDown() || underMouse();
+    paint_background(painter, QRectF(rect()), pick(hot ? ACCENT_HOVER : ACCENT, mode));
+    if (hasFocus()) {
+        painter.setPen(
+            QPen(mode == Mode::Dark ? QColor(0xDC, 0xE4, 0xEE) : QColor(0x14, 0x48, 0x70), 1.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CORNER_RADIUS,
+                                CORNER_RADIUS);
+    }
+    painter.setPen(isEnabled() ? QColor(Qt::white) : QColor(0xDD, 0xDD, 0xDD));
+    painter.setFont(font());
+    painter.drawText(rect().translated(0, isDown() ? 1 : 0), Qt::AlignCenter, text());
+}
+
+FlatButton::FlatButton(const QString& text, Qt::Alignment alignment, QWidget* parent)
+    : QPushButton(text, parent), alignment_(alignment) {
+    keep_focus_on_click(this);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(text);
+    setAttribute(Qt::WA_Hover);
+    setFlat(true);
+}
+
+void FlatButton::set_hover_color(const ColorPair& hover) {
+    hover_ = hover;
+    update();
+}
+
+void FlatButton::set_active(bool active) {
+    if (active_ != active) {
+        active_ = active;
+        update();
+    }
+}
+
+QSize FlatButton::sizeHint() const {
+    if (minimumSize() == maximumSize()) {
+        return minimumSize();
+    }
+    return {2 * text_indent(), std::max(minimumHeight(), fontMetrics().height())};
+}
+
+void FlatButton::set_marks(bool changed, bool invalid) {
+    if (changed_ != changed || invalid_ != invalid) {
+        changed_ = changed;
+        invalid_ = invalid;
+        shown_width_ = -1;  // the text makes room for the marks
+        update();
+    }
+}
+
+int FlatButton::text_indent() const {
+    return alignment_ & Qt::AlignLeft ? 10 : 0;
+}
+
+const QStaticText& FlatButton::shown_text() {
+    const int width = this->width() - 2 * text_indent() - (changed_ || invalid_ ? 16 : 0);
+    if (width != shown_width_ || text() != shown_for_) {
+        shown_for_ = text();
+        shown_width_ = width;
+        shown_.setTextFormat(Qt::PlainText);
+        shown_.setText(shown_for_);
+        shown_.prepare(QTransform(), font());
+        if (shown_.size().width() > width) {
+            shown_.setText(fontMetrics().elidedText(shown_for_, Qt::ElideRight, width));
+            shown_.prepare(QTransform(), font());
+        }
+    }
+    return shown_;
+}
+
+void FlatButton::resizeEvent(QResizeEvent* event) {
+    QPushButton::resizeEvent(event);
+    shown_width_ = -1;
+}
+
+void FlatButton::changeEvent(QEvent* event) {
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        shown_width_ = -1;
+    }
+}
+
+void FlatButton::paint_marks(QPainter& painter, Mode mode) {
+    if (!changed_ && !invalid_) {
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(width() - 12, height() / 2.0);
+    painter.setPen(Qt::NoPen);
+    if (invalid_) {
+        painter.setBrush(pick(WARNING_TEXT, mode));
+        painter.drawEllipse(centre, 7, 7);
+        painter.setPen(Qt::white);
+        QFont bold = font();
+        bold.setBold(true);
+        painter.setFont(bold);
+        painter.drawText(QRectF(centre.x() - 7, centre.y() - 7, 14, 14), Qt::AlignCenter,
+                         QStringLiteral("!"));
+    } else {
+        painter.setBrush(pick(CHANGED_MARK, mode));
+        painter.drawEllipse(centre, 4, 4);
+    }
+}
+
+void FlatButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const Mode mode = current_mode();
+    if (active_ || underMouse() || isDown()) {
+        paint_background(painter, QRectF(rect()), pick(active_ ? CATEGORY_ACTIVE : hover_, mode));
+    }
+    painter.setPen(pick(CATEGORY_TEXT, mode));
+    painter.setFont(font());
+    const QStaticText& shown = shown_text();
+    const QSizeF size = shown.size();
+    const qreal x = alignment_ & Qt::AlignLeft ? text_indent() : (width() - size.width()) / 2;
+    painter.drawStaticText(QPointF(x, (height() - size.height()) / 2), shown);
+    paint_marks(painter, mode);
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = rect().adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+}  // namespace velmoro::ui

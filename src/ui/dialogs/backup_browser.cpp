@@ -1,0 +1,428 @@
+#include "ui/dialogs/backup_browser.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPersistentModelIndex>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <ctime>
+#include <utility>
+
+#include "ui/common/buttons.h"
+#include "ui/common/guard.h"
+#include "ui/common/ui_support.h"
+
+namespace velmoro::ui {
+
+namespace {
+
+const QString HEADING = QStringLiteral("备份文件列表 (双击可恢复)");
+const QString RESTORE = QStringLiteral("恢复");
+const QString COMPARISON_HINT = QStringLiteral("选择一个备份，这里会列出恢复它将更改的设置。");
+
+constexpr int ROW_HEIGHT = 40;
+constexpr int TIME_WIDTH = 200;
+constexpr int TIME_MARGIN = 10;
+constexpr int NAME_MARGIN = 5;
+constexpr int BUTTON_WIDTH = 80;
+constexpr int BUTTON_HEIGHT = 28;
+constexpr int BUTTON_MARGIN = 10;
+
+/// "2025-01-02 03:04:05" in the local time zone, to the second like the backup's own name.
+QString local_time_text(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(when));
+    std::tm local{};
+    if (::localtime_r(&seconds, &local) == nullptr) {
+        return {};
+    }
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return QString::fromLatin1(text, static_cast<qsizetype>(length));
+}
+
+/// Where the "恢复" button sits in its cell: centred, with the cell's margins around it.
+QRect button_rect(const QRect& cell) {
+    QRect button(0, 0, BUTTON_WIDTH, BUTTON_HEIGHT);
+    button.moveCenter(cell.center());
+    return button;
+}
+
+}  // namespace
+
+/// The backups as three columns. Texts are made only for the rows the view asks about, which
+/// are the few on screen: opening the browser costs the same for 100 backups as for 10,000.
+class BackupModel final : public QAbstractTableModel {
+  public:
+    BackupModel(std::vector<editing::BackupFile> backups, QObject* parent)
+        : QAbstractTableModel(parent),
+          backups_(std::move(backups)),
+          time_font_(ui_font(12, true)),
+          name_font_(ui_font(11)) {}
+
+    [[nodiscard]] const editing::BackupFile& backup(int row) const {
+        return backups_[static_cast<std::size_t>(row)];
+    }
+
+    void set_backups(std::vector<editing::BackupFile> backups) {
+        beginResetModel();
+        backups_ = std::move(backups);
+        endResetModel();
+    }
+
+    /// The row that lists `path`, or -1.
+    [[nodiscard]] int row_of(const std::string& path_text) const {
+        for (std::size_t row = 0; row < backups_.size(); ++row) {
+            if (backups_[row].path_text == path_text) {
+                return static_cast<int>(row);
+            }
+        }
+        return -1;
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(backups_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : 3;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount()) {
+            return {};
+        }
+        const editing::BackupFile& file = backup(index.row());
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+                switch (index.column()) {
+                    case BackupBrowser::TIME_COLUMN:
+                        return local_time_text(file.modified);
+                    case BackupBrowser::NAME_COLUMN:
+                        return qs(file.file_name());
+                    default:
+                        return RESTORE;
+                }
+            case Qt::AccessibleDescriptionRole:
+                // Which copy a screen reader's "恢复" would bring back.
+                return index.column() == BackupBrowser::BUTTON_COLUMN ? qs(file.file_name())
+                                                                      : QVariant();
+            case Qt::ToolTipRole:
+                return index.column() == BackupBrowser::NAME_COLUMN ? qs(file.path_text)
+                                                                    : QVariant();
+            case Qt::FontRole:
+                switch (index.column()) {
+                    case BackupBrowser::TIME_COLUMN:
+                        return time_font_;
+                    case BackupBrowser::NAME_COLUMN:
+                        return name_font_;
+                    default:
+                        return QVariant();
+                }
+            case Qt::TextAlignmentRole:
+                return index.column() == BackupBrowser::BUTTON_COLUMN
+                           ? QVariant(Qt::AlignCenter)
+                           : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+            default:
+                return {};
+        }
+    }
+
+  private:
+    std::vector<editing::BackupFile> backups_;
+    QFont time_font_;
+    QFont name_font_;
+};
+
+/// Paints every cell of a row, the "恢复" button included, and turns clicks into restores. One
+/// delegate for the whole row because a double click means different things per column: the
+/// view reports it before the delegate sees it, without the point that was clicked.
+class BackupRowDelegate final : public QStyledItemDelegate {
+  public:
+    BackupRowDelegate(std::function<void(int row)> activate, Mode mode, QObject* parent)
+        : QStyledItemDelegate(parent), activate_(std::move(activate)), mode_(mode) {}
+
+    void set_mode(Mode mode) { mode_ = mode; }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), ROW_HEIGHT};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        const QString text = std::exchange(opt.text, QString());
+        // The focus frame would box a single cell of a row that is selected as a whole.
+        opt.state &= ~QStyle::State_HasFocus;
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        painter->save();
+        if (index.column() == BackupBrowser::BUTTON_COLUMN) {
+            paint_button(painter, opt, index, text);
+        } else {
+            const int left =
+                index.column() == BackupBrowser::TIME_COLUMN ? TIME_MARGIN : NAME_MARGIN;
+            const QRect area = opt.rect.adjusted(left, 0, -NAME_MARGIN, 0);
+            const bool selected = (opt.state & QStyle::State_Selected) != 0;
+            const QPalette::ColorGroup group =
+                (opt.state & QStyle::State_Active) != 0 ? QPalette::Active : QPalette::Inactive;
+            painter->setPen(
+                opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+            painter->setFont(opt.font);
+            // The middle goes first: the date and the _N suffix at the ends tell copies apart.
+            const QString shown =
+                QFontMetrics(opt.font).elidedText(text, Qt::ElideMiddle, area.width());
+            painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shown);
+        }
+        painter->restore();
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+            type != QEvent::MouseButtonDblClick) {
+            return false;
+        }
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) {
+            return false;
+        }
+        const bool on_button = index.column() == BackupBrowser::BUTTON_COLUMN &&
+                               button_rect(option.rect).contains(mouse->position().toPoint());
+        switch (type) {
+            case QEvent::MouseButtonPress:
+                pressed_ = on_button ? QPersistentModelIndex(index) : QPersistentModelIndex();
+                return false;  // the row is still selected as usual
+            case QEvent::MouseButtonRelease: {
+                // Like a push button: it fires when released over the button it was pressed on.
+                const bool fire = on_button && pressed_ == index;
+                pressed_ = QPersistentModelIndex();
+                if (fire) {
+                    activate_(index.row());
+                }
+                return fire;
+            }
+            default:  // a double click
+                if (on_button) {
+                    // The second press of a double click on the button is one more press of it.
+                    pressed_ = index;
+                    return true;
+                }
+                if (index.column() == BackupBrowser::TIME_COLUMN) {
+                    return false;
+                }
+                activate_(index.row());
+                return true;
+        }
+    }
+
+  private:
+    void paint_button(QPainter* painter, const QStyleOptionViewItem& opt, const QModelIndex& index,
+                      const QString& text) const {
+        const bool hovered = (opt.state & QStyle::State_MouseOver) != 0;
+        const bool pressed = pressed_.isValid() && pressed_ == index;
+        const QColor fill = pick(hovered || pressed ? ACCENT_HOVER : ACCENT, mode_);
+        const QRect button = button_rect(opt.rect);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        painter->setPen(Qt::white);
+        painter->setFont(opt.font);
+        painter->drawText(pressed ? button.translated(0, 1) : button, Qt::AlignCenter, text);
+    }
+
+    std::function<void(int row)> activate_;
+    Mode mode_;
+    QPersistentModelIndex pressed_;
+};
+
+BackupBrowser::BackupBrowser(std::vector<editing::BackupFile> backups, RestoreAction restore,
+                             CompareAction compare, QWidget* parent)
+    : QDialog(parent),
+      restore_(std::move(restore)),
+      compare_(std::move(compare)),
+      mode_(current_mode()) {
+    setWindowTitle(QStringLiteral("备份文件"));
+    resize(600, 400);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    heading_ = new QLabel(HEADING, this);
+    heading_->setFont(ui_font(14, true));
+    heading_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    heading_->setContentsMargins(10, 10, 10, 5);
+    layout->addWidget(heading_);
+
+    model_ = new BackupModel(std::move(backups), this);
+    delegate_ = new BackupRowDelegate([this](int row) { request_restore(row); }, mode_, this);
+
+    view_ = new QTableView(this);
+    view_->setObjectName(QStringLiteral("backupList"));
+    view_->setAccessibleName(HEADING);
+    view_->setModel(model_);
+    view_->setItemDelegate(delegate_);
+    view_->setShowGrid(false);
+    view_->setWordWrap(false);
+    view_->setAlternatingRowColors(true);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setMouseTracking(true);
+    view_->viewport()->setAttribute(Qt::WA_Hover);
+    // Fixed sizes throughout: nothing is measured per row, so 10,000 rows lay out as fast as 10.
+    QHeaderView* rows = view_->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(ROW_HEIGHT);
+    QHeaderView* columns = view_->horizontalHeader();
+    columns->hide();
+    columns->setMinimumSectionSize(0);
+    columns->setSectionResizeMode(TIME_COLUMN, QHeaderView::Fixed);
+    columns->setSectionResizeMode(NAME_COLUMN, QHeaderView::Stretch);
+    columns->setSectionResizeMode(BUTTON_COLUMN, QHeaderView::Fixed);
+    columns->resizeSection(TIME_COLUMN, TIME_MARGIN + TIME_WIDTH + TIME_MARGIN);
+    columns->resizeSection(BUTTON_COLUMN, BUTTON_MARGIN + BUTTON_WIDTH + BUTTON_MARGIN);
+    view_->installEventFilter(this);
+
+    comparison_ = new QPlainTextEdit(this);
+    comparison_->setObjectName(QStringLiteral("backupComparison"));
+    comparison_->setAccessibleName(QStringLiteral("恢复所选备份将更改的设置"));
+    comparison_->setReadOnly(true);
+    comparison_->setFont(ui_font(12));
+    comparison_->setPlaceholderText(COMPARISON_HINT);
+    // The selection, not the current row: the view makes the first row current on focus
+    // without marking it, and the panel must speak of the row the user sees marked.
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { show_comparison(selected_row()); });
+
+    // The list keeps the room it had before the panel came; the user may move the boundary.
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(view_);
+    splitter->addWidget(comparison_);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 1);
+    auto* list_box = new QVBoxLayout;
+    list_box->setContentsMargins(10, 10, 10, 10);
+    list_box->addWidget(splitter);
+    layout->addLayout(list_box, 1);
+
+    close_button_ = new AccentButton(QStringLiteral("关闭"), this);
+    close_button_->setAccessibleName(close_button_->text());
+    close_button_->setFixedSize(100, 30);
+    close_button_->setCursor(Qt::PointingHandCursor);
+    // Return belongs to the list (it restores the current row), not to a default button.
+    close_button_->setAutoDefault(false);
+    connect(close_button_, &QPushButton::clicked, this, &QDialog::close);
+    auto* button_box = new QHBoxLayout;
+    button_box->setContentsMargins(0, 10, 0, 10);
+    button_box->addWidget(close_button_, 0, Qt::AlignHCenter);
+    layout->addLayout(button_box);
+
+    apply_mode(mode_);
+}
+
+void BackupBrowser::restore_row(int row) {
+    if (row < 0 || row >= model_->rowCount()) {
+        return;
+    }
+    const std::filesystem::path path = model_->backup(row).path();
+    guard("restore_backup", [&] { restore_(path); });
+    // The file the panel compared with may just have been replaced.
+    show_comparison(selected_row());
+}
+
+void BackupBrowser::set_backups(std::vector<editing::BackupFile> backups) {
+    const int selected = selected_row();
+    const std::string was_selected =
+        selected >= 0 ? model_->backup(selected).path_text : std::string();
+    model_->set_backups(std::move(backups));
+    const int row = was_selected.empty() ? -1 : model_->row_of(was_selected);
+    if (row >= 0) {
+        view_->selectRow(row);
+    }
+    show_comparison(selected_row());
+}
+
+int BackupBrowser::selected_row() const {
+    const QModelIndexList rows = view_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.constFirst().row();
+}
+
+void BackupBrowser::show_comparison(int row) {
+    if (row < 0 || row >= model_->rowCount()) {
+        comparison_->clear();
+        return;
+    }
+    const std::filesystem::path path = model_->backup(row).path();
+    QString text;
+    guard("compare_backup", [&] { text = compare_(path); });
+    comparison_->setPlainText(text);
+}
+
+void BackupBrowser::request_restore(int row) {
+    // Queued, so that the restore's message boxes and reload run after the view has finished
+    // handling the click or key; with `this` as context, nothing runs once the browser is gone.
+    QMetaObject::invokeMethod(
+        this, [this, row] { restore_row(row); }, Qt::QueuedConnection);
+}
+
+void BackupBrowser::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ThemeChange) {
+        const Mode mode = current_mode();
+        if (mode != mode_) {
+            mode_ = mode;
+            apply_mode(mode);
+        }
+    }
+}
+
+bool BackupBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && view_->currentIndex().isValid()) {
+            request_restore(view_->currentIndex().row());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void BackupBrowser::apply_mode(Mode mode) {
+    close_button_->update();
+    delegate_->set_mode(mode);
+    // A grey selection, like the active category: the blue "恢复" button must stay visible on
+    // the selected row.
+    QPalette palette = view_->palette();
+    palette.setColor(QPalette::Highlight, pick(CATEGORY_ACTIVE, mode));
+    palette.setColor(QPalette::HighlightedText, pick(CATEGORY_TEXT, mode));
+    view_->setPalette(palette);
+    view_->viewport()->update();
+}
+
+}  // namespace velmoro::ui

@@ -1,0 +1,85 @@
+#pragma once
+// Building a category's rows: one editor per value of a section, chosen by the value's kind and
+// sized by its length, each registered with the field registry.
+//
+// The builder adds rows to a container in blocks (see row_blocks.h), so that a category of
+// thousands of fields shows in linear time.
+
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "document/config_value.h"
+#include "document/path.h"
+#include "editing/field_registry.h"
+
+class QVBoxLayout;
+class QWidget;
+
+namespace velmoro::ui {
+
+class FieldLineEdit;
+class ScrollableTextFrame;
+
+/// Builds the editors of a category into `parent` (which has a QVBoxLayout) and registers one
+/// entry per leaf. `on_field_change` runs when a field loses the focus or a box is toggled.
+class FieldBuilder {
+  public:
+    using ChangeHook = std::function<void(const document::Path&)>;
+
+    /// `on_field_edited` runs after each change of a field's holder (every keystroke).
+    FieldBuilder(editing::FieldRegistry& registry, ChangeHook on_field_change,
+                 ChangeHook on_field_edited = {});
+
+    /// The content panel of `category`: `title` as its heading, then the editors of `value` (the
+    /// category's value in the tree; nullptr shows the heading alone). Made without a parent.
+    [[nodiscard]] QWidget* category_page(const QString& title, const std::string& category,
+                                         const document::ConfigValue* value);
+
+    /// Every value of `section_data`, in order; tables become indented groups.
+    void add_config_section(QWidget* parent, const document::Path& section_path,
+                            const document::Table& section_data, int indent);
+
+    /// The one editor of a value at `path` (a category whose root value is not a table).
+    void add_field(QWidget* parent, const document::Path& path, const document::ConfigValue& value,
+                   int indent);
+
+  private:
+    class Rows;
+    /// Where one row's widgets go: their parent, and the row's own layout in it.
+    struct Row {
+        QWidget* parent;
+        QVBoxLayout* layout;
+    };
+
+    void add_row(Rows& rows, const document::Path& path, const document::ConfigValue& value,
+                 int indent);
+    void make_group(const Row& row, const document::Path& path, const document::Table& table,
+                    int indent);
+    void make_list_field(const Row& row, const document::Path& path,
+                         const document::ConfigValue& value, int indent);
+    void make_bool_field(const Row& row, const document::Path& path, bool value, int indent);
+    void make_entry_field(const Row& row, const document::Path& path,
+                          const document::ConfigValue& value, int indent);
+    void make_text_field(const Row& row, const document::Path& path, const std::string& text,
+                         int indent);
+    /// The entry the field had when its category was shown before (same kind and number
+    /// type), whose holder keeps what the user typed; nullptr when it has none yet.
+    [[nodiscard]] editing::FieldEntry* kept_field(const document::Path& path,
+                                                  editing::FieldKind kind,
+                                                  editing::NumberType number_type);
+    /// The kept entry, or a new one whose holder starts from the tree's value.
+    editing::FieldEntry& register_field(const document::Path& path, editing::FieldKind kind,
+                                        editing::NumberType number_type = {});
+    /// Mirrors the entry's changes into the field's holder and runs the change hook on focus
+    /// out. A new holder starts with `text`, the tree's value.
+    void bind_entry(FieldLineEdit* entry, editing::FieldEntry& field, const std::string& text,
+                    bool kept);
+    void bind_text_frame(ScrollableTextFrame* frame, editing::FieldEntry& field, bool kept);
+
+    editing::FieldRegistry& registry_;
+    ChangeHook on_field_change_;
+    ChangeHook on_field_edited_;
+};
+
+}  // namespace velmoro::ui

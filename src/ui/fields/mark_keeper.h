@@ -1,0 +1,66 @@
+#pragma once
+// Keeps the marks of the fields and categories current: a field's changed mark follows every
+// keystroke, its invalid mark comes when the focus leaves text that does not convert and goes as
+// soon as the text converts again; save, reload and restore clear what they settle. Also puts
+// back the value last loaded or saved, for one field or a whole category.
+
+#include <QObject>
+#include <functional>
+#include <string>
+
+#include "document/config_value.h"
+#include "document/path.h"
+#include "editing/field_registry.h"
+#include "editing/field_state.h"
+#include "ui/fields/mark_painter.h"
+
+class QScrollArea;
+
+namespace velmoro::ui {
+
+class CategoryPanel;
+
+class MarkKeeper : public QObject {
+    Q_OBJECT
+  public:
+    /// The value at a path as last loaded or saved; nullptr when there was none.
+    using SavedValue = std::function<const document::ConfigValue*(const document::Path&)>;
+
+    MarkKeeper(const editing::FieldRegistry& registry, SavedValue saved_value,
+               QScrollArea* content_frame, CategoryPanel* categories, QObject* parent = nullptr);
+
+    /// The field's holder changed (a keystroke, a toggle, a paste).
+    void field_edited(const document::Path& path);
+    /// The focus left the field: text that does not convert gets its invalid mark.
+    void field_left(const document::Path& path);
+    /// Gives the field its invalid mark now, when its text does not convert; true if it got one.
+    bool show_invalid(const document::Path& path);
+    /// The panel now shows `category`, each field with what its holder keeps: its marks come
+    /// back with it.
+    void category_shown(const std::string& category);
+    /// Every field holds what was last loaded or saved: after a save, or a reload that loaded.
+    void all_saved();
+
+    /// Puts back the value last loaded or saved into the field (its editor, when shown).
+    void revert(const document::Path& path);
+    /// Puts `content` into the field: into its editor when shown (which passes it on to the
+    /// holder as typing does), else into its holder.
+    void put_into_field(const document::Path& path, const editing::FieldHolder& content);
+    /// The same for every field of `category` that differs.
+    void revert_category(const std::string& category);
+
+    [[nodiscard]] MarkPainter& marks() { return marks_; }
+    [[nodiscard]] const editing::FieldMarkState& state() const { return state_; }
+
+  private:
+    void show(const document::Path& path);
+    void show_category_marks(const std::string& category);
+
+    const editing::FieldRegistry& registry_;
+    SavedValue saved_value_;
+    CategoryPanel* categories_;
+    MarkPainter marks_;
+    editing::FieldMarkState state_;
+};
+
+}  // namespace velmoro::ui

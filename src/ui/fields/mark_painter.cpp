@@ -1,0 +1,295 @@
+#include "ui/fields/mark_painter.h"
+
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "ui/common/appearance.h"
+#include "ui/common/buttons.h"
+#include "ui/common/ui_support.h"
+#include "ui/fields/scrollable_text_frame.h"
+
+namespace velmoro::ui {
+
+using document::dotted;
+using document::Path;
+
+namespace {
+
+/// The layouts from `layout` down to the one that holds `widget` itself, outermost first.
+bool layouts_holding(QLayout* layout, const QWidget* widget, std::vector<QLayout*>& chain) {
+    chain.push_back(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget) {
+            return true;
+        }
+        if (item->layout() != nullptr && layouts_holding(item->layout(), widget, chain)) {
+            return true;
+        }
+    }
+    chain.pop_back();
+    return false;
+}
+
+int index_in(QLayout* layout, const QLayoutItem* item) {
+    for (int i = 0; i < layout->count(); ++i) {
+        if (layout->itemAt(i) == item) {
+            return i;
+        }
+    }
+    return layout->count() - 1;
+}
+
+void set_text_color(QWidget* widget, const QColor& color) {
+    if (widget->palette().color(QPalette::WindowText) != color) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::WindowText, color);
+        widget->setPalette(palette);
+    }
+}
+
+}  // namespace
+
+struct MarkPainter::Mark {
+    QPointer<QWidget> editor;    // what takes the focus: the entry, text box or check box
+    QPointer<QWidget> outer;     // what stands in the row: the editor, or its text frame
+    QPointer<QWidget> block;     // the container whose layout holds the row, and paints the marks
+    QBoxLayout* line = nullptr;  // the editor's own line
+    QBoxLayout* row = nullptr;   // the field's row: caption, line and the reason under it
+    bool changed = false;
+    QString reason;
+    QPointer<QPushButton> revert_button;
+    QPointer<QLabel> reason_label;
+};
+
+MarkPainter::MarkPainter(QScrollArea* content_frame, Revert revert, QObject* parent)
+    : QObject(parent), content_frame_(content_frame), revert_(std::move(revert)) {}
+
+MarkPainter::~MarkPainter() = default;
+
+void MarkPainter::panel_replaced() {
+    marks_.clear();
+    editors_.reset();
+}
+
+void MarkPainter::clear_marks() {
+    follow_panel();
+    for (auto& [path, mark] : marks_) {
+        if (mark.editor && (mark.changed || !mark.reason.isEmpty())) {
+            mark.changed = false;
+            mark.reason.clear();
+            update_mark(path, mark);
+        }
+    }
+}
+
+void MarkPainter::follow_panel() {
+    if (content_frame_->widget() != panel_) {
+        panel_replaced();
+        panel_ = content_frame_->widget();
+    }
+}
+
+QWidget* MarkPainter::editor(const Path& path) {
+    follow_panel();
+    if (!editors_) {
+        editors_.emplace();
+        if (QWidget* panel = content_frame_->widget()) {
+            for (QWidget* widget : panel->findChildren<QWidget*>()) {
+                const QString described = widget->accessibleDescription();
+                if (!described.isEmpty() && widget->focusPolicy() != Qt::NoFocus) {
+                    editors_->emplace(described, widget);
+                }
+            }
+        }
+    }
+    const auto found = editors_->find(qs(dotted(path)));
+    return found == editors_->end() ? nullptr : found->second.data();
+}
+
+MarkPainter::Mark* MarkPainter::mark_for(const Path& path) {
+    follow_panel();
+    if (auto found = marks_.find(path); found != marks_.end()) {
+        return found->second.editor ? &found->second : nullptr;
+    }
+    QWidget* shown = editor(path);
+    if (shown == nullptr) {
+        return nullptr;
+    }
+    Mark mark;
+    mark.editor = shown;
+    QWidget* outer = shown;
+    if (auto* frame = qobject_cast<ScrollableTextFrame*>(shown->parentWidget())) {
+        outer = frame;
+    }
+    mark.outer = outer;
+    mark.block = outer->parentWidget();
+    std::vector<QLayout*> chain;
+    if (mark.block == nullptr || mark.block->layout() == nullptr ||
+        !layouts_holding(mark.block->layout(), outer, chain)) {
+        return nullptr;
+    }
+    mark.line = qobject_cast<QBoxLayout*>(chain.back());
+    mark.row = chain.size() > 1 ? qobject_cast<QBoxLayout*>(chain[chain.size() - 2]) : mark.line;
+    if (mark.line == nullptr || mark.row == nullptr) {
+        return nullptr;
+    }
+    mark.block->installEventFilter(this);
+    return &marks_.insert_or_assign(path, std::move(mark)).first->second;
+}
+
+const MarkPainter::Mark* MarkPainter::find(const Path& path) const {
+    if (content_frame_->widget() != panel_) {
+        return nullptr;
+    }
+    const auto found = marks_.find(path);
+    return found == marks_.end() || !found->second.editor ? nullptr : &found->second;
+}
+
+void MarkPainter::set_changed(const Path& path, bool changed) {
+    if (!changed && find(path) == nullptr) {
+        return;  // the usual keystroke in an unchanged field: nothing to find or undo
+    }
+    if (Mark* mark = mark_for(path); mark != nullptr && mark->changed != changed) {
+        mark->changed = changed;
+        update_mark(path, *mark);
+    }
+}
+
+void MarkPainter::set_invalid(const Path& path, const QString& reason) {
+    if (reason.isEmpty() && find(path) == nullptr) {
+        return;
+    }
+    if (Mark* mark = mark_for(path); mark != nullptr && mark->reason != reason) {
+        mark->reason = reason;
+        update_mark(path, *mark);
+    }
+}
+
+bool MarkPainter::is_changed(const Path& path) const {
+    const Mark* mark = find(path);
+    return mark != nullptr && mark->changed;
+}
+
+QString MarkPainter::invalid_reason(const Path& path) const {
+    const Mark* mark = find(path);
+    return mark == nullptr ? QString() : mark->reason;
+}
+
+QPushButton* MarkPainter::revert_button(const Path& path) const {
+    const Mark* mark = find(path);
+    return mark == nullptr ? nullptr : mark->revert_button.data();
+}
+
+void MarkPainter::update_mark(const Path& path, Mark& mark) {
+    if (mark.changed && !mark.revert_button) {
+        auto* button = new FlatButton(QStringLiteral("还原"), Qt::AlignCenter, mark.block);
+        button->setObjectName(QStringLiteral("revertButton"));
+        button->setFixedSize(44, 24);
+        button->setToolTip(QStringLiteral("还原为上次加载或保存的值"));
+        button->setAccessibleName(QStringLiteral("还原"));
+        button->setAccessibleDescription(qs(dotted(path)) + QStringLiteral(" 还原"));
+        mark.line->insertWidget(mark.line->indexOf(mark.outer) + 1, button, 0, Qt::AlignVCenter);
+        connect(button, &QPushButton::clicked, this, [this, path] { revert_(path); });
+        button->show();
+        mark.revert_button = button;
+        mark.editor->installEventFilter(this);
+    } else if (!mark.changed && mark.revert_button) {
+        // Deleted later: the change may come from this very button's click.
+        mark.revert_button->hide();
+        mark.revert_button->deleteLater();
+        mark.revert_button = nullptr;
+    }
+
+    if (!mark.reason.isEmpty()) {
+        if (!mark.reason_label) {
+            auto* label = new QLabel(mark.block);
+            label->setObjectName(QStringLiteral("invalidReason"));
+            label->setTextFormat(Qt::PlainText);
+            label->setFont(ui_font(12));
+            label->setWordWrap(true);
+            label->setContentsMargins(mark.line->contentsMargins().left(), 0, 0, 5);
+            mark.row->insertWidget(index_in(mark.row, mark.line) + 1, label);
+            label->show();
+            mark.reason_label = label;
+        }
+        set_text_color(mark.reason_label, pick(WARNING_TEXT));
+        mark.reason_label->setText(mark.reason);
+    } else if (mark.reason_label) {
+        delete mark.reason_label;
+    }
+    mark.block->update();
+}
+
+QMenu* MarkPainter::context_menu(const Path& path) {
+    QWidget* shown = editor(path);
+    QMenu* menu = nullptr;
+    if (auto* line = qobject_cast<QLineEdit*>(shown)) {
+        menu = line->createStandardContextMenu();
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(shown)) {
+        menu = box->createStandardContextMenu();
+    } else {
+        menu = new QMenu(shown);
+    }
+    if (is_changed(path)) {
+        if (!menu->isEmpty()) {
+            menu->addSeparator();
+        }
+        QAction* action = menu->addAction(QStringLiteral("还原"));
+        action->setObjectName(QStringLiteral("revertAction"));
+        connect(action, &QAction::triggered, this, [this, path] { revert_(path); });
+    }
+    return menu;
+}
+
+bool MarkPainter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        paint_block(static_cast<QWidget*>(watched));
+    } else if (event->type() == QEvent::ContextMenu) {
+        for (const auto& [path, mark] : marks_) {
+            if (mark.editor == watched && mark.changed) {
+                QMenu* menu = context_menu(path);
+                menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+                delete menu;
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MarkPainter::paint_block(QWidget* block) {
+    QPainter painter(block);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Mode mode = current_mode();
+    for (const auto& [path, mark] : marks_) {
+        if (mark.block != block || !mark.outer) {
+            continue;
+        }
+        if (mark.changed) {
+            const QRect row = mark.row->geometry();
+            const QRectF bar(mark.outer->x() - 7, row.top() + 3, 3, row.height() - 6);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(pick(CHANGED_MARK, mode));
+            painter.drawRoundedRect(bar, 1.5, 1.5);
+        }
+        if (!mark.reason.isEmpty()) {
+            const QRect editor(mark.editor->mapTo(block, QPoint(0, 0)), mark.editor->size());
+            painter.setPen(QPen(pick(WARNING_TEXT, mode), 2.0));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(editor).adjusted(-2, -2, 2, 2), 3, 3);
+            if (mark.reason_label) {
+                set_text_color(mark.reason_label, pick(WARNING_TEXT, mode));
+            }
+        }
+    }
+}
+
+}  // namespace velmoro::ui

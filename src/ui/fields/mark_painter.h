@@ -1,0 +1,82 @@
+#pragma once
+// The marks on the content panel's fields: a changed field gets a narrow accent bar at its left
+// edge, a small "还原" button beside its editor and "还原" in its context menu; a field whose
+// text does not convert gets a red border and one line under it saying why.
+//
+// The marks are painted by the block that holds the field's row and are made only for the
+// fields that carry one, found by the path their editor names to screen readers. Building a
+// category therefore costs nothing more, and a keystroke touches one field.
+//
+//     marks.set_changed({"bot", "qq"}, true);
+//     marks.set_invalid({"bot", "qq"}, QStringLiteral("必须是一个有效的数字"));
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "document/path.h"
+
+class QBoxLayout;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QWidget;
+
+namespace velmoro::ui {
+
+class MarkPainter : public QObject {
+    Q_OBJECT
+  public:
+    using Revert = std::function<void(const document::Path&)>;
+
+    /// Marks the fields shown in `content_frame`; `revert` runs for "还原".
+    MarkPainter(QScrollArea* content_frame, Revert revert, QObject* parent = nullptr);
+    ~MarkPainter() override;
+
+    /// The panel was rebuilt: its fields start without marks. Noticed by itself as well.
+    void panel_replaced();
+
+    /// Takes every mark away from the panel shown.
+    void clear_marks();
+
+    /// Shows or takes away the changed mark of the field at `path`, if it is shown.
+    void set_changed(const document::Path& path, bool changed);
+    /// Shows the invalid mark with `reason` under the field, or takes it away (empty reason).
+    void set_invalid(const document::Path& path, const QString& reason);
+
+    [[nodiscard]] bool is_changed(const document::Path& path) const;
+    /// The line under the field, empty when it has none.
+    [[nodiscard]] QString invalid_reason(const document::Path& path) const;
+    /// The field's "还原" button, while it is changed.
+    [[nodiscard]] QPushButton* revert_button(const document::Path& path) const;
+    /// The field's context menu as the right mouse button opens it (the editor's own entries,
+    /// then "还原" while it is changed); the caller owns it.
+    [[nodiscard]] QMenu* context_menu(const document::Path& path);
+
+    /// The editor of the field at `path` in the panel shown, or nullptr.
+    [[nodiscard]] QWidget* editor(const document::Path& path);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct Mark;
+    Mark* mark_for(const document::Path& path);
+    [[nodiscard]] const Mark* find(const document::Path& path) const;
+    void follow_panel();
+    void update_mark(const document::Path& path, Mark& mark);
+    void paint_block(QWidget* block);
+
+    QScrollArea* content_frame_;
+    Revert revert_;
+    QPointer<QWidget> panel_;  // the panel the marks below belong to
+    /// Editors by dotted path, read from the panel the first time a mark is needed.
+    std::optional<std::map<QString, QPointer<QWidget>>> editors_;
+    std::map<document::Path, Mark> marks_;
+};
+
+}  // namespace velmoro::ui
