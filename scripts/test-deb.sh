@@ -8,8 +8,10 @@
 # The clean root is made once per machine and kept, with the packages downloaded into it, in
 # VELMORO_ROOT_CACHE (default /var/cache/velmoro-deb-root): each run installs into a fresh copy,
 # so nothing of an earlier run is left there, and a root older than 30 days is made again, so
-# that it follows Debian 12's point releases. Measured on two shared cores: about 10 minutes
-# on a new machine (the root, lintian and the package build), about 5 with the root kept.
+# that it follows Debian 12's point releases. Measured on two cores shared with five other
+# builds: 19 minutes on a new machine (installing debootstrap and lintian 2, the package build
+# 10, making the root 4.5, installing into it 1.5), 10 with the root kept. The build takes 3.8
+# minutes of CPU, so on two idle cores that is about 10 and 5.
 #
 # Where the test cannot run (not root, debootstrap or lintian cannot be installed, the archive
 # unreachable) it says so and exits 0 without testing anything; under CI (CI set) that is a
