@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop sees there: the program,
-# its desktop entry, icon and AppStream metadata in their standard places, each valid when the
-# validators are on this machine (desktop-file-utils, appstream).
+# its desktop entry, icon, AppStream metadata and manual page in their standard places, each
+# valid when the validators are on this machine (desktop-file-utils, appstream, man-db).
 #
 #     check_installed.sh BUILD_DIR
 set -euo pipefail
@@ -18,6 +18,7 @@ expected=(
     "share/icons/hicolor/scalable/apps/$app_id.svg"
     "share/icons/hicolor/48x48/apps/$app_id.png"
     "share/icons/hicolor/256x256/apps/$app_id.png"
+    "share/man/man1/velmoro-config-editor.1.gz"
 )
 for file in "${expected[@]}"; do
     [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
@@ -38,6 +39,22 @@ if command -v appstreamcli >/dev/null; then
     appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml"
 else
     echo "appstreamcli not found: the AppStream metadata was not validated"
+fi
+
+# The manual page: whole, read by man without a complaint, and naming every option --help
+# lists, so that an option added to the program without a word in the page fails here.
+manual=$prefix/share/man/man1/velmoro-config-editor.1.gz
+gzip -t "$manual" || { echo "manual page: not a whole gzip file"; exit 1; }
+manual_text=$(gzip -dc "$manual" | sed 's/\\-/-/g')
+for option in $("$prefix/bin/velmoro-config-editor" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qF -- "$option" <<<"$manual_text" ||
+        { echo "manual page: $option (from --help) is not described"; exit 1; }
+done
+if command -v man >/dev/null; then
+    complaints=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
+    [ -z "$complaints" ] || { echo "manual page: $complaints"; exit 1; }
+else
+    echo "man not found: the manual page was not formatted"
 fi
 
 version=$("$prefix/bin/velmoro-config-editor" --version)
