@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "store/config_files.h"
+#include "store/reason_text.h"
 
 namespace velmoro::store {
 
@@ -60,7 +61,7 @@ std::filesystem::path checked_config_option(const std::filesystem::path& given) 
     std::error_code error;
     fs::path path = fs::absolute(given, error);
     if (error) {
-        throw StoreError(given.string() + ": " + error.message());
+        throw StoreError(given.string() + ": " + system_reason(error));
     }
     if (fs::is_directory(path, error)) {
         throw StoreError(path.string() + ": 这是一个目录，请给出配置文件本身的路径");
