@@ -88,6 +88,13 @@ bool in_bot_installation(const fs::path& executable_dir) {
     return without_trailing_separator(executable_dir).filename() == EDITOR_DIR_NAME;
 }
 
+std::optional<fs::path> installation_config_path(const fs::path& executable_dir) {
+    if (!in_bot_installation(executable_dir)) {
+        return std::nullopt;
+    }
+    return config_path_for(without_trailing_separator(executable_dir).parent_path());
+}
+
 fs::path executable_dir() {
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);

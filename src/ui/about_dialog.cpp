@@ -3,16 +3,40 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "editing/config_file.h"
 #include "ui/appearance.h"
 #include "ui/buttons.h"
 #include "ui/ui_support.h"
 
 namespace velmoro::ui {
 
-AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+QString about_file_lines(const std::filesystem::path& config_path,
+                         const std::filesystem::path& executable_dir) {
+    const QString first = QStringLiteral("用于修改Velmoro-Core的配置文件\n配置文件路径: ");
+    if (editing::is_installation_config(config_path, executable_dir)) {
+        return first + QStringLiteral("config/bot_config.toml");
+    }
+    return first + QString::fromStdU16String(config_path.u16string());
+}
+
+namespace {
+
+constexpr int WIDTH = 400;
+constexpr int HEIGHT = 200;
+
+/// A path has no spaces to wrap at: a zero-width space after each separator lets a long one
+/// break between folders instead of running out of the fixed-width dialog.
+QString breakable_path(QString text) {
+    return text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+}
+
+}  // namespace
+
+AboutDialog::AboutDialog(const std::filesystem::path& config_path, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(QStringLiteral("关于"));
-    setFixedSize(400, 200);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 0, 10, 0);
     layout->setSpacing(0);
@@ -25,9 +49,10 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
         return label;
     };
     add_label(QStringLiteral("Velmoro配置修改器"), 20, 10)->setFont(ui_font(16, true));
-    add_label(
-        QStringLiteral("用于修改Velmoro-Core的配置文件\n配置文件路径: config/bot_config.toml"), 5,
-        5);
+    QLabel* file =
+        add_label(breakable_path(about_file_lines(config_path, editing::executable_dir())), 5, 5);
+    file->setObjectName(QStringLiteral("aboutFile"));
+    file->setWordWrap(true);
     QLabel* note = add_label(QStringLiteral("注意: 修改配置前请备份原始配置文件"), 5, 5);
     note->setObjectName(QStringLiteral("aboutNote"));
     QPalette palette = note->palette();
@@ -42,6 +67,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     layout->addSpacing(15);
     layout->addStretch(1);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
+    // The usual text fits 400 × 200; a long path wrapped over more lines makes it taller only.
+    setFixedSize(WIDTH, std::max(HEIGHT, layout->totalHeightForWidth(WIDTH)));
 }
 
 }  // namespace velmoro::ui

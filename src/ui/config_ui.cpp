@@ -427,7 +427,8 @@ std::optional<bool> ConfigUI::import_config(QDialog* parent_window) {
 }
 
 void ConfigUI::show_about() {
-    place_dialog(new AboutDialog(this), 400, 200);
+    auto* about = new AboutDialog(session_.config_path(), this);
+    place_dialog(about, about->width(), about->height());
 }
 
 }  // namespace velmoro::ui
