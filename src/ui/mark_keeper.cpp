@@ -38,6 +38,7 @@ void MarkKeeper::field_edited(const Path& path) {
     if (touched) {
         show(path);
     }
+    marks_.set_notice(path, qs(editing::kind_notice(*field, saved_value_(path)).value_or("")));
 }
 
 void MarkKeeper::field_left(const Path& path) {

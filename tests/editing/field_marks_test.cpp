@@ -1,4 +1,5 @@
-// The reason a field that does not convert is marked with, as the line under it says it.
+// The reason a field that does not convert is marked with, and the notice of a list field that
+// will save as another kind, as the line under the field says them.
 
 #include "editing/field_marks.h"
 
@@ -75,6 +76,40 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{
             "DateTime", {"bot", "since"}, FieldKind::DateTime, "昨天", "必须是有效的日期时间格式"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KindNotice, SaysWhatAListFieldWillSaveAsWhenItIsNoLongerAList) {
+    const document::ConfigValue saved_list{document::List{}};
+    const document::ConfigValue saved_text{"abc"};
+    const struct {
+        const char* name;
+        FieldKind kind;
+        std::string text;
+        const document::ConfigValue* saved;
+        std::string notice;  // empty: none
+    } rows[] = {
+        {"a text", FieldKind::List, "\"abc\"", &saved_list, "将保存为文本，而不是列表"},
+        {"a table", FieldKind::List, "{\"a\": [1]}", &saved_list, "将保存为表格，而不是列表"},
+        {"an integer", FieldKind::List, "3", &saved_list, "将保存为数字，而不是列表"},
+        {"a float", FieldKind::List, " -Infinity ", &saved_list, "将保存为数字，而不是列表"},
+        {"a boolean", FieldKind::List, "true", &saved_list, "将保存为布尔值，而不是列表"},
+        {"a date", FieldKind::List, "1979-05-27", &saved_list, "将保存为日期时间，而不是列表"},
+        {"no saved value to compare", FieldKind::List, "\"abc\"", nullptr,
+         "将保存为文本，而不是列表"},
+        {"still a list", FieldKind::List, "[\"abc\"]", &saved_list, ""},
+        {"an empty list", FieldKind::List, "[]", &saved_list, ""},
+        // The invalid mark speaks for text that does not convert.
+        {"not JSON", FieldKind::List, "abc", &saved_list, ""},
+        // Saved as a text already: the file holds what the field says.
+        {"after the save", FieldKind::List, "\"abc\"", &saved_text, ""},
+        {"a text field", FieldKind::String, "\"abc\"", &saved_list, ""},
+    };
+    for (const auto& row : rows) {
+        auto holder = std::make_shared<FieldHolder>();
+        holder->text = row.text;
+        const FieldEntry field{LIST_PATH, row.kind, NumberType::Integer, holder};
+        EXPECT_EQ(kind_notice(field, row.saved).value_or(""), row.notice) << row.name;
+    }
+}
 
 }  // namespace
 }  // namespace velmoro::editing
