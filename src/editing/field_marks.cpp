@@ -112,6 +112,19 @@ bool differs_from_saved(const FieldEntry& field, const ConfigValue* saved) {
     return value == nullptr || saved == nullptr || snapshot_text(*value) != snapshot_text(*saved);
 }
 
+std::optional<std::string> float_text_after_save(const FieldEntry& field,
+                                                 const ConfigValue* saved) {
+    if (field.kind != FieldKind::Number || field.number_type != NumberType::Float ||
+        saved == nullptr || !saved->is_float()) {
+        return std::nullopt;
+    }
+    std::string shown = document::display_text(*saved);
+    if (shown == field.holder->text) {
+        return std::nullopt;
+    }
+    return shown;
+}
+
 void put_value(FieldHolder& holder, FieldKind kind, const ConfigValue& value) {
     switch (kind) {
         case FieldKind::Bool:

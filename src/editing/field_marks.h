@@ -36,6 +36,12 @@ namespace velmoro::editing {
 /// compares trees: by snapshot. Text that does not convert differs.
 [[nodiscard]] bool differs_from_saved(const FieldEntry& field, const document::ConfigValue* saved);
 
+/// The text a float field shows once `saved` (its value as just saved) is in the file, when its
+/// text reads otherwise: "1e400" was saved as inf, "0.50" as 0.5. Nothing for other fields and
+/// for a text that is already that form.
+[[nodiscard]] std::optional<std::string> float_text_after_save(const FieldEntry& field,
+                                                               const document::ConfigValue* saved);
+
 /// The text (or check) a field of `kind` shows for `value`: what "还原" puts back.
 void put_value(FieldHolder& holder, FieldKind kind, const document::ConfigValue& value);
 

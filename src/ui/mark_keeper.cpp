@@ -76,6 +76,13 @@ void MarkKeeper::category_shown(const std::string& category) {
 }
 
 void MarkKeeper::all_saved() {
+    for (const auto& field : registry_) {
+        if (auto text = editing::float_text_after_save(field, saved_value_(field.path))) {
+            editing::FieldHolder shown;
+            shown.text = std::move(*text);
+            put_into_field(field.path, shown);
+        }
+    }
     state_.clear();
     for (const auto& [category, button] : categories_->buttons()) {
         show_category_marks(category);

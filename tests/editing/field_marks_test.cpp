@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -108,6 +110,34 @@ TEST(KindNotice, SaysWhatAListFieldWillSaveAsWhenItIsNoLongerAList) {
         holder->text = row.text;
         const FieldEntry field{LIST_PATH, row.kind, NumberType::Integer, holder};
         EXPECT_EQ(kind_notice(field, row.saved).value_or(""), row.notice) << row.name;
+    }
+}
+
+TEST(FloatTextAfterSave, IsTheSavedValuesTextWhereAFloatFieldReadsOtherwise) {
+    const document::ConfigValue infinity{std::numeric_limits<double>::infinity()};
+    const document::ConfigValue half{0.5};
+    const document::ConfigValue seven{std::int64_t{7}};
+    const struct {
+        const char* name;
+        FieldKind kind;
+        NumberType type;
+        std::string text;
+        const document::ConfigValue* saved;
+        std::string shown;  // empty: the field keeps its text
+    } rows[] = {
+        {"out of range", FieldKind::Number, NumberType::Float, "1e400", &infinity, "inf"},
+        {"trailing zero", FieldKind::Number, NumberType::Float, "0.50", &half, "0.5"},
+        {"spaces", FieldKind::Number, NumberType::Float, " 0.5 ", &half, "0.5"},
+        {"already so", FieldKind::Number, NumberType::Float, "0.5", &half, ""},
+        {"an integer field", FieldKind::Number, NumberType::Integer, " 7", &seven, ""},
+        {"a text field", FieldKind::String, NumberType::Integer, "0.50", &half, ""},
+        {"nothing saved", FieldKind::Number, NumberType::Float, "0.50", nullptr, ""},
+    };
+    for (const auto& row : rows) {
+        auto holder = std::make_shared<FieldHolder>();
+        holder->text = row.text;
+        const FieldEntry field{{"message", "ratio"}, row.kind, row.type, holder};
+        EXPECT_EQ(float_text_after_save(field, row.saved).value_or(""), row.shown) << row.name;
     }
 }
 
