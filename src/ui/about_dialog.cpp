@@ -26,12 +26,6 @@ namespace {
 constexpr int WIDTH = 400;
 constexpr int HEIGHT = 200;
 
-/// A path has no spaces to wrap at: a zero-width space after each separator lets a long one
-/// break between folders instead of running out of the fixed-width dialog.
-QString breakable_path(QString text) {
-    return text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
-}
-
 }  // namespace
 
 AboutDialog::AboutDialog(const std::filesystem::path& config_path, QWidget* parent)
@@ -49,8 +43,11 @@ AboutDialog::AboutDialog(const std::filesystem::path& config_path, QWidget* pare
         return label;
     };
     add_label(QStringLiteral("Velmoro配置修改器"), 20, 10)->setFont(ui_font(16, true));
+    // A long path breaks between its folders rather than running out of the dialog.
+    const QString lines = about_file_lines(config_path, editing::executable_dir());
     QLabel* file =
-        add_label(breakable_path(about_file_lines(config_path, editing::executable_dir())), 5, 5);
+        add_label(with_break_chances(lines, [](QChar c) { return c == QLatin1Char('/'); }), 5, 5);
+    file->setAccessibleName(lines);
     file->setObjectName(QStringLiteral("aboutFile"));
     file->setWordWrap(true);
     QLabel* note = add_label(QStringLiteral("注意: 修改配置前请备份原始配置文件"), 5, 5);
