@@ -29,6 +29,10 @@ constexpr int HEIGHT = 200;
 }  // namespace
 
 AboutDialog::AboutDialog(const std::filesystem::path& config_path, QWidget* parent)
+    : AboutDialog(config_path, editing::executable_dir(), parent) {}
+
+AboutDialog::AboutDialog(const std::filesystem::path& config_path,
+                         const std::filesystem::path& executable_dir, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("关于"));
     auto* layout = new QVBoxLayout(this);
@@ -44,7 +48,7 @@ AboutDialog::AboutDialog(const std::filesystem::path& config_path, QWidget* pare
     };
     add_label(QStringLiteral("Velmoro配置修改器"), 20, 10)->setFont(ui_font(16, true));
     // A long path breaks between its folders rather than running out of the dialog.
-    const QString lines = about_file_lines(config_path, editing::executable_dir());
+    const QString lines = about_file_lines(config_path, executable_dir);
     QLabel* file =
         add_label(with_break_chances(lines, [](QChar c) { return c == QLatin1Char('/'); }), 5, 5);
     file->setAccessibleName(lines);

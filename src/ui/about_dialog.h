@@ -16,8 +16,11 @@ namespace velmoro::ui {
 class AboutDialog : public QDialog {
     Q_OBJECT
   public:
-    /// `config_path`: the file the window edits.
+    /// `config_path`: the file the window edits, named as seen from this program's folder.
     explicit AboutDialog(const std::filesystem::path& config_path, QWidget* parent = nullptr);
+    /// The same, as seen from a program in `executable_dir`.
+    AboutDialog(const std::filesystem::path& config_path,
+                const std::filesystem::path& executable_dir, QWidget* parent = nullptr);
 };
 
 }  // namespace velmoro::ui

@@ -342,7 +342,7 @@ TEST(AboutDialogSize, ALongPathWrapsInsideTheDialogsWidth) {
         path /= "folder_of_the_bot_" + std::to_string(i);
     }
     path /= "bot_config.toml";
-    AboutDialog about(path);
+    AboutDialog about(path, "/usr/bin");
     about.show();
     QApplication::processEvents();
     auto* file = about.findChild<QLabel*>(QStringLiteral("aboutFile"));
