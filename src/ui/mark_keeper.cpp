@@ -77,6 +77,9 @@ void MarkKeeper::category_shown(const std::string& category) {
 
 void MarkKeeper::all_saved() {
     for (const auto& field : registry_) {
+        if (field.kind != editing::FieldKind::Number) {
+            continue;  // spares the saved value's lookup for every other field of a long file
+        }
         if (auto text = editing::float_text_after_save(field, saved_value_(field.path))) {
             editing::FieldHolder shown;
             shown.text = std::move(*text);
