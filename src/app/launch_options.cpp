@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "editing/config_file.h"
+
 namespace velmoro::app {
 
 namespace {
@@ -58,7 +60,7 @@ CheckedConfig checked_config_option(const std::filesystem::path& given) {
     std::error_code error;
     fs::path path = fs::absolute(given, error);
     if (error) {
-        return {given, given.string() + ": " + error.message()};
+        return {given, given.string() + ": " + editing::system_reason(error)};
     }
     if (fs::is_directory(path, error)) {
         return {path, path.string() + ": 这是一个目录，请给出配置文件本身的路径"};

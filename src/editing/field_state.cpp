@@ -73,10 +73,56 @@ std::optional<std::string> invalid_reason(const FieldEntry& field) {
     return std::nullopt;
 }
 
+std::optional<std::string> kind_notice(const FieldEntry& field, const ConfigValue* saved) {
+    if (field.kind != FieldKind::List || (saved != nullptr && !saved->is_list())) {
+        return std::nullopt;
+    }
+    const auto converted = convert_field(field);
+    const auto* value = std::get_if<ConfigValue>(&converted);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    std::string kind;
+    switch (value->kind()) {
+        case document::ValueKind::List:
+            return std::nullopt;
+        case document::ValueKind::Table:
+            kind = "表格";
+            break;
+        case document::ValueKind::Boolean:
+            kind = "布尔值";
+            break;
+        case document::ValueKind::Integer:
+        case document::ValueKind::Float:
+            kind = "数字";
+            break;
+        case document::ValueKind::DateTime:
+            kind = "日期时间";
+            break;
+        case document::ValueKind::Text:
+            kind = "文本";
+            break;
+    }
+    return "将保存为" + kind + "，而不是列表";
+}
+
 bool differs_from_saved(const FieldEntry& field, const ConfigValue* saved) {
     auto converted = convert_field(field);
     const auto* value = std::get_if<ConfigValue>(&converted);
     return value == nullptr || saved == nullptr || snapshot_text(*value) != snapshot_text(*saved);
+}
+
+std::optional<std::string> float_text_after_save(const FieldEntry& field,
+                                                 const ConfigValue* saved) {
+    if (field.kind != FieldKind::Number || field.number_type != NumberType::Float ||
+        saved == nullptr || !saved->is_float()) {
+        return std::nullopt;
+    }
+    std::string shown = document::display_text(*saved);
+    if (shown == field.holder->text) {
+        return std::nullopt;
+    }
+    return shown;
 }
 
 void put_value(FieldHolder& holder, FieldKind kind, const ConfigValue& value) {

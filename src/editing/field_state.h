@@ -23,10 +23,24 @@ namespace velmoro::editing {
 /// "必须是有效的日期时间格式"; nothing when it converts.
 [[nodiscard]] std::optional<std::string> invalid_reason(const FieldEntry& field);
 
+/// What a list field says under it when its text will save as another kind than the list the
+/// file holds: "将保存为文本，而不是列表", "…为表格…", "…为数字…", "…为布尔值…",
+/// "…为日期时间…". A list text may hold any JSON value, and saving it so is allowed; the notice
+/// only makes sure it is meant. Nothing for a list, for text that does not convert (the invalid
+/// mark speaks then) and once `saved` (as for differs_from_saved) is no list itself.
+[[nodiscard]] std::optional<std::string> kind_notice(const FieldEntry& field,
+                                                     const document::ConfigValue* saved);
+
 /// Whether the field stands for another value than `saved` (the value at its path as last
 /// loaded or saved; nullptr when there was none), compared as the unsaved-changes check
 /// compares trees: by snapshot. Text that does not convert differs.
 [[nodiscard]] bool differs_from_saved(const FieldEntry& field, const document::ConfigValue* saved);
+
+/// The text a float field shows once `saved` (its value as just saved) is in the file, when its
+/// text reads otherwise: "1e400" was saved as inf, "0.50" as 0.5. Nothing for other fields and
+/// for a text that is already that form.
+[[nodiscard]] std::optional<std::string> float_text_after_save(const FieldEntry& field,
+                                                               const document::ConfigValue* saved);
 
 /// The text (or check) a field of `kind` shows for `value`: what "还原" puts back.
 void put_value(FieldHolder& holder, FieldKind kind, const document::ConfigValue& value);

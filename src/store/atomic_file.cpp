@@ -27,6 +27,7 @@
 #include <system_error>
 
 #include "document/utf8_text.h"
+#include "store/reason_text.h"
 
 namespace velmoro::store {
 
@@ -34,7 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void fail(const fs::path& path, int error) {
-    throw StoreError(path.string() + ": " + std::generic_category().message(error));
+    throw StoreError(path.string() + ": " + system_reason(error));
 }
 
 /// Closes a descriptor on every path out of a function.
@@ -98,7 +99,7 @@ FileContents read_regular_file(const fs::path& path) {
         fail(path, errno);
     }
     if (S_ISDIR(file.info.st_mode)) {
-        fail(path, EISDIR);  // the system's own words, as read() would have said
+        fail(path, EISDIR);  // as read() would have said
     }
     if (!S_ISREG(file.info.st_mode)) {
         throw StoreError(path.string() + ": 不是普通文件（是" +
@@ -244,7 +245,7 @@ void keep_owner(const fs::path& target, int fd, std::pair<uid_t, gid_t> owner) {
     const int error = errno;
     [[maybe_unused]] const int group_kept = ::fchown(fd, static_cast<uid_t>(-1), gid);
     std::cout << "保留文件所有者失败: " << target.string() << " (原所有者 " << uid << ':' << gid
-              << "): " << std::generic_category().message(error) << std::endl;
+              << "): " << system_reason(error) << std::endl;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "store/reason_text.h"
+
 namespace velmoro::store {
 
 namespace {
@@ -73,7 +75,7 @@ Result<std::vector<BackupFile>> find_backups(const std::filesystem::path& backup
         std::filesystem::create_directories(backup_dir);
         return Result<std::vector<BackupFile>>::success(list_backups(backup_dir));
     } catch (const std::exception& e) {
-        return Result<std::vector<BackupFile>>::failure(e.what());
+        return Result<std::vector<BackupFile>>::failure(exception_reason(e));
     }
 }
 

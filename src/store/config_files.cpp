@@ -2,6 +2,7 @@
 
 // Finding the configuration file, loading it, and saving it behind a backup copy.
 
+#include <cerrno>
 #include <ctime>
 #include <iostream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "store/atomic_file.h"
 #include "store/backup_list.h"
+#include "store/reason_text.h"
 #include "store/toml_reader.h"
 #include "store/toml_writer.h"
 
@@ -27,12 +29,8 @@ Result<T> attempt(Operation&& operation) {
     try {
         return Result<T>::success(operation());
     } catch (const std::exception& e) {
-        return Result<T>::failure(e.what());
+        return Result<T>::failure(exception_reason(e));
     }
-}
-
-std::string reason(const std::error_code& error) {
-    return error.message();
 }
 
 /// YYYYMMDD_HHMMSS in local time: the operator matches backups against the wall clock.
@@ -90,6 +88,13 @@ bool in_bot_installation(const fs::path& executable_dir) {
     return without_trailing_separator(executable_dir).filename() == EDITOR_DIR_NAME;
 }
 
+std::optional<fs::path> installation_config_path(const fs::path& executable_dir) {
+    if (!in_bot_installation(executable_dir)) {
+        return std::nullopt;
+    }
+    return config_path_for(without_trailing_separator(executable_dir).parent_path());
+}
+
 fs::path executable_dir() {
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
@@ -106,11 +111,10 @@ fs::path root_dir_for(const fs::path& executable_dir) {
     std::error_code error;
     fs::create_directories(config_dir, error);
     if (error) {
-        throw StoreError(config_dir.string() + ": " + reason(error));
+        throw StoreError(config_dir.string() + ": " + system_reason(error));
     }
     if (!fs::is_directory(config_dir)) {
-        throw StoreError(config_dir.string() + ": " +
-                         reason(std::make_error_code(std::errc::not_a_directory)));
+        throw StoreError(config_dir.string() + ": " + system_reason(ENOTDIR));
     }
     return root;
 }
@@ -119,7 +123,7 @@ fs::path get_root_dir(const std::optional<fs::path>& executable_dir) {
     try {
         return root_dir_for(executable_dir ? *executable_dir : store::executable_dir());
     } catch (const std::exception& e) {
-        std::cout << "获取根目录路径失败: " << e.what() << std::endl;
+        std::cout << "获取根目录路径失败: " << exception_reason(e) << std::endl;
         std::error_code error;
         fs::path current = fs::current_path(error);
         return error ? fs::path(".") : current;
@@ -166,9 +170,9 @@ LoadResult load_config(const fs::path& config_path) {
         result.fingerprint = fingerprint_of(text);
         result.outcome = LoadResult::Outcome::Loaded;
     } catch (const std::exception& e) {
-        std::cout << "加载配置失败: " << e.what() << std::endl;
+        result.reason = exception_reason(e);
+        std::cout << "加载配置失败: " << result.reason << std::endl;
         result.outcome = LoadResult::Outcome::Failed;
-        result.reason = e.what();
     }
     return result;
 }
@@ -186,7 +190,7 @@ fs::path backup_copy(const fs::path& config_path, Clock::time_point now) {
         error = std::make_error_code(std::errc::not_a_directory);
     }
     if (error) {
-        throw StoreError(backup_dir.string() + ": 无法创建备份目录: " + reason(error));
+        throw StoreError(backup_dir.string() + ": 无法创建备份目录: " + system_reason(error));
     }
 
     // Each backup has a name of its own, so a temporary file that a killed save left here is

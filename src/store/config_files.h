@@ -30,6 +30,11 @@ using Clock = std::chrono::system_clock;
 /// keeps the editor beside its config/ directory.
 [[nodiscard]] bool in_bot_installation(const fs::path& executable_dir);
 
+/// The file that a copy of the editor in `executable_dir` edits unasked when that folder is a
+/// bot's `temp_utils_ui`: the installation's config/bot_config.toml. Nothing elsewhere. Creates
+/// nothing.
+[[nodiscard]] std::optional<fs::path> installation_config_path(const fs::path& executable_dir);
+
 /// The folder that holds the running executable; empty when the system cannot tell.
 [[nodiscard]] fs::path executable_dir();
 

@@ -21,6 +21,7 @@
 
 #include "document/utf8_text.h"
 #include "store/guarded_toml.h"
+#include "store/reason_text.h"
 
 namespace velmoro::store {
 
@@ -38,7 +39,7 @@ void append_number(std::string& out, std::uint64_t value) {
     out.append(buffer, result.ptr);
 }
 
-/// "bot_config.toml 第 3 行第 7 列: expected '=', saw 'x'"
+/// "bot_config.toml 第 3 行第 7 列: 键值对格式错误：应为 '='，实际为 'x'"
 StoreError located_error(std::string_view source_name, std::uint64_t line, std::uint64_t column,
                          std::string_view reason) {
     std::string text(source_name);
@@ -535,6 +536,21 @@ StoreError error_at(std::string_view text, std::size_t at, std::string_view sour
     return located_error(source_name, position.line, position.column, reason);
 }
 
+/// Whether toml++'s place (line and column from 1, in code points) is a line break.
+bool is_line_break_at(std::string_view text, std::uint64_t line, std::uint64_t column) {
+    std::size_t start = 0;
+    for (std::uint64_t n = 1; n < line; ++n) {
+        start = text.find('\n', start);
+        if (start == std::string_view::npos) {
+            return false;
+        }
+        ++start;
+    }
+    const std::string_view rest = text.substr(start);
+    const std::size_t at = document::code_point_prefix(rest, column - 1);
+    return at < rest.size() && (rest[at] == '\n' || rest[at] == '\r');
+}
+
 }  // namespace
 
 Table parse_toml(std::string_view text, std::string_view source_name) {
@@ -552,11 +568,13 @@ Table parse_toml(std::string_view text, std::string_view source_name) {
         if (error.description().find("utf-8") != std::string_view::npos) {
             if (const std::size_t at = document::first_invalid_utf8(text);
                 at != std::string_view::npos) {
-                throw error_at(text, at, source_name, error.description());
+                throw error_at(text, at, source_name, toml_reason(error.description()));
             }
         }
         const auto& begin = error.source().begin;
-        throw located_error(source_name, begin.line, begin.column, error.description());
+        throw located_error(
+            source_name, begin.line, begin.column,
+            toml_reason(error.description(), is_line_break_at(text, begin.line, begin.column)));
     }
     if (toml_guard::broken_precondition) {
         // toml++ went on past a state it does not expect; what it built cannot be trusted.

@@ -58,6 +58,10 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QFrame(parent) {
 FlatButton* CategoryPanel::add_category(const std::string& section, const QString& text) {
     auto* button = new FlatButton(text, Qt::AlignLeft);
     button->setFixedHeight(35);
+    // A click gives a category the focus, as in any list: the arrow keys then move among the
+    // categories, and the field being typed in is left (its change hook runs) as on any click
+    // away from it. Only the category shown is a Tab stop (see highlight).
+    button->setFocusPolicy(buttons_.empty() ? Qt::StrongFocus : Qt::ClickFocus);
     // Not the search button's grey: that is five levels from the chosen category's, so
     // hovering looked like choosing.
     button->set_hover_color(CATEGORY_HOVER);
@@ -156,9 +160,29 @@ QMenu* CategoryPanel::category_menu(const std::string& section) {
 }
 
 void CategoryPanel::highlight(const std::string& section) {
-    for (auto& [key, button] : buttons_) {
+    // The list is one stop in the window's Tab order, at the category shown (the first when
+    // none is): Tab from there goes on to the fields, and the arrow keys move within the list.
+    const bool any = button_of(section) != nullptr;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        auto& [key, button] = buttons_[i];
         button->set_active(key == section);
+        const bool stop = any ? key == section : i == 0;
+        button->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
     }
+}
+
+void CategoryPanel::showEvent(QShowEvent* event) {
+    // A window opened from the desktop starts in the list rather than on its first toolbar
+    // button, where the arrow keys would move along the toolbar and Space would press it.
+    if (window()->focusWidget() == nullptr) {
+        for (const auto& [key, button] : buttons_) {
+            if (button->focusPolicy() == Qt::StrongFocus) {
+                button->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
+    QFrame::showEvent(event);
 }
 
 }  // namespace velmoro::ui

@@ -25,7 +25,7 @@ class CategoryPanel : public QFrame {
     void clear_categories();
 
     /// Highlights the button of `section`; every other button, and all of them when `section`
-    /// has none, turns transparent.
+    /// has none, turns transparent. That button becomes the list's one Tab stop.
     void highlight(const std::string& section);
 
     /// Shows on the button of `section` whether its fields hold changes or text that does not
@@ -51,6 +51,8 @@ class CategoryPanel : public QFrame {
   protected:
     /// Up and Down move to the neighbouring category and show it; Home and End to the ends.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The window's first focus, when nothing else has it yet, is the category shown.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void move_through_list(QObject* from, int key);

@@ -87,6 +87,7 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
         },
         [this](const Path& path) { marks_->field_edited(path); });
     main_layout->addWidget(create_split_view(), 1);
+    toolbar_->move_to_end_of_tab_order();
 
     status_label_ = new QLabel(QStringLiteral("就绪"), central);
     status_label_->setObjectName(QStringLiteral("statusLine"));
@@ -214,6 +215,7 @@ void ConfigUI::show_category(const std::string& category) {
     content_frame_->setWidget(
         field_builder_->category_page(QStringLiteral("%1 配置").arg(category_title(category)),
                                       category, session_.tree().find(category)));
+    toolbar_->move_to_end_of_tab_order();
     if (listed) {
         marks_->category_shown(category);
     }
@@ -466,7 +468,8 @@ std::optional<bool> ConfigUI::import_config(QDialog* parent_window) {
 }
 
 void ConfigUI::show_about() {
-    place_dialog(new AboutDialog(this), 400, 200);
+    auto* about = new AboutDialog(session_.config_path(), this);
+    place_dialog(about, about->width(), about->height());
 }
 
 }  // namespace velmoro::ui

@@ -49,6 +49,18 @@ void Toolbar::add_stretch() {
     layout_->addStretch(1);
 }
 
+void Toolbar::move_to_end_of_tab_order() {
+    // The chain is a ring through the window: the widget before the window is the last.
+    QWidget* last = window()->previousInFocusChain();
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->focusPolicy() == Qt::NoFocus || control == last) {
+            continue;
+        }
+        QWidget::setTabOrder(last, control);
+        last = control;
+    }
+}
+
 QPushButton* Toolbar::button(const QString& object_name) const {
     return findChild<QPushButton*>(object_name, Qt::FindDirectChildrenOnly);
 }

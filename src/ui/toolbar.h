@@ -27,6 +27,12 @@ class Toolbar : public QWidget {
     /// The button of that object name; nullptr when there is none.
     [[nodiscard]] QPushButton* button(const QString& object_name) const;
 
+    /// Puts the toolbar's controls last in its window's Tab order, after whatever was added to
+    /// the window since: the category list and the fields come first, as the eye reads them
+    /// from the list across to the fields, and Tab from the last field reaches "保存配置".
+    /// Fields built later join the order at its end, so the window calls this after each.
+    void move_to_end_of_tab_order();
+
   private:
     QHBoxLayout* layout_;
 };

@@ -1,9 +1,12 @@
-// The reason a field that does not convert is marked with, as the line under it says it.
+// The reason a field that does not convert is marked with, and the notice of a list field that
+// will save as another kind, as the line under the field says them.
 
 #include "editing/field_state.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -75,6 +78,68 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{
             "DateTime", {"bot", "since"}, FieldKind::DateTime, "昨天", "必须是有效的日期时间格式"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KindNotice, SaysWhatAListFieldWillSaveAsWhenItIsNoLongerAList) {
+    const document::ConfigValue saved_list{document::List{}};
+    const document::ConfigValue saved_text{"abc"};
+    const struct {
+        const char* name;
+        FieldKind kind;
+        std::string text;
+        const document::ConfigValue* saved;
+        std::string notice;  // empty: none
+    } rows[] = {
+        {"a text", FieldKind::List, "\"abc\"", &saved_list, "将保存为文本，而不是列表"},
+        {"a table", FieldKind::List, "{\"a\": [1]}", &saved_list, "将保存为表格，而不是列表"},
+        {"an integer", FieldKind::List, "3", &saved_list, "将保存为数字，而不是列表"},
+        {"a float", FieldKind::List, " -Infinity ", &saved_list, "将保存为数字，而不是列表"},
+        {"a boolean", FieldKind::List, "true", &saved_list, "将保存为布尔值，而不是列表"},
+        {"a date", FieldKind::List, "1979-05-27", &saved_list, "将保存为日期时间，而不是列表"},
+        {"no saved value to compare", FieldKind::List, "\"abc\"", nullptr,
+         "将保存为文本，而不是列表"},
+        {"still a list", FieldKind::List, "[\"abc\"]", &saved_list, ""},
+        {"an empty list", FieldKind::List, "[]", &saved_list, ""},
+        // The invalid mark speaks for text that does not convert.
+        {"not JSON", FieldKind::List, "abc", &saved_list, ""},
+        // Saved as a text already: the file holds what the field says.
+        {"after the save", FieldKind::List, "\"abc\"", &saved_text, ""},
+        {"a text field", FieldKind::String, "\"abc\"", &saved_list, ""},
+    };
+    for (const auto& row : rows) {
+        auto holder = std::make_shared<FieldHolder>();
+        holder->text = row.text;
+        const FieldEntry field{LIST_PATH, row.kind, NumberType::Integer, holder};
+        EXPECT_EQ(kind_notice(field, row.saved).value_or(""), row.notice) << row.name;
+    }
+}
+
+TEST(FloatTextAfterSave, IsTheSavedValuesTextWhereAFloatFieldReadsOtherwise) {
+    const document::ConfigValue infinity{std::numeric_limits<double>::infinity()};
+    const document::ConfigValue half{0.5};
+    const document::ConfigValue seven{std::int64_t{7}};
+    const struct {
+        const char* name;
+        FieldKind kind;
+        NumberType type;
+        std::string text;
+        const document::ConfigValue* saved;
+        std::string shown;  // empty: the field keeps its text
+    } rows[] = {
+        {"out of range", FieldKind::Number, NumberType::Float, "1e400", &infinity, "inf"},
+        {"trailing zero", FieldKind::Number, NumberType::Float, "0.50", &half, "0.5"},
+        {"spaces", FieldKind::Number, NumberType::Float, " 0.5 ", &half, "0.5"},
+        {"already so", FieldKind::Number, NumberType::Float, "0.5", &half, ""},
+        {"an integer field", FieldKind::Number, NumberType::Integer, " 7", &seven, ""},
+        {"a text field", FieldKind::String, NumberType::Integer, "0.50", &half, ""},
+        {"nothing saved", FieldKind::Number, NumberType::Float, "0.50", nullptr, ""},
+    };
+    for (const auto& row : rows) {
+        auto holder = std::make_shared<FieldHolder>();
+        holder->text = row.text;
+        const FieldEntry field{{"message", "ratio"}, row.kind, row.type, holder};
+        EXPECT_EQ(float_text_after_save(field, row.saved).value_or(""), row.shown) << row.name;
+    }
+}
 
 }  // namespace
 }  // namespace velmoro::editing

@@ -26,6 +26,7 @@
 
 #include "file_size_limit.h"
 #include "store/atomic_file.h"
+#include "store/reason_text.h"
 #include "support/scratch_directory.h"
 
 namespace velmoro::store {
@@ -34,7 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using test_support::FileSizeLimit;
-using test_support::reason;
 using testing::HasSubstr;
 
 std::string contents(const fs::path& path) {
@@ -157,7 +157,7 @@ TEST_F(AtomicFileTest, LinkLoopIsRefused) {
         write_file_atomically(link, "new\n");
         FAIL() << "a link to itself was written through";
     } catch (const StoreError& e) {
-        EXPECT_EQ(std::string(e.what()), link.string() + ": " + reason(ELOOP));
+        EXPECT_EQ(std::string(e.what()), link.string() + ": " + system_reason(ELOOP));
     }
     EXPECT_TRUE(fs::is_symlink(link));
 }
@@ -197,7 +197,7 @@ TEST_F(AtomicFileTest, FailedWriteLeavesTheOldFileWhole) {
             c.write();
             ADD_FAILURE() << "the write did not fail";
         } catch (const StoreError& e) {
-            EXPECT_EQ(std::string(e.what()), c.target.string() + ": " + reason(c.error));
+            EXPECT_EQ(std::string(e.what()), c.target.string() + ": " + system_reason(c.error));
         }
         EXPECT_EQ(names_in(dir_), before);
     }
@@ -281,7 +281,7 @@ TEST_F(AtomicFileTest, ReadOnlyFileOrDirectoryIsNotReplaced) {
             ADD_FAILURE() << "the write went through";
             continue;
         }
-        EXPECT_EQ(*failure, target.string() + ": " + reason(EACCES));
+        EXPECT_EQ(*failure, target.string() + ": " + system_reason(EACCES));
         EXPECT_EQ(contents(target), "old\n");
         EXPECT_EQ(names_in(sub), std::set<std::string>{"bot_config.toml"});
     }
@@ -333,7 +333,7 @@ TEST_F(AtomicFileTest, ReplacedFileKeepsItsOwnerAndGroupWherePermitted) {
     const std::string console =
         console_as_unprivileged_user([&] { write_file_atomically(target, "newer\n"); });
     EXPECT_EQ(console, "保留文件所有者失败: " + target.string() +
-                           " (原所有者 0:0): " + reason(EPERM) + "\n");
+                           " (原所有者 0:0): " + system_reason(EPERM) + "\n");
     EXPECT_EQ(contents(target), "newer\n");
     EXPECT_EQ(owner_of(target), (std::pair<uid_t, gid_t>{65534, 65534}));
     EXPECT_EQ(mode_of(target), 0666);
@@ -355,11 +355,12 @@ class MountedFileSystemTest : public AtomicFileTest {
     void SetUp() override {
         AtomicFileTest::SetUp();
         if (!in_private_mount_namespace()) {
-            GTEST_SKIP() << "cannot mount here: " << reason(errno);
+            GTEST_SKIP() << "cannot mount here: " << system_reason(errno);
         }
         mount_ = dir_ / "mnt";
         fs::create_directory(mount_);
-        ASSERT_EQ(::mount("tmpfs", mount_.c_str(), "tmpfs", 0, "size=64k"), 0) << reason(errno);
+        ASSERT_EQ(::mount("tmpfs", mount_.c_str(), "tmpfs", 0, "size=64k"), 0)
+            << system_reason(errno);
         mounted_ = true;
         target_ = mount_ / "bot_config.toml";
         put(target_, old_text_);
@@ -376,7 +377,7 @@ class MountedFileSystemTest : public AtomicFileTest {
             write_file_atomically(target_, bytes);
             ADD_FAILURE() << "the write did not fail";
         } catch (const StoreError& e) {
-            EXPECT_EQ(std::string(e.what()), target_.string() + ": " + reason(error));
+            EXPECT_EQ(std::string(e.what()), target_.string() + ": " + system_reason(error));
         }
         EXPECT_EQ(contents(target_), old_text_);
         EXPECT_EQ(names_in(mount_), std::set<std::string>{"bot_config.toml"});
@@ -394,7 +395,7 @@ TEST_F(MountedFileSystemTest, FullDiskLeavesTheOldFileWhole) {
 
 TEST_F(MountedFileSystemTest, ReadOnlyFileSystemLeavesTheOldFileWhole) {
     ASSERT_EQ(::mount(nullptr, mount_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
-        << reason(errno);
+        << system_reason(errno);
     expect_refused("new\n", EROFS);
 }
 
@@ -435,7 +436,8 @@ TEST_F(AtomicFileTest, CopyRefusesOneFileUnderTwoNamesAndMissingSources) {
          (dir_ / "hard.toml").string() + " 与 " + file.string() + " 是同一个文件"},
         {file, dir_ / "soft.toml",
          file.string() + " 与 " + (dir_ / "soft.toml").string() + " 是同一个文件"},
-        {dir_ / "missing.toml", file, (dir_ / "missing.toml").string() + ": " + reason(ENOENT)},
+        {dir_ / "missing.toml", file,
+         (dir_ / "missing.toml").string() + ": " + system_reason(ENOENT)},
         // An import from a FIFO or a device would block or never end.
         {dir_ / "fifo", file, (dir_ / "fifo").string() + ": 不是普通文件（是命名管道）"},
         {"/dev/zero", file, "/dev/zero: 不是普通文件（是设备文件）"},

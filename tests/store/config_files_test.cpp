@@ -22,6 +22,7 @@
 #include "hostile_files.h"
 #include "store/atomic_file.h"
 #include "store/config_files.h"
+#include "store/reason_text.h"
 #include "support/scratch_directory.h"
 
 namespace velmoro::store {
@@ -33,7 +34,6 @@ using document::Table;
 namespace {
 
 using test_support::FileSizeLimit;
-using test_support::reason;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -140,7 +140,7 @@ TEST_F(StoreTest, TextFileThatCannotBeReadNamesTheSystemReason) {
             (void)read_text_file(path);
             ADD_FAILURE() << path << " was read";
         } catch (const StoreError& e) {
-            EXPECT_EQ(std::string(e.what()), path.string() + ": " + reason(error));
+            EXPECT_EQ(std::string(e.what()), path.string() + ": " + system_reason(error));
         }
     }
 }
@@ -196,9 +196,9 @@ TEST_F(StoreTest, DirectoryInPlaceOfTheFileIsALoadFailure) {
     testing::internal::CaptureStdout();
     const LoadResult loaded = load_config(config_);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "加载配置失败: " + config_.string() + ": " + reason(EISDIR) + "\n");
+              "加载配置失败: " + config_.string() + ": " + system_reason(EISDIR) + "\n");
     EXPECT_EQ(loaded.outcome, LoadResult::Outcome::Failed);
-    EXPECT_EQ(loaded.reason, config_.string() + ": " + reason(EISDIR));
+    EXPECT_EQ(loaded.reason, config_.string() + ": " + system_reason(EISDIR));
 }
 
 TEST_F(StoreTest, LoadKeepsTheDocumentsOrder) {
@@ -438,7 +438,7 @@ TEST_F(BackupTest, FailedSaveLeavesTheFileAsItWas) {
         {"the backup directory cannot be made", "[bot]\nqq = 1\n", sample_tree(),
          old_dir_.string() + ": 无法创建备份目录", [&] { put(old_dir_, "in the way"); }},
         {"the disk fills while writing", "[bot]\nqq = 1\n", big,
-         config_.string() + ": " + reason(EFBIG), [] {}, 64 * 1024},
+         config_.string() + ": " + system_reason(EFBIG), [] {}, 64 * 1024},
         {"the tree is deeper than a file may be", "[bot]\nqq = 1\n", nested(MAX_NESTING + 5),
          config_.string()},
     };

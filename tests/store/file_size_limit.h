@@ -4,8 +4,6 @@
 #include <sys/resource.h>
 
 #include <csignal>
-#include <string>
-#include <system_error>
 
 namespace velmoro::store::test_support {
 
@@ -31,10 +29,5 @@ class FileSizeLimit {
     rlimit saved_limit_{};
     void (*saved_handler_)(int) = nullptr;
 };
-
-/// The system's own words for an error number, as the store's descriptions end with them.
-inline std::string reason(int error) {
-    return std::generic_category().message(error);
-}
 
 }  // namespace velmoro::store::test_support

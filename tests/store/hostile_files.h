@@ -42,10 +42,6 @@ inline std::string repeated(std::string_view part, int times) {
     return text;
 }
 
-inline std::string system_reason(int error) {
-    return std::generic_category().message(error);
-}
-
 inline std::function<void(const fs::path&)> text(std::string bytes) {
     return [bytes = std::move(bytes)](const fs::path& config) { put_bytes(config, bytes); };
 }
@@ -72,12 +68,12 @@ inline std::vector<HostileFile> hostile_files() {
         {"NUL bytes", text(std::string("[bot]\nname = \"a\0b\"\n", 19)), "第 2 行第 10 列: "},
         {"an empty file", text(""), ""},
         {"a directory", [](const fs::path& config) { fs::create_directory(config); },
-         system_reason(EISDIR)},
+         "是一个目录 (Is a directory)"},
         {"a FIFO", [](const fs::path& config) { ::mkfifo(config.c_str(), 0644); },
          "不是普通文件（是命名管道）"},
         {"a symbolic link loop",
          [](const fs::path& config) { fs::create_symlink(config.filename(), config); },
-         system_reason(ELOOP)},
+         "符号链接层数过多 (Too many levels of symbolic links)"},
         {"/dev/zero", [](const fs::path& config) { fs::create_symlink("/dev/zero", config); },
          "不是普通文件（是设备文件）"},
         {"a file over 64 MiB",
@@ -91,7 +87,7 @@ inline std::vector<HostileFile> hostile_files() {
              put_bytes(config, "[bot]\nqq = 1\n");
              fs::permissions(config, fs::perms::none);
          },
-         system_reason(EACCES)},
+         "没有权限 (Permission denied)"},
     };
 }
 

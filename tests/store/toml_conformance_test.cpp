@@ -1,17 +1,20 @@
 // The TOML 1.0.0 cases of the public toml-test suite: every valid document loads with the
-// expected values and survives writing and reading back; every invalid one is refused.
+// expected values and survives writing and reading back; every invalid one is refused, with a
+// reason in Chinese that names the line and the column.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +23,7 @@
 
 #include "document/config_value.h"
 #include "document/utf8_text.h"
+#include "english_left.h"
 #include "store/toml_reader.h"
 #include "store/toml_writer.h"
 
@@ -351,16 +355,30 @@ TEST_F(TomlConformance, ValidDocumentsLoadWithTheExpectedValuesAndWriteBack) {
 // to accept (another toml++, another suite) has to be named here.
 const std::set<std::string> ACCEPTED_BY_TOMLPLUSPLUS = {};
 
-TEST_F(TomlConformance, InvalidDocumentsAreRefused) {
+TEST_F(TomlConformance, InvalidDocumentsAreRefusedWithAChineseReasonAndThePlace) {
     const std::vector<fs::path> documents = cases_in(SUITE / "invalid", ".toml");
     ASSERT_FALSE(documents.empty());
+    const std::regex place(R"(第 [1-9][0-9]* 行第 [1-9][0-9]* 列: )");
     for (const fs::path& path : documents) {
         const std::string name = fs::relative(path, SUITE / "invalid").generic_string();
         bool refused = false;
         try {
             (void)parse_toml(read_file(path), name);
-        } catch (const StoreError&) {
+        } catch (const StoreError& error) {
             refused = true;
+            const std::string reason = error.what();
+            std::smatch found;
+            if (!reason.starts_with(name + " ") ||
+                !std::regex_search(reason.cbegin() + static_cast<std::ptrdiff_t>(name.size()),
+                                   reason.cend(), found, place) ||
+                found.position() != 1) {
+                ADD_FAILURE() << name << ": no line and column in " << reason;
+                continue;
+            }
+            const std::string why = found.suffix().str();
+            EXPECT_EQ(test_support::english_left(why), "") << name << ": " << reason;
+            EXPECT_EQ(why.find("格式错误 ("), std::string::npos)
+                << name << ": toml++'s words fell through: " << reason;
         }
         if (ACCEPTED_BY_TOMLPLUSPLUS.contains(name)) {
             EXPECT_FALSE(refused) << name << " is refused now: take it off the list";

@@ -30,6 +30,7 @@ using document::parse_list_text;
 using document::Table;
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using namespace std::string_literals;
 
@@ -193,20 +194,23 @@ struct ErrorCase {
     const char* name;
     std::string toml;
     const char* place;   // "第 L 行第 C 列"
-    const char* reason;  // part of toml++'s description
+    const char* reason;  // the reason, after the place
 };
 
 TEST(TomlErrors, NameTheFileTheLineTheColumnAndTheReason) {
     const ErrorCase cases[] = {
-        {"MissingValue", "a = 1\nb = \n", "第 2 行第 5 列", "expected value"},
-        {"TwoEquals", "a = 1\nb = = 2\n", "第 2 行第 5 列", "value"},
-        {"TableTwice", "[a]\nx = 1\n[a]\n", "第 3 行第 1 列", "redefine"},
-        {"KeyTwice", "x = 1\nx = 2\n", "第 2 行", "redefine"},
-        {"IntegerTooBig", "n = 99999999999999999999\n", "第 1 行", "64 bits"},
-        {"InvalidUtf8InText", "a = 1\nb = \"x\xC3\"\n", "第 2 行第 7 列", "utf-8"},
-        {"InvalidUtf8InComment", "# \xE4\xB8\xAD\xFF\n", "第 1 行第 4 列", "utf-8"},
-        {"EncodedSurrogate", "a = \"\xED\xA0\x80\"\n", "第 1 行第 6 列", "utf-8"},
-        {"Latin1File", "name = \"caf\xE9\"\n", "第 1 行第 12 列", "utf-8"},
+        {"MissingValue", "a = 1\nb = \n", "第 2 行第 5 列", "键值对格式错误：缺少值，实际为换行符"},
+        {"TwoEquals", "a = 1\nb = = 2\n", "第 2 行第 5 列", "无法识别的值"},
+        {"TableTwice", "[a]\nx = 1\n[a]\n", "第 3 行第 1 列", "重复的键：'a' 已定义为表"},
+        {"KeyTwice", "x = 1\nx = 2\n", "第 2 行", "重复的键：'x' 已定义为整数"},
+        {"UnclosedString", "[bot]\nname = \"机器人\nqq = 1\n", "第 2 行第 12 列",
+         "字符串未结束：缺少结尾的引号"},
+        {"IntegerTooBig", "n = 99999999999999999999\n", "第 1 行",
+         "整数超出范围：99999999999999999999 超出 64 位整数的范围"},
+        {"InvalidUtf8InText", "a = 1\nb = \"x\xC3\"\n", "第 2 行第 7 列", "不是有效的 UTF-8 文本"},
+        {"InvalidUtf8InComment", "# \xE4\xB8\xAD\xFF\n", "第 1 行第 4 列", "不是有效的 UTF-8 文本"},
+        {"EncodedSurrogate", "a = \"\xED\xA0\x80\"\n", "第 1 行第 6 列", "不是有效的 UTF-8 文本"},
+        {"Latin1File", "name = \"caf\xE9\"\n", "第 1 行第 12 列", "不是有效的 UTF-8 文本"},
     };
     for (const ErrorCase& c : cases) {
         try {
@@ -216,7 +220,7 @@ TEST(TomlErrors, NameTheFileTheLineTheColumnAndTheReason) {
             const std::string text = error.what();
             EXPECT_THAT(text, HasSubstr("/srv/bot/config/bot_config.toml")) << c.name;
             EXPECT_THAT(text, HasSubstr(c.place)) << c.name;
-            EXPECT_THAT(text, HasSubstr(c.reason)) << c.name;
+            EXPECT_THAT(text, EndsWith(std::string(" 列: ") + c.reason)) << c.name;
         }
     }
 }

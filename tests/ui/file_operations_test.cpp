@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <set>
@@ -377,10 +378,61 @@ TEST_F(FileOperationsTest, AboutIsModalAndClosesWithItsButton) {
     EXPECT_EQ(about->size(), QSize(400, 200));
     EXPECT_EQ(about->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(QApplication::activeModalWidget(), about);
+    // This test program is not in a bot's temp_utils_ui/: its file came from elsewhere.
+    auto* file = about->findChild<QLabel*>(QStringLiteral("aboutFile"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->text().remove(QChar(0x200B)).toStdString(),
+              "用于修改Velmoro-Core的配置文件\n配置文件路径: " + config_path_.string());
     QPointer<AboutDialog> guard(about);
     QTest::mouseClick(about->findChild<QPushButton*>(), Qt::LeftButton);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
+}
+
+TEST(AboutFileLines, NameTheUsualFileAsAlwaysAndAnyOtherByItsPath) {
+    const std::string usual =
+        "用于修改Velmoro-Core的配置文件\n配置文件路径: config/bot_config.toml";
+    const std::string named = "用于修改Velmoro-Core的配置文件\n配置文件路径: ";
+    const struct {
+        const char* config_path;
+        const char* executable_dir;
+        std::string lines;
+    } rows[] = {
+        // A copy in the bot's temp_utils_ui/ editing ../config/bot_config.toml.
+        {"/srv/bot/config/bot_config.toml", "/srv/bot/temp_utils_ui", usual},
+        {"/srv/bot/temp_utils_ui/../config/bot_config.toml", "/srv/bot/temp_utils_ui/", usual},
+        // Such a copy given --config for another bot's file.
+        {"/srv/other/config/bot_config.toml", "/srv/bot/temp_utils_ui",
+         named + "/srv/other/config/bot_config.toml"},
+        // The installed program, with --config or the file it remembered.
+        {"/home/运维/bot/config/bot_config.toml", "/usr/bin",
+         named + "/home/运维/bot/config/bot_config.toml"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(about_file_lines(row.config_path, row.executable_dir).toStdString(), row.lines)
+            << row.config_path << " from " << row.executable_dir;
+    }
+}
+
+TEST(AboutDialogSize, ALongPathWrapsInsideTheDialogsWidth) {
+    fs::path path = "/srv";
+    for (int i = 0; i < 12; ++i) {
+        path /= "folder_of_the_bot_" + std::to_string(i);
+    }
+    path /= "bot_config.toml";
+    AboutDialog about(path, "/usr/bin");
+    about.show();
+    QApplication::processEvents();
+    auto* file = about.findChild<QLabel*>(QStringLiteral("aboutFile"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(about.width(), 400);
+    EXPECT_GT(about.height(), 200);
+    EXPECT_LE(file->geometry().right(), about.width());
+    EXPECT_GE(file->height(), file->heightForWidth(file->width()));
+    // Nothing under the path is pushed out of the dialog.
+    auto* ok = about.findChild<QPushButton*>();
+    ASSERT_NE(ok, nullptr);
+    EXPECT_LE(ok->geometry().bottom(), about.height());
 }
 
 }  // namespace

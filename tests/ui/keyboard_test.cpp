@@ -1,6 +1,8 @@
-// Working from the keyboard: the toolbar's shortcuts, Esc in every dialog, and the arrow keys in
-// the category list, pressed as a user presses them and answered through the scripted prompts.
+// Working from the keyboard: the toolbar's shortcuts, Esc in every dialog, the arrow keys in
+// the category list and the window's Tab order, pressed as a user presses them and answered
+// through the scripted prompts.
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +22,8 @@ version = "1.0.0"
 
 [bot]
 nickname = "小助手"
+alias_names = ["小助"]
+qq = 123456
 
 [message]
 max_context_size = 15
@@ -203,6 +207,79 @@ TEST_F(KeyboardTest, ArrowKeysInTheListStartFromTheCategoryShown) {
     list->setFocus(Qt::TabFocusReason);
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(window.active_category(), std::optional<std::string>("extra"));
+}
+
+TEST_F(KeyboardTest, AClickedCategoryTakesTheFocusSoTheArrowKeysMoveAmongCategories) {
+    ConfigUI& window = open(true);
+    QTest::mouseClick(window.auto_save_box(), Qt::LeftButton);
+    ASSERT_TRUE(window.auto_save());
+    auto* nickname = editor<QLineEdit>("bot.nickname");
+    nickname->setFocus();
+    nickname->selectAll();
+    QTest::keyClicks(nickname, QStringLiteral("abc"));
+
+    FlatButton* message = window.category_panel()->buttons()[1].second;
+    QTest::mouseClick(message, Qt::LeftButton);
+    EXPECT_EQ(window.active_category(), std::optional<std::string>("message"));
+    EXPECT_TRUE(message->hasFocus());
+    // The click left the field, as any click away does: auto-save wrote what was typed.
+    EXPECT_EQ(status(), "已自动保存更改 (bot.nickname)");
+    EXPECT_NE(read_config().find("nickname = \"abc\""), std::string::npos) << read_config();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(window.active_category(), std::optional<std::string>("extra"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(window.active_category(), std::optional<std::string>("message"));
+    // Space presses the category in focus, nothing in the toolbar.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(window.active_category(), std::optional<std::string>("message"));
+    EXPECT_TRUE(window.auto_save());
+    EXPECT_TRUE(prompts_.asked.empty());
+}
+
+TEST_F(KeyboardTest, TabGoesFromTheCategoryThroughTheFieldsToTheToolbar) {
+    ConfigUI& window = open(true);
+    const auto& buttons = window.category_panel()->buttons();
+    // The window starts in the category list, at the category shown.
+    EXPECT_EQ(QApplication::focusWidget(), buttons[0].second);
+
+    const auto focused_name = [] {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused == nullptr) {
+            return std::string("nothing");
+        }
+        if (!focused->accessibleDescription().isEmpty()) {
+            return focused->accessibleDescription().toStdString();
+        }
+        return focused->objectName().isEmpty() ? focused->accessibleName().toStdString()
+                                               : focused->objectName().toStdString();
+    };
+    struct Step {
+        QKeyCombination keys;
+        std::string focused;  // by dotted path, object name or accessible name
+    };
+    const std::vector<Step> steps = {
+        {Qt::Key_Tab, "bot.nickname"},
+        {Qt::Key_Tab, "bot.alias_names"},
+        {Qt::Key_Tab, "bot.qq"},
+        {Qt::Key_Tab, "saveButton"},
+        {Qt::SHIFT | Qt::Key_Backtab, "bot.qq"},
+        {Qt::SHIFT | Qt::Key_Backtab, "bot.alias_names"},
+        {Qt::SHIFT | Qt::Key_Backtab, "bot.nickname"},
+        {Qt::SHIFT | Qt::Key_Backtab, "bot (机器人设置)"},
+        // Down shows the next category; its fields follow it in the order, then the toolbar.
+        {Qt::Key_Down, "message (消息设置)"},
+        {Qt::Key_Tab, "message.max_context_size"},
+        {Qt::Key_Tab, "saveButton"},
+        {Qt::Key_Tab, "autoSaveBox"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.keys).toString().toStdString() + " to " + step.focused);
+        QTest::keyClick(QApplication::focusWidget(), step.keys.key(),
+                        step.keys.keyboardModifiers());
+        EXPECT_EQ(focused_name(), step.focused);
+    }
+    EXPECT_FALSE(window.auto_save());
 }
 
 }  // namespace

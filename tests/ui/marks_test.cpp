@@ -1,5 +1,6 @@
-// The marks on changed and invalid fields and their categories, undoing a field or a category,
-// the refused close that shows its reason, and the list of changes under the close question.
+// The marks on changed and invalid fields and their categories, the notice of a list that will
+// save as another kind, undoing a field or a category, the refused close that shows its reason,
+// and the list of changes under the close question.
 
 #include <QCheckBox>
 #include <QMenu>
@@ -235,6 +236,49 @@ TEST_F(MarksTest, TextThatDoesNotConvertIsMarkedWhenTheFocusLeavesWithItsReason)
             nullptr);
     }
     EXPECT_TRUE(prompts_.asked.empty());  // the marks add no box
+}
+
+TEST_F(MarksTest, AListTypedAsAnotherKindSaysSoUnderTheFieldAndStillSaves) {
+    ConfigUI& window = open(true);
+    const Path path{"bot", "alias_names"};
+    auto* box = editor<QPlainTextEdit>("bot.alias_names");
+    ASSERT_NE(box, nullptr);
+    const auto notice_line = [&]() -> QLabel* {
+        return window.content_frame()->widget()->findChild<QLabel*>(QStringLiteral("kindNotice"));
+    };
+    const struct {
+        QString typed;
+        std::string notice;  // empty: none
+    } steps[] = {
+        {QStringLiteral("\"abc\""), "将保存为文本，而不是列表"},
+        {QStringLiteral("{\"a\": 1}"), "将保存为表格，而不是列表"},
+        {QStringLiteral("42"), "将保存为数字，而不是列表"},
+        {QStringLiteral("true"), "将保存为布尔值，而不是列表"},
+        {QStringLiteral("[\"abc\"]"), ""},
+        {QStringLiteral("[\"abc\""), ""},  // does not convert: the invalid mark's turn
+        {QStringLiteral("\"Bob\""), "将保存为文本，而不是列表"},
+    };
+    box->setFocus();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed.toStdString());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, step.typed);
+        EXPECT_EQ(marks().notice(path).toStdString(), step.notice);
+        QLabel* line = notice_line();
+        EXPECT_EQ(line == nullptr ? "" : line->text().toStdString(), step.notice);
+    }
+    // Not an error: leaving the field keeps the notice, marks nothing invalid, and the save
+    // goes ahead without a question.
+    leave("bot.alias_names", "bot.nickname");
+    EXPECT_TRUE(marks().invalid_reason(path).isEmpty());
+    EXPECT_FALSE(category_button("bot")->shows_invalid());
+    ASSERT_NE(notice_line(), nullptr);
+    EXPECT_EQ(notice_line()->text(), QStringLiteral("将保存为文本，而不是列表"));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"info:成功"});
+    EXPECT_NE(read_config().find("alias_names = \"Bob\""), std::string::npos) << read_config();
+    EXPECT_EQ(notice_line(), nullptr);  // the file holds a text now, as the field says
 }
 
 TEST_F(MarksTest, ARefusedCloseBringsTheFieldIntoViewWithWhatWasTyped) {

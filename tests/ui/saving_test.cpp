@@ -4,9 +4,11 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 
 #include "document/text_forms.h"
 #include "store/config_files.h"
+#include "ui/fields/mark_keeper.h"
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {
@@ -180,6 +182,33 @@ TEST_F(SavingTest, NumbersKeepTheirTypeAndKeysWithDotsAndDateTimesStayWhereTheyW
     ASSERT_TRUE(extra.find("when")->is_datetime());
     EXPECT_EQ(extra.find("when")->as_datetime().text, "2024-01-02T03:04:05+08:00");
     EXPECT_NE(read_config().find("ratio = 2.0"), std::string::npos);
+}
+
+TEST_F(SavingTest, AFloatFieldShowsWhatTheFileHoldsAfterASaveAndNoOtherFieldChanges) {
+    ConfigUI& window = open(true);
+    window.show_category("extra");
+    type_into("extra.ratio", QStringLiteral("1e400"));
+    type_into("extra.a.b", QStringLiteral("  changed  "));
+    type_into("extra.when", QStringLiteral("2024-01-02 03:04:05+08:00"));
+    press(QStringLiteral("saveButton"));
+    ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"info:成功"});
+    EXPECT_TRUE(std::isinf(on_disk().find("extra")->as_table().find("ratio")->as_float()));
+    EXPECT_EQ(editor<QLineEdit>("extra.ratio")->text(), QStringLiteral("inf"));
+    // Only the float field is rewritten: these keep the text as typed, though the file spells
+    // the date with a T.
+    EXPECT_EQ(editor<QLineEdit>("extra.a.b")->text(), QStringLiteral("  changed  "));
+    EXPECT_EQ(editor<QLineEdit>("extra.when")->text(), QStringLiteral("2024-01-02 03:04:05+08:00"));
+    EXPECT_FALSE(window.mark_keeper().marks().is_changed({"extra", "ratio"}));
+
+    // Auto-save does the same when the focus leaves the field.
+    window.auto_save_box()->setChecked(true);
+    type_into("extra.ratio", QStringLiteral("0.50"));
+    editor("extra.a.b")->setFocus();
+    EXPECT_EQ(status(), "已自动保存更改 (extra.ratio)");
+    EXPECT_EQ(editor<QLineEdit>("extra.ratio")->text(), QStringLiteral("0.5"));
+    EXPECT_EQ(editor<QLineEdit>("extra.when")->text(), QStringLiteral("2024-01-02 03:04:05+08:00"));
+    EXPECT_TRUE(window.on_closing());
+    EXPECT_EQ(prompts_.asked.size(), 1U);  // closing asked nothing
 }
 
 TEST_F(SavingTest, AnEditInACategoryNoLongerShownIsSaved) {

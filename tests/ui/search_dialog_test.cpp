@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include "store/toml_reader.h"
@@ -78,8 +79,9 @@ class SearchDialogTest : public ::testing::Test {
         dialog_.perform_search();
     }
 
+    /// The label's text as it reads, without the invisible break chances a long keyword gets.
     [[nodiscard]] std::string label() const {
-        return dialog_.results_label()->text().toStdString();
+        return dialog_.results_label()->text().remove(QChar(0x200B)).toStdString();
     }
 
     [[nodiscard]] std::vector<Row> rows() const {
@@ -145,6 +147,33 @@ TEST_F(SearchDialogTest, LabelTellsWhatTheLastSearchFoundAndRowsAreReplaced) {
     // Spaces are a keyword of their own, not an empty one.
     search(QStringLiteral("   "));
     EXPECT_EQ(label(), "未找到包含 '   ' 的配置项");
+}
+
+TEST_F(SearchDialogTest, ALongKeywordThatFindsNothingWrapsInsideTheDialog) {
+    dialog_.resize(500, 400);
+    dialog_.show();
+    const struct {
+        const char* name;
+        QString keyword;
+    } rows[] = {
+        {"one long word", QString(200, QLatin1Char('x'))},
+        {"Chinese", QString(80, QChar(0x673A))},  // 机
+        {"words", QStringLiteral("no such setting anywhere ").repeated(8)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        search(row.keyword);
+        QApplication::processEvents();
+        const QString said = QStringLiteral("未找到包含 '%1' 的配置项").arg(row.keyword);
+        EXPECT_EQ(label(), said.toStdString());
+        EXPECT_EQ(dialog_.results_label()->accessibleName(), said);
+        QLabel* shown = dialog_.results_label();
+        const auto* area = dialog_.findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        EXPECT_LE(shown->width(), area->viewport()->width());
+        EXPECT_GE(shown->height(), 3 * shown->fontMetrics().height()) << "not wrapped";
+        EXPECT_GE(shown->height(), shown->heightForWidth(shown->width()));
+    }
 }
 
 TEST_F(SearchDialogTest, RowsShowPathDescriptionAndValueInTreeOrder) {

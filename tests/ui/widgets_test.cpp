@@ -95,14 +95,15 @@ TEST(DialogLayoutTest, HeadingsStandTwentyPixelsBelowTheTop) {
         dialog.show();
         QApplication::processEvents();
         for (auto* label : dialog.findChildren<QLabel*>()) {
-            if (label->text() == text) {
+            if (QString(label->text()).remove(QChar(0x200B)) == text) {  // break chances
                 return QRect(label->mapTo(&dialog, label->contentsRect().topLeft()),
                              label->contentsRect().size());
             }
         }
         return QRect();
     };
-    AboutDialog about;
+    // The usual file, of a copy in the bot's temp_utils_ui/.
+    AboutDialog about("/srv/bot/config/bot_config.toml", "/srv/bot/temp_utils_ui");
     const QRect heading = text_area(about, QStringLiteral("Velmoro配置修改器"));
     EXPECT_EQ(heading.top(), 20);
     // 10 below the heading, and 5 above the lines under it.

@@ -499,6 +499,8 @@ TEST_F(WindowTest, AFailureInsideAHandlerIsReportedAndTheWindowGoesOn) {
     EXPECT_EQ(status(), "无更改，无需保存");
 }
 
+// A category is no such control: a click gives it the focus, as in any list (the keyboard
+// tests follow it).
 TEST_F(WindowTest, ClickingAControlLeavesTheKeyboardFocusWhereItWas) {
     ConfigUI& window = open(true);
     window.show_category("bot");
@@ -511,7 +513,6 @@ TEST_F(WindowTest, ClickingAControlLeavesTheKeyboardFocusWhereItWas) {
         {"保存配置", window.toolbar_button(QStringLiteral("saveButton"))},
         {"关于", window.toolbar_button(QStringLiteral("aboutButton"))},
         {"自动保存", window.auto_save_box()},
-        {"category", window.category_panel()->buttons().back().second},
         {"search", window.category_panel()->search_button()},
         {"dialog", menu->import_button()},
     };
@@ -551,29 +552,30 @@ TEST_F(WindowTest, WithAutoSaveOnTheSaveButtonSavesWhatWasJustTyped) {
     EXPECT_TRUE(nickname->hasFocus());
 }
 
-TEST_F(WindowTest, TabTypesATabInAMultiLineBoxAndCtrlTabLeavesIt) {
+TEST_F(WindowTest, TabLeavesAMultiLineBoxForTheNextOrPreviousFieldAndCtrlTabTypesATab) {
     ConfigUI& window = open(true);
     window.show_category("extra");
     auto* box = editor<QPlainTextEdit>("extra.lines3");
     ASSERT_NE(box, nullptr);
     box->setFocus();
     box->moveCursor(QTextCursor::End);
-    QTest::keyClick(box, Qt::Key_Tab);
+    QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(box->hasFocus());
     EXPECT_EQ(window.config_vars().find({"extra", "lines3"})->holder->text, "a\nb\nc\nd\t");
 
-    QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_FALSE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), editor("extra.lines6"));
     box->setFocus();
-    QTest::keyClick(box, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_FALSE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), editor("extra.lines1"));
     EXPECT_EQ(window.config_vars().find({"extra", "lines3"})->holder->text, "a\nb\nc\nd\t");
 
-    // Every other field keeps Tab for moving on.
-    auto* entry = editor<QLineEdit>("extra.nonebot.qq");
-    entry->setFocus();
-    QTest::keyClick(entry, Qt::Key_Tab);
-    EXPECT_FALSE(entry->hasFocus());
+    // A list's box is left the same way.
+    auto* list = editor<QPlainTextEdit>("extra.five");
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), editor("extra.eight"));
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ const ColorPair ACCENT_HOVER{QColor(0x36, 0x71, 0x9F), QColor(0x14, 0x48, 0x70)}
 // The accent, lighter in dark mode: the buttons' dark blue is hard to see as a thin bar on a
 // dark panel.
 const ColorPair CHANGED_MARK{QColor(0x3B, 0x8E, 0xD0), QColor(0x5A, 0xAE, 0xF0)};
+// The changed mark's blue: a notice is about a change the user made.
+const ColorPair NOTICE_TEXT = CHANGED_MARK;
 
 Mode current_mode() {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)

@@ -37,6 +37,7 @@ extern const ColorPair WARNING_TEXT;     // ("red", "light coral")
 extern const ColorPair ACCENT;           // the blue of buttons and selections
 extern const ColorPair ACCENT_HOVER;
 extern const ColorPair CHANGED_MARK;  // a changed field's bar, a changed category's dot
+extern const ColorPair NOTICE_TEXT;   // a line under a field that informs, not warns
 
 /// The mode the system asks for now.
 [[nodiscard]] Mode current_mode();

@@ -16,6 +16,24 @@ inline QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+/// `text` with a zero-width space after each character that `may_break_after` accepts. A
+/// word-wrapped QLabel breaks lines only between words, so a path or a keyword typed without
+/// spaces would run out of its label instead; the space itself is invisible. A character is
+/// never parted from its second UTF-16 half or from a combining mark that follows it.
+template <typename Predicate>
+QString with_break_chances(const QString& text, Predicate may_break_after) {
+    QString out;
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (i + 1 < text.size() && !text[i].isHighSurrogate() && !text[i + 1].isMark() &&
+            may_break_after(text[i])) {
+            out += QChar(0x200B);
+        }
+    }
+    return out;
+}
+
 /// Adds `widget` to `layout` with `margins` around it, held by a layout of its own. Margins set
 /// on a label itself do not always hold: with Qt 6.4 a label's first polish may set its
 /// contents margins back to none (measured: a label alone in a widget, the About and

@@ -3,16 +3,38 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "editing/config_file.h"
 #include "ui/common/appearance.h"
 #include "ui/common/buttons.h"
 #include "ui/common/ui_support.h"
 
 namespace velmoro::ui {
 
-AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+QString about_file_lines(const std::filesystem::path& config_path,
+                         const std::filesystem::path& executable_dir) {
+    const QString first = QStringLiteral("用于修改Velmoro-Core的配置文件\n配置文件路径: ");
+    if (editing::is_installation_config(config_path, executable_dir)) {
+        return first + QStringLiteral("config/bot_config.toml");
+    }
+    return first + QString::fromStdU16String(config_path.u16string());
+}
+
+namespace {
+
+constexpr int WIDTH = 400;
+constexpr int HEIGHT = 200;
+
+}  // namespace
+
+AboutDialog::AboutDialog(const std::filesystem::path& config_path, QWidget* parent)
+    : AboutDialog(config_path, editing::executable_dir(), parent) {}
+
+AboutDialog::AboutDialog(const std::filesystem::path& config_path,
+                         const std::filesystem::path& executable_dir, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(QStringLiteral("关于"));
-    setFixedSize(400, 200);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 0, 10, 0);
     layout->setSpacing(0);
@@ -25,9 +47,13 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
         return label;
     };
     add_label(QStringLiteral("Velmoro配置修改器"), 20, 10)->setFont(ui_font(16, true));
-    add_label(
-        QStringLiteral("用于修改Velmoro-Core的配置文件\n配置文件路径: config/bot_config.toml"), 5,
-        5);
+    // A long path breaks between its folders rather than running out of the dialog.
+    const QString lines = about_file_lines(config_path, executable_dir);
+    QLabel* file =
+        add_label(with_break_chances(lines, [](QChar c) { return c == QLatin1Char('/'); }), 5, 5);
+    file->setAccessibleName(lines);
+    file->setObjectName(QStringLiteral("aboutFile"));
+    file->setWordWrap(true);
     QLabel* note = add_label(QStringLiteral("注意: 修改配置前请备份原始配置文件"), 5, 5);
     note->setObjectName(QStringLiteral("aboutNote"));
     QPalette palette = note->palette();
@@ -42,6 +68,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     layout->addSpacing(15);
     layout->addStretch(1);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
+    // The usual text fits 400 × 200; a long path wrapped over more lines makes it taller only.
+    setFixedSize(WIDTH, std::max(HEIGHT, layout->totalHeightForWidth(WIDTH)));
 }
 
 }  // namespace velmoro::ui

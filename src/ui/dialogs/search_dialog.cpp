@@ -152,6 +152,7 @@ SearchDialog::SearchDialog(const Table& config_data, GoTo go_to, QWidget* parent
     results_layout_->setSpacing(0);
     results_label_ = new QLabel(QStringLiteral("请输入关键词进行搜索"), results_);
     results_label_->setTextFormat(Qt::PlainText);  // it shows the keyword as typed
+    results_label_->setWordWrap(true);  // a long keyword would widen it past the dialog's edge
     results_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     results_label_->setContentsMargins(10, 10, 10, 10);
     results_layout_->addWidget(results_label_);
@@ -173,14 +174,22 @@ void SearchDialog::perform_search() {
     const std::string keyword = editing::lower_case(entry_->text().toStdString());
     if (keyword.empty()) {
         results_label_->setText(QStringLiteral("请输入关键词进行搜索"));
+        results_label_->setAccessibleName({});
         return;
     }
     const std::vector<editing::SearchMatch> matches = editing::search_config(config_data_, keyword);
     if (matches.empty()) {
-        results_label_->setText(QStringLiteral("未找到包含 '%1' 的配置项").arg(qs(keyword)));
+        // A keyword without spaces may break anywhere: it is what was typed, not prose.
+        const QString typed = qs(keyword);
+        results_label_->setText(
+            QStringLiteral("未找到包含 '%1' 的配置项").arg(with_break_chances(typed, [](QChar) {
+                return true;
+            })));
+        results_label_->setAccessibleName(QStringLiteral("未找到包含 '%1' 的配置项").arg(typed));
         return;
     }
     results_label_->setText(QStringLiteral("找到 %1 个匹配项").arg(matches.size()));
+    results_label_->setAccessibleName({});
 
     rows_ = new QWidget(results_);
     auto* blocks_layout = new QVBoxLayout(rows_);

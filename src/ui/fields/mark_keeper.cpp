@@ -38,6 +38,7 @@ void MarkKeeper::field_edited(const Path& path) {
     if (touched) {
         show(path);
     }
+    marks_.set_notice(path, qs(editing::kind_notice(*field, saved_value_(path)).value_or("")));
 }
 
 void MarkKeeper::field_left(const Path& path) {
@@ -81,6 +82,16 @@ void MarkKeeper::category_shown(const std::string& category) {
 }
 
 void MarkKeeper::all_saved() {
+    for (const auto& field : registry_) {
+        if (field.kind != editing::FieldKind::Number) {
+            continue;  // spares the saved value's lookup for every other field of a long file
+        }
+        if (auto text = editing::float_text_after_save(field, saved_value_(field.path))) {
+            editing::FieldHolder shown;
+            shown.text = std::move(*text);
+            put_into_field(field.path, shown);
+        }
+    }
     state_.clear();
     for (const auto& [category, button] : categories_->buttons()) {
         show_category_marks(category);

@@ -39,6 +39,7 @@ class MarkKeeper : public QObject {
     /// back with it.
     void category_shown(const std::string& category);
     /// Every field holds what was last loaded or saved: after a save, or a reload that loaded.
+    /// A float field whose text reads otherwise is given the text of the value saved.
     void all_saved();
 
     /// Puts back the value last loaded or saved into the field (its editor, when shown).

@@ -65,8 +65,9 @@ struct MarkPainter::Mark {
     QBoxLayout* row = nullptr;   // the field's row: caption, line and the reason under it
     bool changed = false;
     QString reason;
+    QString notice;
     QPointer<QPushButton> revert_button;
-    QPointer<QLabel> reason_label;
+    QPointer<QLabel> reason_label;  // the line under the field: the reason, else the notice
 };
 
 MarkPainter::MarkPainter(QScrollArea* content_frame, Revert revert, QObject* parent)
@@ -82,9 +83,10 @@ void MarkPainter::panel_replaced() {
 void MarkPainter::clear_marks() {
     follow_panel();
     for (auto& [path, mark] : marks_) {
-        if (mark.editor && (mark.changed || !mark.reason.isEmpty())) {
+        if (mark.editor && (mark.changed || !mark.reason.isEmpty() || !mark.notice.isEmpty())) {
             mark.changed = false;
             mark.reason.clear();
+            mark.notice.clear();
             update_mark(path, mark);
         }
     }
@@ -173,6 +175,16 @@ void MarkPainter::set_invalid(const Path& path, const QString& reason) {
     }
 }
 
+void MarkPainter::set_notice(const Path& path, const QString& notice) {
+    if (notice.isEmpty() && find(path) == nullptr) {
+        return;
+    }
+    if (Mark* mark = mark_for(path); mark != nullptr && mark->notice != notice) {
+        mark->notice = notice;
+        update_mark(path, *mark);
+    }
+}
+
 bool MarkPainter::is_changed(const Path& path) const {
     const Mark* mark = find(path);
     return mark != nullptr && mark->changed;
@@ -181,6 +193,11 @@ bool MarkPainter::is_changed(const Path& path) const {
 QString MarkPainter::invalid_reason(const Path& path) const {
     const Mark* mark = find(path);
     return mark == nullptr ? QString() : mark->reason;
+}
+
+QString MarkPainter::notice(const Path& path) const {
+    const Mark* mark = find(path);
+    return mark == nullptr ? QString() : mark->notice;
 }
 
 QPushButton* MarkPainter::revert_button(const Path& path) const {
@@ -208,10 +225,10 @@ void MarkPainter::update_mark(const Path& path, Mark& mark) {
         mark.revert_button = nullptr;
     }
 
-    if (!mark.reason.isEmpty()) {
+    const QString& line = mark.reason.isEmpty() ? mark.notice : mark.reason;
+    if (!line.isEmpty()) {
         if (!mark.reason_label) {
             auto* label = new QLabel(mark.block);
-            label->setObjectName(QStringLiteral("invalidReason"));
             label->setTextFormat(Qt::PlainText);
             label->setFont(ui_font(12));
             label->setWordWrap(true);
@@ -220,8 +237,10 @@ void MarkPainter::update_mark(const Path& path, Mark& mark) {
             label->show();
             mark.reason_label = label;
         }
-        set_text_color(mark.reason_label, pick(WARNING_TEXT));
-        mark.reason_label->setText(mark.reason);
+        mark.reason_label->setObjectName(mark.reason.isEmpty() ? QStringLiteral("kindNotice")
+                                                               : QStringLiteral("invalidReason"));
+        set_text_color(mark.reason_label, pick(mark.reason.isEmpty() ? NOTICE_TEXT : WARNING_TEXT));
+        mark.reason_label->setText(line);
     } else if (mark.reason_label) {
         delete mark.reason_label;
     }
@@ -285,9 +304,10 @@ void MarkPainter::paint_block(QWidget* block) {
             painter.setPen(QPen(pick(WARNING_TEXT, mode), 2.0));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(QRectF(editor).adjusted(-2, -2, 2, 2), 3, 3);
-            if (mark.reason_label) {
-                set_text_color(mark.reason_label, pick(WARNING_TEXT, mode));
-            }
+        }
+        if (mark.reason_label) {
+            set_text_color(mark.reason_label,
+                           pick(mark.reason.isEmpty() ? NOTICE_TEXT : WARNING_TEXT, mode));
         }
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The marks on the content panel's fields: a changed field gets a narrow accent bar at its left
 // edge, a small "还原" button beside its editor and "还原" in its context menu; a field whose
-// text does not convert gets a red border and one line under it saying why.
+// text does not convert gets a red border and one line under it saying why; a list field whose
+// text will save as another kind gets a line under it in the changed mark's blue.
 //
 // The marks are painted by the block that holds the field's row and are made only for the
 // fields that carry one, found by the path their editor names to screen readers. Building a
@@ -47,10 +48,15 @@ class MarkPainter : public QObject {
     void set_changed(const document::Path& path, bool changed);
     /// Shows the invalid mark with `reason` under the field, or takes it away (empty reason).
     void set_invalid(const document::Path& path, const QString& reason);
+    /// Shows `notice` under the field, or takes it away (empty). The invalid mark's reason, when
+    /// there is one, takes the notice's place.
+    void set_notice(const document::Path& path, const QString& notice);
 
     [[nodiscard]] bool is_changed(const document::Path& path) const;
     /// The line under the field, empty when it has none.
     [[nodiscard]] QString invalid_reason(const document::Path& path) const;
+    /// The notice under the field (shown while it has no invalid reason), empty when none.
+    [[nodiscard]] QString notice(const document::Path& path) const;
     /// The field's "还原" button, while it is changed.
     [[nodiscard]] QPushButton* revert_button(const document::Path& path) const;
     /// The field's context menu as the right mouse button opens it (the editor's own entries,

@@ -148,12 +148,17 @@ bool ScrollableTextFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == text_box_ && event->type() == QEvent::FocusOut) {
         Q_EMIT focus_left();
     }
-    // Tab types a tab here, as in the text boxes our users know (a prompt may need one);
-    // Ctrl+Tab and Ctrl+Shift+Tab leave the box, Qt's convention for such boxes.
+    // Tab and Shift+Tab move to the next or previous field, as everywhere else in a form: the
+    // box is one field among many, and a keyboard user must not be caught in it. Ctrl+Tab
+    // types the tab a prompt may want.
     if (watched == text_box_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (tab && key->modifiers().testFlag(Qt::ControlModifier)) {
+        const bool control = key->modifiers().testFlag(Qt::ControlModifier);
+        if (key->key() == Qt::Key_Tab && control && !key->modifiers().testFlag(Qt::ShiftModifier)) {
+            text_box_->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !control) {
             const bool back =
                 key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
             focusNextPrevChild(!back);
