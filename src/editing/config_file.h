@@ -9,6 +9,7 @@
 #include "document/config_value.h"
 #include "store/backup_list.h"
 #include "store/config_files.h"
+#include "store/reason_text.h"
 #include "store/store_result.h"
 
 namespace velmoro::editing {
