@@ -1,6 +1,5 @@
 #include "ui/field_highlight.h"
 
-#include <QLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVariantAnimation>
@@ -57,11 +56,6 @@ class Highlight final : public QWidget {
 }  // namespace
 
 void present_field(QScrollArea* content_frame, QWidget* editor) {
-    // A category shown a moment ago has not been laid out yet: every field would still stand
-    // at the top, and there would be nothing to scroll to.
-    if (QWidget* panel = content_frame->widget(); panel != nullptr && panel->layout() != nullptr) {
-        panel->layout()->activate();
-    }
     content_frame->ensureWidgetVisible(editor);
     editor->setFocus(Qt::OtherFocusReason);
     flash_highlight(editor);
