@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "document/utf8_text.h"
-#include "editing/pinyin_table.h"
 #include "editing/search.h"
 
 namespace velmoro::editing {
@@ -32,6 +31,10 @@ constexpr bool is_dropped(char32_t c) {
 /// The code point at `pos`, moving `pos` past it. A byte that starts no well-formed sequence
 /// stands for itself, as U+FFFD, so that malformed text is matched rather than overrun.
 char32_t next_code_point(std::string_view text, std::size_t& pos) {
+    if (const auto byte = static_cast<unsigned char>(text[pos]); byte < 0x80) {
+        ++pos;
+        return byte;
+    }
     const std::size_t length = document::utf8_sequence_length(text, pos);
     if (length == 0) {
         ++pos;
@@ -46,6 +49,9 @@ char32_t next_code_point(std::string_view text, std::size_t& pos) {
 char32_t to_lower(char32_t c) {
     if (c < 0x80) {
         return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c;
+    }
+    if (c >= 0x3000 && c <= 0x9FFF) {  // CJK, without case: most of what is read here
+        return c;
     }
     return QChar::toLower(c);
 }
@@ -70,13 +76,16 @@ PinyinMatcher::PinyinMatcher(std::string_view keyword) {
     const std::string lower = lower_case(keyword);
     for (std::size_t pos = 0; pos < lower.size();) {
         const char32_t c = next_code_point(lower, pos);
-        if (!is_dropped(c)) {
+        if (is_dropped(c)) {
+            keeps_every_character_ = false;
+        } else {
             keyword_.push_back(c);
         }
     }
     if (std::all_of(keyword_.begin(), keyword_.end(), [](char32_t c) { return c < 0x80; })) {
         ascii_keyword_.assign(keyword_.begin(), keyword_.end());
     }
+    failed_.resize((4 * keyword_.size() + 1) * (keyword_.size() + 1) * 2, 0);
 }
 
 std::optional<MatchRank> PinyinMatcher::match(std::string_view text) {
@@ -88,70 +97,73 @@ std::optional<MatchRank> PinyinMatcher::match(std::string_view text) {
         if (ascii_keyword_.empty()) {
             return std::nullopt;
         }
-        return find_ranked(lower_case(text), ascii_keyword_);
+        return find_in_lower_case(text, ascii_keyword_);
     }
 
-    read_units(text);
-    const std::size_t slots = (units_.size() + 1) * (keyword_.size() + 1) * 2;
-    if (failed_.size() < slots) {
-        failed_.resize(slots, 0);
-    }
-    if (++text_number_ == 0) {  // wrapped around: older marks would now count again
-        std::fill(failed_.begin(), failed_.end(), 0);
-        text_number_ = 1;
-    }
-
-    if (!units_.empty() && can_start(units_[0]) && reach(0, 0, false)) {
-        return MatchRank{
-            reach(0, 0, true) ? MatchRank::Reach::WholeText : MatchRank::Reach::AtStart, 0};
-    }
-    for (std::size_t start = 1; start < units_.size(); ++start) {
-        if (can_start(units_[start]) && reach(start, 0, false)) {
-            return MatchRank{MatchRank::Reach::Inside, static_cast<std::uint32_t>(start)};
+    // Each character is read once on the way, and again only after one the keyword can start
+    // with: a text is not turned into a list of characters first, which cost twice the time
+    // of the whole plain search over 10,000 settings (search_bench).
+    text_ = text;
+    const char32_t first = keyword_.front();
+    const std::uint32_t first_bit = is_letter(first) ? letter_bit(first) : 0;
+    std::uint32_t index = 0;
+    for (std::size_t at = 0; at < text.size(); ++index) {
+        std::size_t next = at;
+        const char32_t c = next_code_point(text, next);
+        const bool can_start =
+            to_lower(c) == first || (c >= 0x80 && (pinyin_first_letters(c) & first_bit) != 0);
+        if (can_start) {
+            if (++attempt_ == 0) {  // wrapped around: older marks would count again
+                std::fill(failed_.begin(), failed_.end(), 0);
+                attempt_ = 1;
+            }
+            if (reach(at, at, 0, false)) {
+                if (index > 0) {
+                    return MatchRank{MatchRank::Reach::Inside, index};
+                }
+                return MatchRank{
+                    reach(0, 0, 0, true) ? MatchRank::Reach::WholeText : MatchRank::Reach::AtStart,
+                    0};
+            }
         }
+        at = next;
     }
     return std::nullopt;
 }
 
-void PinyinMatcher::read_units(std::string_view text) {
-    units_.clear();
-    for (std::size_t pos = 0; pos < text.size();) {
-        const char32_t c = next_code_point(text, pos);
-        Unit unit{to_lower(c), pinyin_readings(c), 0};
-        for (const std::uint16_t id : unit.readings) {
-            unit.first_letters |= letter_bit(static_cast<unsigned char>(syllable(id).front()));
-        }
-        units_.push_back(unit);
+PinyinMatcher::Character PinyinMatcher::read(std::size_t at) const {
+    Character character{};
+    character.next = at;
+    const char32_t c = next_code_point(text_, character.next);
+    character.literal = to_lower(c);
+    if (c >= 0x80) {
+        character.readings = pinyin_readings(c);
     }
+    return character;
 }
 
-bool PinyinMatcher::can_start(const Unit& unit) const {
-    const char32_t first = keyword_.front();
-    return unit.literal == first || (is_letter(first) && (unit.first_letters & letter_bit(first)));
-}
-
-// Whether the keyword from `typed` on can be matched from the text's unit `unit` on (to the
-// text's very end when `to_end`). Each step takes one unit of the text and at least one
-// character of the keyword, so the depth is bounded by the keyword's length; each position is
-// tried once per text, so a long text costs its length times the keyword's.
-bool PinyinMatcher::reach(std::size_t unit, std::size_t typed, bool to_end) {
+// Whether the keyword from `typed` on can be matched from the text's byte `at` on (to the
+// text's very end when `to_end`), in a match that started at byte `start`. Each step takes one
+// character of the text and at least one of the keyword, so the depth is bounded by the
+// keyword's length, and each position is tried once per start.
+bool PinyinMatcher::reach(std::size_t start, std::size_t at, std::size_t typed, bool to_end) {
     if (typed == keyword_.size()) {
-        return !to_end || unit == units_.size();
+        return !to_end || at == text_.size();
     }
-    if (unit == units_.size()) {
+    if (at == text_.size()) {
         return false;
     }
-    const std::size_t slot = (unit * (keyword_.size() + 1) + typed) * 2 + (to_end ? 1 : 0);
-    if (failed_[slot] == text_number_) {
+    const std::size_t slot = ((at - start) * (keyword_.size() + 1) + typed) * 2 + (to_end ? 1 : 0);
+    if (failed_[slot] == attempt_) {
         return false;
     }
-    const Unit& here = units_[unit];
+    const Character here = read(at);
     const char32_t wanted = keyword_[typed];
-    if (here.literal == wanted && reach(unit + 1, typed + 1, to_end)) {
+    if (here.literal == wanted && reach(start, here.next, typed + 1, to_end)) {
         return true;
     }
-    if (is_letter(wanted) && (here.first_letters & letter_bit(wanted)) != 0) {
-        for (const std::uint16_t id : here.readings) {
+    if (is_letter(wanted) && (here.readings.first_letters & letter_bit(wanted)) != 0) {
+        for (const std::uint16_t id : here.readings.syllables) {
             // Any start of the syllable: its initial, the whole of it, or as much as was typed
             // before the keyword goes on to the next character.
             const std::string_view reading = syllable(id);
@@ -161,13 +173,13 @@ bool PinyinMatcher::reach(std::size_t unit, std::size_t typed, bool to_end) {
                 ++common;
             }
             for (std::size_t taken = common; taken >= 1; --taken) {
-                if (reach(unit + 1, typed + taken, to_end)) {
+                if (reach(start, here.next, typed + taken, to_end)) {
                     return true;
                 }
             }
         }
     }
-    failed_[slot] = text_number_;
+    failed_[slot] = attempt_;
     return false;
 }
 

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editing/pinyin_table.h"
+
 namespace velmoro::editing {
 
 /// How well a keyword matched a text; a smaller one is a better match.
@@ -44,29 +46,34 @@ class PinyinMatcher {
 
     /// Nothing is left to match: the keyword held only spaces and apostrophes.
     [[nodiscard]] bool empty() const { return keyword_.empty(); }
+    /// No space or apostrophe was dropped: wherever the keyword occurs in a text as it is
+    /// written, match() finds it there.
+    [[nodiscard]] bool keeps_every_character() const { return keeps_every_character_; }
 
     /// How well the keyword matches `text` (UTF-8, any case), or nothing. Not const: the
     /// matcher keeps its working space from one text to the next.
     [[nodiscard]] std::optional<MatchRank> match(std::string_view text);
 
   private:
-    struct Unit {
-        char32_t literal;                         // the character itself, in lower case
-        std::span<const std::uint16_t> readings;  // its syllables, when it is a Han character
-        std::uint32_t first_letters;              // a bit per letter a reading starts with
+    struct Character {
+        char32_t literal;      // in lower case
+        HanReadings readings;  // when it is a Han character
+        std::size_t next;      // the byte after it
     };
 
-    void read_units(std::string_view text);
-    [[nodiscard]] bool can_start(const Unit& unit) const;
-    [[nodiscard]] bool reach(std::size_t unit, std::size_t typed, bool to_end);
+    [[nodiscard]] Character read(std::size_t at) const;
+    [[nodiscard]] bool reach(std::size_t start, std::size_t at, std::size_t typed, bool to_end);
 
     std::u32string keyword_;
     std::string ascii_keyword_;  // the keyword when it is all ASCII, for ASCII texts
-    std::vector<Unit> units_;
-    // Positions (unit, typed, to_end) known not to lead to a match in the current text: marked
-    // with the current text's number, so that nothing is cleared between texts.
+    bool keeps_every_character_ = true;
+    std::string_view text_;  // the text being matched
+    // Positions (byte from the start tried, typed, to_end) known not to lead to a match from
+    // the current start: marked with the number of that start, so nothing is cleared between
+    // starts. A match takes at least one character of the keyword per character of the text,
+    // so it never reaches further than four bytes per character of the keyword.
     std::vector<std::uint32_t> failed_;
-    std::uint32_t text_number_ = 0;
+    std::uint32_t attempt_ = 0;
 };
 
 }  // namespace velmoro::editing

@@ -2,6 +2,7 @@
 // Finding settings by a keyword: in their key, their description or their text (the search
 // the dialog has always had), and beyond that by pinyin and in what the results show.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,13 @@ struct SearchMatch {
 
 /// Lower case of every letter that has one, not only ASCII: "QQ" -> "qq", "ÄÖ" -> "äö".
 [[nodiscard]] std::string lower_case(std::string_view utf8);
+
+/// Whether lower_case(utf8) would give `utf8` itself.
+[[nodiscard]] bool is_lower_case(std::string_view utf8);
+
+/// Where `keyword` (lower case) occurs in lower_case(text); nothing when it does not.
+[[nodiscard]] std::optional<MatchRank> find_in_lower_case(std::string_view text,
+                                                          std::string_view keyword);
 
 /// The settings of `root` whose key, catalog description or text value contains `keyword`
 /// (already lower-cased; not trimmed), each listed once, in the walk's order: a table before

@@ -148,14 +148,16 @@ TEST(PinyinTable, HoldsEveryReadingOfThePolyphonesSettingsUse) {
     for (const auto& [character, expected] : cases) {
         SCOPED_TRACE(static_cast<std::uint32_t>(character));
         std::set<std::string> readings;
-        for (const std::uint16_t id : pinyin_readings(character)) {
+        for (const std::uint16_t id : pinyin_readings(character).syllables) {
             readings.emplace(syllable(id));
         }
         EXPECT_EQ(readings, expected);
     }
-    EXPECT_TRUE(pinyin_readings(U'a').empty());
-    EXPECT_TRUE(pinyin_readings(U'，').empty());
-    EXPECT_TRUE(pinyin_readings(0x10FFFF).empty());
+    EXPECT_EQ(pinyin_readings(U'重').first_letters, (1U << ('z' - 'a')) | (1U << ('c' - 'a')));
+    for (const char32_t none : {U'a', U'，', U'\u3000', char32_t{0x10FFFF}}) {
+        EXPECT_TRUE(pinyin_readings(none).syllables.empty());
+        EXPECT_EQ(pinyin_readings(none).first_letters, 0U);
+    }
 }
 
 }  // namespace
