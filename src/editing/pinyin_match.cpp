@@ -1,6 +1,5 @@
 #include "editing/pinyin_match.h"
 
-#include <utf8.h>
 #include <QChar>
 #include <algorithm>
 
@@ -30,18 +29,35 @@ constexpr bool is_dropped(char32_t c) {
 
 /// The code point at `pos`, moving `pos` past it. A byte that starts no well-formed sequence
 /// stands for itself, as U+FFFD, so that malformed text is matched rather than overrun.
-char32_t next_code_point(std::string_view text, std::size_t& pos) {
-    if (const auto byte = static_cast<unsigned char>(text[pos]); byte < 0x80) {
+// Every character of every text a pinyin search reads comes through here, so the three-byte
+// characters that Chinese is written in are put together at once, checked as
+// utf8_sequence_length checks them (continuation bytes, not overlong, no surrogate). With
+// utf8_sequence_length and then utfcpp's next() for each, reading the characters was a third
+// of the instructions of a search over 10,000 settings (search_bench, callgrind); now a sixth.
+[[gnu::always_inline]] inline char32_t next_code_point(std::string_view text, std::size_t& pos) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data()) + pos;
+    if (bytes[0] < 0x80) {
         ++pos;
-        return byte;
+        return bytes[0];
+    }
+    if ((bytes[0] & 0xF0U) == 0xE0U && text.size() - pos >= 3 && (bytes[1] & 0xC0U) == 0x80U &&
+        (bytes[2] & 0xC0U) == 0x80U) {
+        const char32_t code_point =
+            ((bytes[0] & 0x0FU) << 12) | ((bytes[1] & 0x3FU) << 6) | (bytes[2] & 0x3FU);
+        if (code_point >= 0x800 && (code_point < 0xD800 || code_point > 0xDFFF)) {
+            pos += 3;
+            return code_point;
+        }
     }
     const std::size_t length = document::utf8_sequence_length(text, pos);
     if (length == 0) {
         ++pos;
         return U'\uFFFD';
     }
-    auto it = text.begin() + static_cast<std::ptrdiff_t>(pos);
-    const char32_t code_point = utf8::unchecked::next(it);
+    char32_t code_point = bytes[0] & (0x7FU >> length);  // the lead byte's payload
+    for (std::size_t i = 1; i < length; ++i) {
+        code_point = (code_point << 6) | (bytes[i] & 0x3FU);
+    }
     pos += length;
     return code_point;
 }

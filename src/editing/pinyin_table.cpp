@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 
 namespace velmoro::editing {
@@ -43,21 +44,33 @@ constexpr std::array<std::uint32_t, SYLLABLE_COUNT> make_first_bits() {
 }
 constexpr std::array<std::uint32_t, SYLLABLE_COUNT> SYLLABLE_FIRST_BITS = make_first_bits();
 
+// Whether any listed character lies in each block of 1,024 code points: full-width punctuation
+// lies between the listed compatibility ideographs and those beyond the first plane, and is
+// asked about often enough that a search through the list for it showed (search_bench).
+constexpr std::size_t BLOCK_BITS = 10;
+constexpr std::array<bool, (0x10FFFF >> BLOCK_BITS) + 1> make_listed_blocks() {
+    std::array<bool, (0x10FFFF >> BLOCK_BITS) + 1> listed{};
+    for (const std::uint32_t code_point : SPARSE_CODE_POINTS) {
+        listed[code_point >> BLOCK_BITS] = true;
+    }
+    return listed;
+}
+constexpr std::array<bool, (0x10FFFF >> BLOCK_BITS) + 1> LISTED_BLOCKS = make_listed_blocks();
+
 std::uint16_t slot_of(char32_t code_point) {
     if (code_point >= DENSE_FIRST && code_point - DENSE_FIRST < std::size(DENSE_READINGS)) {
         return DENSE_READINGS[code_point - DENSE_FIRST];
     }
-    // Latin letters, digits and punctuation lie below every listed character: no search.
-    const auto* begin = std::begin(SPARSE_CODE_POINTS);
-    const auto* end = std::end(SPARSE_CODE_POINTS);
-    if (code_point < *begin) {
+    if (code_point > 0x10FFFF || !LISTED_BLOCKS[code_point >> BLOCK_BITS]) {
         return 0;
     }
+    const auto* begin = std::begin(SPARSE_CODE_POINTS);
+    const auto* end = std::end(SPARSE_CODE_POINTS);
     const auto* found = std::lower_bound(begin, end, code_point);
     return found == end || *found != code_point ? 0 : SPARSE_READINGS[found - begin];
 }
 
-HanReadings from_slot(std::uint16_t slot) {
+constexpr HanReadings from_slot(std::uint16_t slot) {
     HanReadings readings;
     if (slot == 0) {
         return readings;
@@ -76,16 +89,36 @@ HanReadings from_slot(std::uint16_t slot) {
 
 }  // namespace
 
-HanReadings pinyin_readings(char32_t code_point) {
-    return from_slot(slot_of(code_point));
+namespace detail {
+
+static_assert(COMMON_HAN_FIRST == DENSE_FIRST &&
+              std::size(DENSE_READINGS) == COMMON_HAN_LAST - COMMON_HAN_FIRST + 1);
+// pinyin_first_letters answers below COMMON_HAN_FIRST without asking.
+static_assert(SPARSE_CODE_POINTS[0] > COMMON_HAN_LAST);
+
+constexpr std::array<std::uint8_t, std::size(DENSE_READINGS)> make_first_letters() {
+    std::array<std::uint8_t, std::size(DENSE_READINGS)> letters{};
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        const std::uint32_t bits = from_slot(DENSE_READINGS[i]).first_letters;
+        if (bits != 0) {
+            letters[i] = (bits & (bits - 1)) != 0
+                             ? MIXED_FIRST_LETTERS
+                             : static_cast<std::uint8_t>(std::countr_zero(bits) + 1);
+        }
+    }
+    return letters;
 }
 
-std::uint32_t pinyin_first_letters(char32_t code_point) {
-    const std::uint16_t slot = slot_of(code_point);
-    if (slot == 0 || (slot & MULTIPLE) == 0) {
-        return slot == 0 ? 0 : SYLLABLE_FIRST_BITS[slot - 1];
-    }
-    return from_slot(slot).first_letters;
+constexpr std::array<std::uint8_t, std::size(DENSE_READINGS)> FIRST_LETTERS = make_first_letters();
+
+std::uint32_t all_first_letters(char32_t code_point) {
+    return from_slot(slot_of(code_point)).first_letters;
+}
+
+}  // namespace detail
+
+HanReadings pinyin_readings(char32_t code_point) {
+    return from_slot(slot_of(code_point));
 }
 
 std::string_view syllable(std::uint16_t id) {
@@ -95,8 +128,9 @@ std::string_view syllable(std::uint16_t id) {
 
 std::size_t pinyin_table_size() {
     return sizeof(SYLLABLES) + sizeof(SYLLABLE_IDS) + sizeof(SYLLABLE_LENGTHS) +
-           sizeof(SYLLABLE_FIRST_BITS) + sizeof(DENSE_READINGS) + sizeof(SPARSE_CODE_POINTS) +
-           sizeof(SPARSE_READINGS) + sizeof(MULTI_READINGS);
+           sizeof(SYLLABLE_FIRST_BITS) + sizeof(detail::FIRST_LETTERS) + sizeof(LISTED_BLOCKS) +
+           sizeof(DENSE_READINGS) + sizeof(SPARSE_CODE_POINTS) + sizeof(SPARSE_READINGS) +
+           sizeof(MULTI_READINGS);
 }
 
 }  // namespace velmoro::editing
