@@ -96,20 +96,12 @@ static_assert(COMMON_HAN_FIRST == DENSE_FIRST &&
 // pinyin_first_letters answers below COMMON_HAN_FIRST without asking.
 static_assert(SPARSE_CODE_POINTS[0] > COMMON_HAN_LAST);
 
-constexpr std::array<std::uint8_t, std::size(DENSE_READINGS)> make_first_letters() {
-    std::array<std::uint8_t, std::size(DENSE_READINGS)> letters{};
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        const std::uint32_t bits = from_slot(DENSE_READINGS[i]).first_letters;
-        if (bits != 0) {
-            letters[i] = (bits & (bits - 1)) != 0
-                             ? MIXED_FIRST_LETTERS
-                             : static_cast<std::uint8_t>(std::countr_zero(bits) + 1);
-        }
-    }
-    return letters;
-}
+static_assert(MIXED_FIRST_LETTERS == MIXED_MARK);
 
-constexpr std::array<std::uint8_t, std::size(DENSE_READINGS)> FIRST_LETTERS = make_first_letters();
+// Made by pinyin_table_gen.py: clang gives up on working out 27,648 characters' letters from
+// their readings at compile time (its step limit).
+constexpr std::array<std::uint8_t, std::size(DENSE_FIRST_LETTERS)> FIRST_LETTERS =
+    std::to_array(DENSE_FIRST_LETTERS);
 
 std::uint32_t all_first_letters(char32_t code_point) {
     return from_slot(slot_of(code_point)).first_letters;

@@ -30,6 +30,7 @@ DENSE_FIRST = 0x3400
 DENSE_LAST = 0x9FFF
 
 MULTIPLE = 0x8000  # a slot with this bit points into MULTI_READINGS instead of naming a syllable
+MIXED_FIRST_LETTERS = 27  # readings that start with different letters (重 zhong chong)
 
 
 def toneless(reading):
@@ -99,12 +100,16 @@ def main(source, target):
         return MULTIPLE | offset
 
     dense = [0] * (DENSE_LAST - DENSE_FIRST + 1)
+    first_letters = [0] * (DENSE_LAST - DENSE_FIRST + 1)
     sparse_code_points = []
     sparse_slots = []
     for code_point in sorted(table):
         value = slot(table[code_point])
         if DENSE_FIRST <= code_point <= DENSE_LAST:
             dense[code_point - DENSE_FIRST] = value
+            letters = {r[0] for r in table[code_point]}
+            first_letters[code_point - DENSE_FIRST] = (
+                ord(letters.pop()) - ord("a") + 1 if len(letters) == 1 else MIXED_FIRST_LETTERS)
         else:
             sparse_code_points.append(code_point)
             sparse_slots.append(value)
@@ -127,6 +132,13 @@ constexpr std::uint16_t MULTIPLE = {MULTIPLE:#x};
 // the offset in MULTI_READINGS of a count followed by that many syllables.
 constexpr std::uint16_t DENSE_READINGS[{len(dense)}] = {{
 {numbers(dense)}
+}};
+
+// Per code point from DENSE_FIRST: 0 for none, the letter every reading starts with as 1 (a)
+// to 26 (z), or MIXED_MARK when they start with different letters.
+constexpr std::uint8_t MIXED_MARK = {MIXED_FIRST_LETTERS};
+constexpr std::uint8_t DENSE_FIRST_LETTERS[{len(first_letters)}] = {{
+{numbers(first_letters, 32)}
 }};
 
 constexpr std::uint32_t SPARSE_CODE_POINTS[{len(sparse_code_points)}] = {{
