@@ -30,8 +30,7 @@ bool caseless_chinese_at(std::string_view text, std::size_t at) {
            (lead == 0xEF && second == 0xBC && third <= 0xA0);
 }
 
-}  // namespace
-
+/// Whether lower_case(utf8) would give `utf8` itself.
 bool is_lower_case(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         const char c = utf8[i];
@@ -48,6 +47,8 @@ bool is_lower_case(std::string_view utf8) {
     }
     return true;
 }
+
+}  // namespace
 
 std::string lower_case(std::string_view utf8) {
     // Nearly every key and value in the file is ASCII or Chinese, and a search lower-cases all

@@ -21,9 +21,6 @@ struct SearchMatch {
 /// Lower case of every letter that has one, not only ASCII: "QQ" -> "qq", "ÄÖ" -> "äö".
 [[nodiscard]] std::string lower_case(std::string_view utf8);
 
-/// Whether lower_case(utf8) would give `utf8` itself.
-[[nodiscard]] bool is_lower_case(std::string_view utf8);
-
 /// Where `keyword` (lower case) occurs in lower_case(text); nothing when it does not.
 [[nodiscard]] std::optional<MatchRank> find_in_lower_case(std::string_view text,
                                                           std::string_view keyword);
