@@ -7,6 +7,8 @@ packages=(
     cmake ninja-build g++
     qt6-base-dev libgl-dev fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n
     libtomlplusplus-dev libutfcpp-dev
+    # the pinyin table is made at build time from Unihan's readings by a Python script
+    python3 unicode-data
     libgtest-dev libgmock-dev libbenchmark-dev
     desktop-file-utils appstream
     # the sanitizer build and the fuzzers: clang, its sanitizer and libFuzzer runtimes, and

@@ -23,6 +23,7 @@
 #include "ui/fields/field_builder.h"
 #include "ui/fields/field_editors.h"
 #include "ui/fields/mark_keeper.h"
+#include "ui/fields/field_highlight.h"
 #include "ui/file_changed_bar.h"
 #include "ui/file_operations.h"
 #include "ui/outside_changes.h"
@@ -434,8 +435,8 @@ void ConfigUI::show_search_dialog() {
     try {
         auto* dialog = new SearchDialog(
             session_.tree(),
-            [this](const std::string& section, QDialog* from) {
-                guard("goto_config_item", [&] { goto_config_item(section, from); });
+            [this](const Path& path, QDialog* from) {
+                guard("goto_config_item", [&] { goto_config_item(path, from); });
             },
             this);
         place_dialog(dialog, 500, 400);
@@ -452,6 +453,29 @@ void ConfigUI::goto_config_item(const std::string& section, QDialog* dialog) {
     }
     if (has_category(section)) {
         show_category(section);
+    }
+}
+
+void ConfigUI::goto_config_item(const Path& path, QDialog* dialog) {
+    // A copy: closing the dialog may delete the row whose path this is.
+    const Path setting = path;
+    goto_config_item(setting.front(), dialog);
+    if (!has_category(setting.front())) {
+        return;
+    }
+    QWidget* editor = marks_->marks().editor(setting);
+    // A table has no editor of its own: the first field shown inside it stands for it.
+    for (const auto& field : session_.fields()) {
+        if (editor != nullptr) {
+            break;
+        }
+        if (field.path.size() > setting.size() &&
+            std::equal(setting.begin(), setting.end(), field.path.begin())) {
+            editor = marks_->marks().editor(field.path);
+        }
+    }
+    if (editor != nullptr) {
+        present_field(content_frame_, editor);
     }
 }
 

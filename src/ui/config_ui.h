@@ -99,6 +99,9 @@ class ConfigUI : public QMainWindow {
     void show_search_dialog();
     /// Closes `dialog` (when given) and shows `section` when it is a category.
     void goto_config_item(const std::string& section, QDialog* dialog);
+    /// The same for the section of the setting at `path`, then brings the setting's editor
+    /// (for a table, the first field inside it) into view, focused and briefly highlighted.
+    void goto_config_item(const document::Path& path, QDialog* dialog);
 
     // --- Import and export (worded by FileOperations), about ---
     void show_import_export_menu();

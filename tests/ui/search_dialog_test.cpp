@@ -70,8 +70,8 @@ class SearchDialogTest : public ::testing::Test {
   protected:
     SearchDialogTest()
         : tree_(store::parse_toml(CONFIG, "search.toml")),
-          dialog_(tree_, [this](const std::string& section, QDialog* dialog) {
-              went_.emplace_back(section, dialog);
+          dialog_(tree_, [this](const document::Path& path, QDialog* dialog) {
+              went_.emplace_back(path, dialog);
           }) {}
 
     void search(const QString& keyword) {
@@ -108,7 +108,7 @@ class SearchDialogTest : public ::testing::Test {
     }
 
     Table tree_;
-    std::vector<std::pair<std::string, QDialog*>> went_;
+    std::vector<std::pair<document::Path, QDialog*>> went_;
     SearchDialog dialog_;
 };
 
@@ -203,6 +203,48 @@ TEST_F(SearchDialogTest, RowsShowPathDescriptionAndValueInTreeOrder) {
     EXPECT_EQ(rows()[0].value_label->textFormat(), Qt::PlainText);
 }
 
+TEST_F(SearchDialogTest, FurtherMatchesFollowUnderTheirOwnHeading) {
+    struct Case {
+        const char* keyword;
+        std::string label;
+        std::string further;  // the second heading, empty when there is none
+        std::vector<std::string> path_texts;
+    };
+    const std::vector<Case> cases = {
+        // The plain result first and unchanged (127.0.0.1), then the display texts of values
+        // that are no texts, a list's (222) and 2.0 at their start before 1234567890, where
+        // the 2 stands inside.
+        {"2",
+         "找到 1 个匹配项",
+         "另外找到 3 个匹配项",
+         {"platforms.nonebot-qq (QQ平台适配器链接)",
+          "groups.ban_user_id (禁止回复和读取消息的QQ号列表)",
+          "model.llm_normal.pri_in (回复模型输入价格)", "bot.qq (机器人的QQ号码)"}},
+        // Only by pinyin: the plain rule's label says it found nothing that contains it.
+        {"HFMXtgs",
+         "未找到包含 'hfmxtgs' 的配置项",
+         "另外找到 1 个匹配项",
+         {"model.llm_normal.provider (回复模型提供商)"}},
+        // A section's label (机器人设置) and descriptions, equally good: in the tree's order.
+        {"jqr",
+         "未找到包含 'jqr' 的配置项",
+         "另外找到 3 个匹配项",
+         {"bot", "bot.qq (机器人的QQ号码)", "bot.nickname (机器人的昵称)"}},
+        // Nothing either way.
+        {"NOWHERE", "未找到包含 'nowhere' 的配置项", "", {}},
+        // Found plainly only.
+        {"version", "找到 1 个匹配项", "", {"inner.version"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        search(QString::fromUtf8(c.keyword));
+        EXPECT_EQ(label(), c.label);
+        QLabel* further = dialog_.further_label();
+        EXPECT_EQ(further == nullptr ? std::string() : further->text().toStdString(), c.further);
+        EXPECT_EQ(path_texts(), c.path_texts);
+    }
+}
+
 TEST_F(SearchDialogTest, ValuesLongerThanFiftyCharactersAreCut) {
     struct Case {
         const char* keyword;
@@ -224,19 +266,26 @@ TEST_F(SearchDialogTest, ValuesLongerThanFiftyCharactersAreCut) {
     }
 }
 
-TEST_F(SearchDialogTest, GoToButtonNamesTheSectionAndTheDialog) {
+TEST_F(SearchDialogTest, GoToButtonNamesTheSettingAndTheDialog) {
     search(QStringLiteral("qq"));
     QTest::mouseClick(rows()[1].button, Qt::LeftButton);
     ASSERT_EQ(went_.size(), 1U);
-    EXPECT_EQ(went_[0].first, "groups");
+    EXPECT_EQ(went_[0].first, (document::Path{"groups", "ban_user_id"}));
     EXPECT_EQ(went_[0].second, &dialog_);
 
-    // Also for a nested setting: its section is the first key of its path.
+    // A nested setting, whose section is the first key of its path.
     search(QStringLiteral("provider"));
     ASSERT_EQ(rows().size(), 1U);
     QTest::mouseClick(rows()[0].button, Qt::LeftButton);
     ASSERT_EQ(went_.size(), 2U);
-    EXPECT_EQ(went_[1].first, "model");
+    EXPECT_EQ(went_[1].first, (document::Path{"model", "llm_normal", "provider"}));
+
+    // A further result, found by pinyin: 小助手.
+    search(QStringLiteral("xzs"));
+    ASSERT_EQ(rows().size(), 1U);
+    QTest::mouseClick(rows()[0].button, Qt::LeftButton);
+    ASSERT_EQ(went_.size(), 3U);
+    EXPECT_EQ(went_[2].first, (document::Path{"bot", "nickname"}));
 }
 
 TEST_F(SearchDialogTest, DoubleClickOnTheRowOrEitherLabelGoesLikeTheButton) {
@@ -252,7 +301,7 @@ TEST_F(SearchDialogTest, DoubleClickOnTheRowOrEitherLabelGoesLikeTheButton) {
         QTest::mouseDClick(target(rows().at(0)), Qt::LeftButton, {}, QPoint(3, 3));
         QCoreApplication::processEvents();
         ASSERT_EQ(went_.size(), 1U);
-        EXPECT_EQ(went_[0].first, "inner");
+        EXPECT_EQ(went_[0].first, (document::Path{"inner", "version"}));
         EXPECT_EQ(went_[0].second, &dialog_);
     }
 }
@@ -285,7 +334,7 @@ TEST(SearchDialogRows, ThousandsOfMatchesAreListedInGroups) {
         text += "key" + std::to_string(i) + " = " + std::to_string(i) + "\n";
     }
     const Table tree = store::parse_toml(text, "many.toml");
-    SearchDialog dialog(tree, [](const std::string&, QDialog*) {});
+    SearchDialog dialog(tree, [](const document::Path&, QDialog*) {});
     dialog.entry()->setText(QStringLiteral("key"));
     dialog.perform_search();
     EXPECT_EQ(dialog.results_label()->text().toStdString(), "找到 1234 个匹配项");

@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariant>
 #include <array>
 #include <exception>
 #include <iostream>
@@ -34,8 +36,8 @@ namespace {
 constexpr int WRAP_WIDTH = 450;
 constexpr std::size_t VALUE_CHARS = 50;
 
-// Marks the widgets whose double click goes to a result's section.
-constexpr const char* SECTION_PROPERTY = "velmoroSection";
+// Marks the widgets whose double click goes to a result: the keys of its path.
+constexpr const char* PATH_PROPERTY = "velmoroPath";
 
 /// The first VALUE_CHARS characters (code points, so Chinese is never cut inside a character)
 /// and "..." when there was more: a whole section's display text would fill the dialog.
@@ -170,6 +172,7 @@ SearchDialog::SearchDialog(const Table& config_data, GoTo go_to, QWidget* parent
 void SearchDialog::perform_search() {
     delete rows_;
     rows_ = nullptr;
+    further_label_ = nullptr;
 
     const std::string keyword = editing::lower_case(entry_->text().toStdString());
     if (keyword.empty()) {
@@ -177,35 +180,55 @@ void SearchDialog::perform_search() {
         results_label_->setAccessibleName({});
         return;
     }
-    const std::vector<editing::SearchMatch> matches = editing::search_config(config_data_, keyword);
-    if (matches.empty()) {
-        // A keyword without spaces may break anywhere: it is what was typed, not prose.
+    const editing::SearchResults results = editing::search_with_pinyin(config_data_, keyword);
+    if (results.found.empty()) {
+        // Also above further results: none of them contains the keyword as it was typed. A
+        // keyword without spaces may break anywhere: it is what was typed, not prose.
         const QString typed = qs(keyword);
         results_label_->setText(
             QStringLiteral("未找到包含 '%1' 的配置项").arg(with_break_chances(typed, [](QChar) {
                 return true;
             })));
         results_label_->setAccessibleName(QStringLiteral("未找到包含 '%1' 的配置项").arg(typed));
+    } else {
+        results_label_->setText(QStringLiteral("找到 %1 个匹配项").arg(results.found.size()));
+        results_label_->setAccessibleName({});
+    }
+    if (results.found.empty() && results.also_found.empty()) {
         return;
     }
-    results_label_->setText(QStringLiteral("找到 %1 个匹配项").arg(matches.size()));
-    results_label_->setAccessibleName({});
 
     rows_ = new QWidget(results_);
-    auto* blocks_layout = new QVBoxLayout(rows_);
-    blocks_layout->setContentsMargins(0, 0, 0, 0);
-    blocks_layout->setSpacing(0);
-    RowBlocks blocks(rows_, blocks_layout, QMargins(5, 3, 5, 3), 6);
-    for (const auto& match : matches) {
-        QVBoxLayout* block = blocks.next();
-        block->addWidget(make_row(match, blocks.block()));
+    auto* rows_layout = new QVBoxLayout(rows_);
+    rows_layout->setContentsMargins(0, 0, 0, 0);
+    rows_layout->setSpacing(0);
+    add_rows(results.found, rows_layout);
+    if (!results.also_found.empty()) {
+        further_label_ = new QLabel(
+            QStringLiteral("另外找到 %1 个匹配项").arg(results.also_found.size()), rows_);
+        further_label_->setObjectName(QStringLiteral("furtherResults"));
+        further_label_->setAlignment(results_label_->alignment());
+        further_label_->setContentsMargins(results_label_->contentsMargins());
+        rows_layout->addWidget(further_label_);
+        add_rows(results.also_found, rows_layout);
     }
     results_layout_->insertWidget(1, rows_);
 }
 
+void SearchDialog::add_rows(const std::vector<editing::SearchMatch>& matches, QVBoxLayout* layout) {
+    RowBlocks blocks(rows_, layout, QMargins(5, 3, 5, 3), 6);
+    for (const auto& match : matches) {
+        QVBoxLayout* block = blocks.next();
+        block->addWidget(make_row(match, blocks.block()));
+    }
+}
+
 QWidget* SearchDialog::make_row(const editing::SearchMatch& match, QWidget* parent) {
     const std::string path = dotted(match.path);
-    const QString section = qs(match.path.front());
+    QStringList keys;
+    for (const std::string& key : match.path) {
+        keys.push_back(qs(key));
+    }
     const std::string description = catalog::get_description(path);
     const std::string desc_text = description.empty() ? "" : " (" + description + ")";
 
@@ -235,10 +258,10 @@ QWidget* SearchDialog::make_row(const editing::SearchMatch& match, QWidget* pare
     layout->addLayout(button_line);
 
     connect(button, &QPushButton::clicked, this,
-            [this, section = section.toStdString()] { go_to_(section, this); });
+            [this, full_path = match.path] { go_to_(full_path, this); });
     for (QWidget* target : {static_cast<QWidget*>(row), static_cast<QWidget*>(path_label),
                             static_cast<QWidget*>(value_label)}) {
-        target->setProperty(SECTION_PROPERTY, section);
+        target->setProperty(PATH_PROPERTY, keys);
         target->installEventFilter(this);
     }
     return row;
@@ -246,13 +269,15 @@ QWidget* SearchDialog::make_row(const editing::SearchMatch& match, QWidget* pare
 
 bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
-        const QVariant section = watched->property(SECTION_PROPERTY);
-        if (section.isValid()) {
+        const QVariant keys = watched->property(PATH_PROPERTY);
+        if (keys.isValid()) {
+            document::Path path;
+            for (const QString& key : keys.toStringList()) {
+                path.push_back(key.toStdString());
+            }
             // Left to the event loop: going there may close this dialog, and the widget that
             // was clicked must not be destroyed while its own event is still being delivered.
-            QTimer::singleShot(0, this, [this, section = section.toString().toStdString()] {
-                go_to_(section, this);
-            });
+            QTimer::singleShot(0, this, [this, path = std::move(path)] { go_to_(path, this); });
             return true;
         }
     }

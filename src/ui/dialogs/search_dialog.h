@@ -1,11 +1,14 @@
 #pragma once
-// The search dialog behind "🔍": finds settings by keyword and takes the user to their category.
+// The search dialog behind "🔍": finds settings by keyword, also by pinyin, and takes the user to
+// the setting itself.
 
 #include <QDialog>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "document/config_value.h"
+#include "document/path.h"
 #include "editing/search.h"
 
 class QLabel;
@@ -17,16 +20,20 @@ namespace velmoro::ui {
 class SearchDialog : public QDialog {
     Q_OBJECT
   public:
-    /// `go_to(section, dialog)` closes the dialog and shows the section when it is a category.
-    using GoTo = std::function<void(const std::string& section, QDialog* dialog)>;
+    /// `go_to(path, dialog)` closes the dialog, shows the category of the setting at `path`
+    /// (its first key) when it is one, and brings the setting's editor into view.
+    using GoTo = std::function<void(const document::Path& path, QDialog* dialog)>;
 
     SearchDialog(const document::Table& config_data, GoTo go_to, QWidget* parent = nullptr);
 
-    /// Runs one search with the entry's keyword and replaces the result rows.
+    /// Runs one search with the entry's keyword and replaces the result rows: what the plain
+    /// search finds under the results label, then what it does not under a heading of its own.
     void perform_search();
 
     [[nodiscard]] QLineEdit* entry() const { return entry_; }
     [[nodiscard]] QLabel* results_label() const { return results_label_; }
+    /// "另外找到 {m} 个匹配项" above the further results; nullptr when there are none.
+    [[nodiscard]] QLabel* further_label() const { return further_label_; }
 
   protected:
     /// A double click on a result row or on either of its labels acts like its "转到".
@@ -34,6 +41,7 @@ class SearchDialog : public QDialog {
 
   private:
     QWidget* make_row(const editing::SearchMatch& match, QWidget* parent);
+    void add_rows(const std::vector<editing::SearchMatch>& matches, QVBoxLayout* layout);
 
     const document::Table& config_data_;
     GoTo go_to_;
@@ -42,6 +50,7 @@ class SearchDialog : public QDialog {
     QWidget* results_;
     QVBoxLayout* results_layout_;
     QWidget* rows_ = nullptr;  // every row of the last search, under the results label
+    QLabel* further_label_ = nullptr;
 };
 
 }  // namespace velmoro::ui

@@ -1,0 +1,136 @@
+// Through the real window: a setting found in the search dialog, by pinyin or plainly, and
+// "转到" lands on its own field, scrolled into view, focused and highlighted.
+
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "ui/dialogs/search_dialog.h"
+#include "ui_fixture.h"
+
+namespace velmoro::ui::testing {
+namespace {
+
+// A long category with the setting looked for at its end, far below the first screen.
+std::string fixture() {
+    std::string text = "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"小助手\"\n\n[emoji]\n";
+    for (int i = 0; i < 40; ++i) {
+        text += "filler_" + std::to_string(i) + " = \"值" + std::to_string(i) + "\"\n";
+    }
+    text += "auto_save = true\ncheck_prompt = \"符合公序良俗\"\n\n";
+    text += "[model.llm_normal]\nname = \"deepseek-v3\"\nprovider = \"SILICONFLOW\"\n";
+    return text;
+}
+
+class SearchGoToTest : public UiFixture {
+  protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        write_config(fixture());
+    }
+
+    SearchDialog* open_search() {
+        window_->show_search_dialog();
+        for (auto* dialog : window_->findChildren<SearchDialog*>()) {
+            if (dialog->isVisible()) {
+                return dialog;
+            }
+        }
+        return nullptr;
+    }
+
+    /// Types `keyword` as a user does and presses the "转到" of the row whose path label
+    /// starts with `path`.
+    void go_to(const QString& keyword, const std::string& path) {
+        QPointer<SearchDialog> dialog = open_search();
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClicks(dialog->entry(), keyword);
+        QTest::keyClick(dialog->entry(), Qt::Key_Return);
+        QPushButton* button = nullptr;
+        for (auto* candidate : dialog->findChildren<QPushButton*>()) {
+            if (candidate->accessibleName() ==
+                QStringLiteral("转到 %1").arg(QString::fromStdString(path))) {
+                button = candidate;
+            }
+        }
+        ASSERT_NE(button, nullptr) << "no row for " << path;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog == nullptr || !dialog->isVisible());
+        // The field to have the focus once the window is active again...
+        focused_ = window_->focusWidget();
+        // ...which the window manager makes it when the dialog closes; offscreen, nobody does.
+        QApplication::setActiveWindow(window_.get());
+    }
+
+    /// Whether `widget` shows inside the content panel's viewport.
+    [[nodiscard]] bool in_view(QWidget* widget) const {
+        QWidget* viewport = window_->content_frame()->viewport();
+        const QRect shown(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+        return viewport->rect().contains(shown);
+    }
+
+    static bool highlighted(QWidget* widget) {
+        return widget->findChild<QWidget*>(QStringLiteral("fieldHighlight")) != nullptr;
+    }
+
+    QWidget* focused_ = nullptr;
+};
+
+TEST_F(SearchGoToTest, InitialsFindTheSettingAndGoToFocusesItsField) {
+    ConfigUI& window = open(true);
+    window.resize(900, 500);
+    QApplication::processEvents();
+    ASSERT_NE(window.active_category(), std::optional<std::string>("emoji"));
+
+    // 是否保存表情包和图片, the description of emoji.auto_save, by its initials.
+    go_to(QStringLiteral("BCBQB"), "emoji.auto_save");
+
+    EXPECT_EQ(window.active_category(), std::optional<std::string>("emoji"));
+    QWidget* field = editor("emoji.auto_save");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(focused_, field);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_GT(window.content_frame()->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(in_view(field));
+    EXPECT_TRUE(highlighted(field));
+    // The highlight is brief.
+    EXPECT_TRUE(QTest::qWaitFor([field] { return !highlighted(field); }, 5000));
+    EXPECT_TRUE(field->hasFocus());
+}
+
+TEST_F(SearchGoToTest, EveryKindOfResultLandsOnItsField) {
+    struct Case {
+        const char* keyword;
+        const char* row;    // the result's path
+        const char* field;  // the field that gets the focus
+    };
+    const std::vector<Case> cases = {
+        {"check_prompt", "emoji.check_prompt", "emoji.check_prompt"},  // by key
+        {"fhgx", "emoji.check_prompt", "emoji.check_prompt"},  // 符合公序良俗 by pinyin
+        {"filler_3", "emoji.filler_3", "emoji.filler_3"},
+        // A table has no field of its own: its first field stands for it.
+        {"llm_normal", "model.llm_normal", "model.llm_normal.name"},
+    };
+    ConfigUI& window = open(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        window.show_category("bot");
+        go_to(QString::fromUtf8(c.keyword), c.row);
+        QWidget* field = editor(c.field);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(focused_, field);
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_TRUE(in_view(field));
+    }
+
+    // A result outside every category closes the dialog and leaves the panel as it was.
+    window.show_category("bot");
+    go_to(QStringLiteral("version"), "inner.version");
+    EXPECT_EQ(window.active_category(), std::optional<std::string>("bot"));
+}
+
+}  // namespace
+}  // namespace velmoro::ui::testing
