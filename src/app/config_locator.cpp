@@ -2,8 +2,8 @@
 
 #include <QSettings>
 #include <algorithm>
-#include <iostream>
 
+#include "console/console.h"
 #include "editing/config_file.h"
 #include "ui/common/prompts.h"
 
@@ -65,7 +65,7 @@ std::optional<std::filesystem::path> locate_config_file(
     if (!path) {
         path = ask_for_file(prompts);
         if (!path) {
-            std::cout << "未选择配置文件，程序退出" << std::endl;
+            console::line("未选择配置文件，程序退出");
             return std::nullopt;
         }
     }

@@ -2,13 +2,13 @@
 
 #include <QSettings>
 #include <filesystem>
-#include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "app/config_locator.h"
 #include "app/launch_options.h"
 #include "app/startup.h"
+#include "console/console.h"
 #include "editing/config_file.h"
 #include "ui/common/appearance.h"
 #include "ui/common/guard.h"
@@ -25,7 +25,7 @@ LaunchOptions read_command_line(int argc, char* argv[]) {
 
 /// A refused command line, worded on the error output as the operator's shell shows it.
 int refuse(const std::string& why) {
-    std::cerr << why << "\n用 --help 查看用法" << std::endl;
+    velmoro::console::error_line(why + "\n用 --help 查看用法");
     return 2;
 }
 
@@ -35,11 +35,12 @@ int main(int argc, char* argv[]) {
     // --help and --version answer before Qt looks for a display, so they work without one.
     LaunchOptions options = read_command_line(argc, argv);
     if (options.action == LaunchOptions::Action::Help) {
-        std::cout << velmoro::app::usage_text(std::filesystem::path(argv[0]).filename().string());
+        velmoro::console::text(
+            velmoro::app::usage_text(std::filesystem::path(argv[0]).filename().string()));
         return 0;
     }
     if (options.action == LaunchOptions::Action::Version) {
-        std::cout << velmoro::app::version_text();
+        velmoro::console::text(velmoro::app::version_text());
         return 0;
     }
 

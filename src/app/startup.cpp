@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
 #include <QApplication>
-#include <iostream>
 
+#include "console/console.h"
 #include "ui/common/prompts.h"
 #include "ui/config_ui.h"
 
@@ -14,7 +14,7 @@ int run_editor(const std::filesystem::path& config_path, Prompts& prompts) {
         window.show();
         return QApplication::exec();
     } catch (const std::exception& error) {
-        std::cout << "程序发生错误: " << error.what() << std::endl;
+        console::line(std::string("程序发生错误: ") + error.what());
         try {
             // No main window is left to carry the box; a parentless one needs none.
             prompts.show_error(

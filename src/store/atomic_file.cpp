@@ -19,13 +19,13 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "console/console.h"
 #include "document/utf8_text.h"
 #include "store/reason_text.h"
 
@@ -244,8 +244,8 @@ void keep_owner(const fs::path& target, int fd, std::pair<uid_t, gid_t> owner) {
     }
     const int error = errno;
     [[maybe_unused]] const int group_kept = ::fchown(fd, static_cast<uid_t>(-1), gid);
-    std::cout << "保留文件所有者失败: " << target.string() << " (原所有者 " << uid << ':' << gid
-              << "): " << system_reason(error) << std::endl;
+    console::line("保留文件所有者失败: " + target.string() + " (原所有者 " + std::to_string(uid) +
+                  ':' + std::to_string(gid) + "): " + system_reason(error));
 }
 
 }  // namespace

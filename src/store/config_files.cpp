@@ -4,10 +4,10 @@
 
 #include <cerrno>
 #include <ctime>
-#include <iostream>
 #include <string>
 #include <system_error>
 
+#include "console/console.h"
 #include "store/atomic_file.h"
 #include "store/backup_list.h"
 #include "store/reason_text.h"
@@ -123,7 +123,7 @@ fs::path get_root_dir(const std::optional<fs::path>& executable_dir) {
     try {
         return root_dir_for(executable_dir ? *executable_dir : store::executable_dir());
     } catch (const std::exception& e) {
-        std::cout << "获取根目录路径失败: " << exception_reason(e) << std::endl;
+        console::line("获取根目录路径失败: " + exception_reason(e));
         std::error_code error;
         fs::path current = fs::current_path(error);
         return error ? fs::path(".") : current;
@@ -157,7 +157,7 @@ LoadResult load_config(const fs::path& config_path) {
     LoadResult result;
     std::error_code error;
     if (!fs::exists(config_path, error) && !error) {
-        std::cout << "配置文件不存在: " << config_path.string() << std::endl;
+        console::line("配置文件不存在: " + config_path.string());
         result.outcome = LoadResult::Outcome::Missing;
         result.reason = config_path.string() + ": 文件不存在";
         return result;
@@ -171,7 +171,7 @@ LoadResult load_config(const fs::path& config_path) {
         result.outcome = LoadResult::Outcome::Loaded;
     } catch (const std::exception& e) {
         result.reason = exception_reason(e);
-        std::cout << "加载配置失败: " << result.reason << std::endl;
+        console::line("加载配置失败: " + result.reason);
         result.outcome = LoadResult::Outcome::Failed;
     }
     return result;
@@ -243,7 +243,7 @@ Result<Fingerprint> save_config(const Table& config_data, const fs::path& config
         return fingerprint_of(text);
     });
     if (!saved) {
-        std::cout << "保存配置失败: " << saved.reason() << std::endl;
+        console::line("保存配置失败: " + saved.reason());
     }
     return saved;
 }

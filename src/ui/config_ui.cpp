@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <iostream>
 
 #include "catalog/catalog.h"
+#include "console/console.h"
 #include "editing/change_list.h"
 #include "ui/category_panel.h"
 #include "ui/common/guard.h"
@@ -22,8 +22,8 @@
 #include "ui/dialogs/search_dialog.h"
 #include "ui/fields/field_builder.h"
 #include "ui/fields/field_editors.h"
-#include "ui/fields/mark_keeper.h"
 #include "ui/fields/field_highlight.h"
+#include "ui/fields/mark_keeper.h"
 #include "ui/file_changed_bar.h"
 #include "ui/file_operations.h"
 #include "ui/outside_changes.h"
@@ -158,7 +158,8 @@ QWidget* ConfigUI::create_split_view() {
 
     marks_ = new MarkKeeper(
         session_.fields(), [this](const Path& path) { return session_.saved_value(path); },
-        content_frame_, category_frame_, this);
+        [this](const Path& path) { return field_builder_->editor(path); }, content_frame_,
+        category_frame_, this);
     connect(category_frame_, &CategoryPanel::search_requested, this,
             [this] { guard("show_search_dialog", [&] { show_search_dialog(); }); });
     connect(category_frame_, &CategoryPanel::category_chosen, this, [this](const std::string& key) {
@@ -441,7 +442,7 @@ void ConfigUI::show_search_dialog() {
             this);
         place_dialog(dialog, 500, 400);
     } catch (const std::exception& error) {
-        std::cout << "显示搜索对话框出错: " << error.what() << std::endl;
+        console::line(std::string("显示搜索对话框出错: ") + error.what());
         prompts_.show_error(this, QStringLiteral("错误"),
                             QStringLiteral("显示搜索对话框失败: %1").arg(qs(error.what())));
     }

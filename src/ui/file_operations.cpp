@@ -4,10 +4,10 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QPushButton>
-#include <iostream>
 #include <utility>
 #include <vector>
 
+#include "console/console.h"
 #include "editing/editing_session.h"
 #include "ui/common/guard.h"
 #include "ui/common/prompts.h"
@@ -52,7 +52,7 @@ bool FileOperations::backup_config() {
 void FileOperations::view_backups() {
     editing::Result<std::vector<editing::BackupFile>> found = session_.backups();
     if (!found) {
-        std::cerr << "查看备份: " << found.reason() << std::endl;
+        console::error_line("查看备份: " + found.reason());
         prompts_.show_error(box_parent(), QStringLiteral("错误"),
                             QStringLiteral("无法列出备份文件: %1").arg(qs(found.reason())));
         return;

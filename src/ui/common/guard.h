@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <exception>
-#include <iostream>
+#include <string>
+
+#include "console/console.h"
 
 namespace velmoro::ui {
 
@@ -13,9 +15,9 @@ void guard(const char* what, Handler&& handler) noexcept {
     try {
         handler();
     } catch (const std::exception& error) {
-        std::cerr << what << ": " << error.what() << std::endl;
+        console::error_line(std::string(what) + ": " + error.what());
     } catch (...) {
-        std::cerr << what << ": unknown failure" << std::endl;
+        console::error_line(std::string(what) + ": unknown failure");
     }
 }
 

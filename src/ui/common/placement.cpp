@@ -4,7 +4,8 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
-#include <iostream>
+
+#include "console/console.h"
 
 namespace velmoro::ui {
 
@@ -13,7 +14,7 @@ void center_on_screen(QWidget& window) {
     const QScreen* screen =
         window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {
-        std::cout << "居中窗口时出错: no screen" << std::endl;
+        console::line("居中窗口时出错: no screen");
         return;
     }
     const QRect area = screen->geometry();

@@ -14,9 +14,9 @@
 #include <QVariant>
 #include <array>
 #include <exception>
-#include <iostream>
 
 #include "catalog/catalog.h"
+#include "console/console.h"
 #include "document/path.h"
 #include "document/text_forms.h"
 #include "document/utf8_text.h"
@@ -114,7 +114,7 @@ void safe_focus(const QPointer<QWidget>& widget) {
             widget->setFocus(Qt::OtherFocusReason);
         }
     } catch (const std::exception& error) {
-        std::cout << "设置焦点出错: " << error.what() << std::endl;
+        console::line(std::string("设置焦点出错: ") + error.what());
     }
 }
 

@@ -108,6 +108,7 @@ QWidget* FieldBuilder::category_page(const QString& title, const std::string& ca
     //    request per widget and scans that queue for each new one (compressEvent), so fewer
     //    widgets also keeps that scan short.
     //  Measured: 100 fields 7.7 ms, 1,000 fields 55 ms, 5,000 fields 340 ms.
+    editors_.clear();
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("categoryContent"));
     auto* layout = new QVBoxLayout(content);
@@ -126,6 +127,11 @@ QWidget* FieldBuilder::category_page(const QString& title, const std::string& ca
     }
     layout->addStretch(1);
     return content;
+}
+
+QWidget* FieldBuilder::editor(const Path& path) const {
+    const auto found = editors_.find(path);
+    return found == editors_.end() ? nullptr : found->second.data();
 }
 
 void FieldBuilder::add_config_section(QWidget* parent, const Path& section_path,
@@ -272,6 +278,7 @@ void FieldBuilder::make_list_field(const Row& row, const Path& path, const Confi
         new ScrollableTextFrame(kept != nullptr ? qs(kept->holder->text) : qs(list_text(value)),
                                 list_text_height(value.as_list().size()), 550, row.parent);
     describe(frame->text_box(), caption, path);
+    editors_[path] = frame->text_box();
     add_editor(row.layout, frame, indent, true);
     bind_text_frame(frame, register_field(path, FieldKind::List), kept != nullptr);
 }
@@ -289,6 +296,7 @@ void FieldBuilder::make_bool_field(const Row& row, const Path& path, bool value,
     auto* box = new QCheckBox(text, row.parent);
     box->setChecked(holder->checked);
     describe(box, text, path);
+    editors_[path] = box;
     add_editor(row.layout, box, indent, false);
 
     QObject::connect(box, &QCheckBox::toggled, box,
@@ -317,6 +325,7 @@ void FieldBuilder::make_entry_field(const Row& row, const Path& path, const Conf
         entry->setFixedWidth(entry->preferred_width());
     }
     describe(entry, caption, path);
+    editors_[path] = entry;
     add_editor(row.layout, entry, indent, !is_number);
     bind_entry(entry, register_field(path, kind, number_type), text, kept != nullptr);
 }
@@ -332,12 +341,14 @@ void FieldBuilder::make_text_field(const Row& row, const Path& path, const std::
     if (needs_multiline(text)) {
         auto* frame = new ScrollableTextFrame(shown, multiline_text_height(text), 550, row.parent);
         describe(frame->text_box(), caption, path);
+        editors_[path] = frame->text_box();
         add_editor(row.layout, frame, indent, true);
         bind_text_frame(frame, register_field(path, FieldKind::String), kept != nullptr);
         return;
     }
     auto* entry = new FieldLineEdit(shown, text_entry_width(text), row.parent);
     describe(entry, caption, path);
+    editors_[path] = entry;
     add_editor(row.layout, entry, indent, true);
     bind_entry(entry, register_field(path, FieldKind::String), text, kept != nullptr);
 }

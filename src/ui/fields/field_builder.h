@@ -5,8 +5,11 @@
 // The builder adds rows to a container in blocks (see row_blocks.h), so that a category of
 // thousands of fields shows in linear time.
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "document/config_value.h"
@@ -14,7 +17,6 @@
 #include "editing/field_registry.h"
 
 class QVBoxLayout;
-class QWidget;
 
 namespace velmoro::ui {
 
@@ -43,6 +45,10 @@ class FieldBuilder {
     /// The one editor of a value at `path` (a category whose root value is not a table).
     void add_field(QWidget* parent, const document::Path& path, const document::ConfigValue& value,
                    int indent);
+
+    /// The editor made for the field at `path` in the panel last built, while it lives; what
+    /// the marks, search and the refused close find a field by.
+    [[nodiscard]] QWidget* editor(const document::Path& path) const;
 
   private:
     class Rows;
@@ -78,6 +84,7 @@ class FieldBuilder {
     void bind_text_frame(ScrollableTextFrame* frame, editing::FieldEntry& field, bool kept);
 
     editing::FieldRegistry& registry_;
+    std::map<document::Path, QPointer<QWidget>> editors_;
     ChangeHook on_field_change_;
     ChangeHook on_field_edited_;
 };

@@ -27,7 +27,8 @@ class MarkKeeper : public QObject {
     using SavedValue = std::function<const document::ConfigValue*(const document::Path&)>;
 
     MarkKeeper(const editing::FieldRegistry& registry, SavedValue saved_value,
-               QScrollArea* content_frame, CategoryPanel* categories, QObject* parent = nullptr);
+               MarkPainter::EditorLookup editors, QScrollArea* content_frame,
+               CategoryPanel* categories, QObject* parent = nullptr);
 
     /// The field's holder changed (a keystroke, a toggle, a paste).
     void field_edited(const document::Path& path);

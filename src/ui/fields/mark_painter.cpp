@@ -70,14 +70,17 @@ struct MarkPainter::Mark {
     QPointer<QLabel> reason_label;  // the line under the field: the reason, else the notice
 };
 
-MarkPainter::MarkPainter(QScrollArea* content_frame, Revert revert, QObject* parent)
-    : QObject(parent), content_frame_(content_frame), revert_(std::move(revert)) {}
+MarkPainter::MarkPainter(QScrollArea* content_frame, EditorLookup editors, Revert revert,
+                         QObject* parent)
+    : QObject(parent),
+      content_frame_(content_frame),
+      revert_(std::move(revert)),
+      editors_(std::move(editors)) {}
 
 MarkPainter::~MarkPainter() = default;
 
 void MarkPainter::panel_replaced() {
     marks_.clear();
-    editors_.reset();
 }
 
 void MarkPainter::clear_marks() {
@@ -101,19 +104,7 @@ void MarkPainter::follow_panel() {
 
 QWidget* MarkPainter::editor(const Path& path) {
     follow_panel();
-    if (!editors_) {
-        editors_.emplace();
-        if (QWidget* panel = content_frame_->widget()) {
-            for (QWidget* widget : panel->findChildren<QWidget*>()) {
-                const QString described = widget->accessibleDescription();
-                if (!described.isEmpty() && widget->focusPolicy() != Qt::NoFocus) {
-                    editors_->emplace(described, widget);
-                }
-            }
-        }
-    }
-    const auto found = editors_->find(qs(dotted(path)));
-    return found == editors_->end() ? nullptr : found->second.data();
+    return editors_(path);
 }
 
 MarkPainter::Mark* MarkPainter::mark_for(const Path& path) {

@@ -35,7 +35,12 @@ class MarkPainter : public QObject {
     using Revert = std::function<void(const document::Path&)>;
 
     /// Marks the fields shown in `content_frame`; `revert` runs for "还原".
-    MarkPainter(QScrollArea* content_frame, Revert revert, QObject* parent = nullptr);
+    /// The editor of the field at a path in the panel shown, as the builder recorded it when it
+    /// made the panel; nullptr when the field is not shown.
+    using EditorLookup = std::function<QWidget*(const document::Path&)>;
+
+    MarkPainter(QScrollArea* content_frame, EditorLookup editors, Revert revert,
+                QObject* parent = nullptr);
     ~MarkPainter() override;
 
     /// The panel was rebuilt: its fields start without marks. Noticed by itself as well.
@@ -80,8 +85,7 @@ class MarkPainter : public QObject {
     QScrollArea* content_frame_;
     Revert revert_;
     QPointer<QWidget> panel_;  // the panel the marks below belong to
-    /// Editors by dotted path, read from the panel the first time a mark is needed.
-    std::optional<std::map<QString, QPointer<QWidget>>> editors_;
+    EditorLookup editors_;
     std::map<document::Path, Mark> marks_;
 };
 
