@@ -72,6 +72,7 @@ struct Source {
     /// where the next header that is not below it begins (or to the comments right above that).
     std::size_t block_begin = NONE;
     std::size_t block_end = NONE;
+    std::size_t header_begin = NONE;  // the line of its [[header]]
 
     [[nodiscard]] Source* member(const std::string& key) const {
         const auto found = members.find(key);
@@ -349,6 +350,7 @@ class SourceScan {
         }
         Source* element = make(Source::Form::Table);
         element->block_begin = header_begin;
+        element->header_begin = line_begin_;
         list->elements.push_back(element);
         open_blocks_.push_back({std::move(keys), element});
         return element;
@@ -946,8 +948,8 @@ class Splice {
                 previous = i;
                 if (!alignment.kept[j]) {
                     where_ += "[" + std::to_string(i) + "]";
-                    table(old_list[i].as_table(), new_list[j].as_table(), *source.elements[i],
-                          depth + 1, header);
+                    element(old_list[i].as_table(), new_list[j].as_table(), *source.elements[i],
+                            depth + 1, header);
                     where_.resize(where);
                 }
                 continue;
@@ -977,6 +979,33 @@ class Splice {
                                    std::string()});
             }
         }
+    }
+
+    /// A changed element of an array of tables: changed inside its block where its values
+    /// can be, else its block from the header on is written anew (a key came or went, say),
+    /// keeping the comments above the header and the blank lines after the block.
+    void element(const Table& old_table, const Table& new_table, const Source& source, int depth,
+                 const std::string& header) {
+        std::vector<Edit> inside;
+        Splice nested(t_, inside);
+        nested.where_ = where_;
+        try {
+            nested.table(old_table, new_table, source, depth, header);
+            edits_->insert(edits_->end(), std::make_move_iterator(inside.begin()),
+                           std::make_move_iterator(inside.end()));
+            return;
+        } catch (const Unplaceable&) {
+        }
+        const std::string_view old_block =
+            t_.substr(source.header_begin, source.block_end - source.header_begin);
+        const std::size_t content_end = old_block.find_last_not_of(" \t\r\n");
+        std::string_view blank_after =
+            content_end == NONE ? std::string_view() : old_block.substr(content_end + 1);
+        blank_after.remove_prefix(std::min(blank_after.size(), blank_after.find('\n') + 1));
+        std::string block =
+            with_line_endings(toml_table_array_element_text(header, new_table, depth));
+        block += blank_after;
+        edits_->push_back({source.header_begin, source.block_end, std::move(block)});
     }
 
     std::string_view t_;

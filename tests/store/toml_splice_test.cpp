@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <iostream>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "document/config_value.h"
 #include "document/path.h"
+#include "random_edits.h"
 #include "store/toml_reader.h"
 #include "store/toml_splice.h"
+#include "support/toml_documents.h"
 
 namespace velmoro::store {
 
@@ -104,6 +111,10 @@ TEST(TomlSplice, ChangesOnlyTheTextOfWhatChanged) {
          "[[bots]]\nname = \"c\"\n",
          in_list({"bots"}, [](List& list) { list.erase(list.begin() + 1); }),
          "[[bots]]\nname = \"a\"\n\n[[bots]]\nname = \"c\"\n"},
+        {"an element with a key more is written anew in its block, under its comment",
+         "[[bots]]\nname = \"a\"\n\n# 第二个\n[[bots]]\nname = 'b'  # 注\n\n[end]\nx = 1\n",
+         in_list({"bots"}, [](List& list) { list[1].as_table().assign("qq", ConfigValue(1)); }),
+         "[[bots]]\nname = \"a\"\n\n# 第二个\n[[bots]]\nname = \"b\"\nqq = 1\n\n[end]\nx = 1\n"},
         {"line endings stay CRLF, also in a new multi-line text",
          "[a]\r\nx = 1\r\ns = \"\"\"\r\none\"\"\"\r\n", set({"a", "s"}, ConfigValue("one\ntwo")),
          "[a]\r\nx = 1\r\ns = \"\"\"\r\none\r\ntwo\"\"\"\r\n"},
@@ -145,6 +156,184 @@ TEST(TomlSplice, ATextThatDoesNotReadBackIsRefused) {
     const Result<std::string> spliced = splice_toml(text, claimed, wanted);
     ASSERT_FALSE(spliced.ok());
     EXPECT_EQ(spliced.reason(), "就地修改后的文本读回后与设置不一致");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Over the sample configuration and every valid document of the TOML conformance suite.
+
+namespace fs = std::filesystem;
+
+struct Document {
+    std::string name;
+    std::string text;
+    Table tree;
+};
+
+const std::vector<Document>& documents() {
+    static const std::vector<Document> all = [] {
+        std::vector<fs::path> paths = {fs::path(VELMORO_EXAMPLES_DIR) / "bot_config.toml"};
+        const fs::path suite = fs::path(VELMORO_CONFORMANCE_DIR) / "toml-test" / "tests" / "valid";
+        if (fs::is_directory(suite)) {
+            for (const fs::path& path : test_support::files_in(suite, ".toml")) {
+                paths.push_back(path);
+            }
+        }
+        std::vector<Document> read;
+        for (const fs::path& path : paths) {
+            Document document{path.filename().string(), test_support::read_bytes(path), {}};
+            document.tree = parse_toml(document.text, document.name);  // valid, by the suite
+            read.push_back(std::move(document));
+        }
+        return read;
+    }();
+    return all;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
+        lines.push_back(text.substr(from, at - from));
+    }
+    lines.push_back(text.substr(from));
+    return lines;
+}
+
+/// How many lines at the start and at the end two texts share.
+std::pair<std::size_t, std::size_t> shared_lines(const std::vector<std::string>& a,
+                                                 const std::vector<std::string>& b) {
+    std::size_t front = 0;
+    while (front < a.size() && front < b.size() && a[front] == b[front]) {
+        ++front;
+    }
+    std::size_t back = 0;
+    while (back < a.size() - front && back < b.size() - front &&
+           a[a.size() - 1 - back] == b[b.size() - 1 - back]) {
+        ++back;
+    }
+    return {front, back};
+}
+
+/// Calls `visit` with every scalar of the tree (inside lists and inline tables too) and where
+/// it stands, in a fixed order.
+void each_scalar(ConfigValue& value, const std::string& where,
+                 const std::function<void(ConfigValue&, const std::string&)>& visit) {
+    if (value.is_table()) {
+        for (auto& [key, member] : value.as_table()) {
+            each_scalar(member, where + "." + key, visit);
+        }
+    } else if (value.is_list()) {
+        for (std::size_t i = 0; i < value.as_list().size(); ++i) {
+            each_scalar(value.as_list()[i], where + "[" + std::to_string(i) + "]", visit);
+        }
+    } else {
+        visit(value, where);
+    }
+}
+
+/// Another value of the same kind whose text stays on one line.
+ConfigValue one_line_change(const ConfigValue& value) {
+    switch (value.kind()) {
+        case document::ValueKind::Boolean:
+            return ConfigValue(!value.as_bool());
+        case document::ValueKind::Integer:
+            return ConfigValue(value.as_integer() == 7 ? 8 : 7);
+        case document::ValueKind::Float:
+            return ConfigValue(value.as_float() == 0.5 ? 0.25 : 0.5);
+        case document::ValueKind::DateTime:
+            return ConfigValue(document::DateTime{"2025-03-14T09:30:05Z"});
+        default:
+            return ConfigValue(value.as_text() + "改");
+    }
+}
+
+TEST(TomlSpliceOverDocuments, AnUnchangedTreeGivesTheSameText) {
+    for (const Document& document : documents()) {
+        const Result<std::string> spliced =
+            splice_toml(document.text, document.tree, document.tree);
+        ASSERT_TRUE(spliced.ok()) << document.name << ": " << spliced.reason();
+        EXPECT_EQ(spliced.value(), document.text) << document.name;
+    }
+}
+
+// Every scalar of every document, one at a time: the lines before and after the value's own
+// stay as they were, and the value's own become one line.
+TEST(TomlSpliceOverDocuments, OneChangedScalarChangesOnlyTheLinesThatHoldIt) {
+    for (const Document& document : documents()) {
+        ConfigValue root(document.tree);
+        std::size_t count = 0;
+        each_scalar(root, "", [&](ConfigValue&, const std::string&) { ++count; });
+        const std::vector<std::string> old_lines = lines_of(document.text);
+        for (std::size_t k = 0; k < count; ++k) {
+            ConfigValue copy(document.tree);
+            std::size_t index = 0;
+            std::string where;
+            bool multiline_text = false;
+            each_scalar(copy, "", [&](ConfigValue& value, const std::string& at) {
+                if (index++ == k) {
+                    where = at;
+                    multiline_text =
+                        value.is_text() && value.as_text().find('\n') != std::string::npos;
+                    value = one_line_change(value);
+                }
+            });
+            const std::string name = document.name + " " + where;
+            const Result<std::string> spliced =
+                splice_toml(document.text, document.tree, copy.as_table());
+            if (!spliced) {
+                ADD_FAILURE() << name << " fell back: " << spliced.reason();
+                continue;
+            }
+            if (multiline_text) {
+                continue;  // a text with line breaks takes as many lines as it has
+            }
+            const std::vector<std::string> new_lines = lines_of(spliced.value());
+            const auto [front, back] = shared_lines(old_lines, new_lines);
+            EXPECT_EQ(new_lines.size() - front - back, 1U) << name << ":\n" << spliced.value();
+            EXPECT_GE(old_lines.size() - front - back, 1U) << name;
+        }
+    }
+}
+
+// Random sets of edits on every document: the text reads back into the tree that was meant, or
+// the splice says why not. Only a new key in a table made by a header may be refused.
+TEST(TomlSpliceOverDocuments, RandomEditsReadBackOrAreRefused) {
+    constexpr int SEEDS = 100;
+    // By the hardest kind in the set: refused, tried.
+    std::map<fuzz::EditKind, std::pair<int, int>> refused_of;
+    for (const Document& document : documents()) {
+        for (int seed = 0; seed < SEEDS; ++seed) {
+            std::mt19937_64 random(static_cast<std::uint64_t>(seed));
+            Table changed = document.tree;
+            const std::vector<fuzz::EditKind> kinds =
+                fuzz::edit_at_random(changed, random, 1 + seed % 4);
+            const Result<std::string> spliced = splice_toml(document.text, document.tree, changed);
+            if (!kinds.empty()) {
+                const fuzz::EditKind hardest = *std::max_element(kinds.begin(), kinds.end());
+                ++refused_of[hardest].second;
+                refused_of[hardest].first += spliced ? 0 : 1;
+            }
+            const std::string name = document.name + " seed " + std::to_string(seed);
+            if (!spliced) {
+                const bool placeable = std::all_of(kinds.begin(), kinds.end(), [](auto kind) {
+                    return kind != fuzz::EditKind::NewKey;
+                });
+                EXPECT_FALSE(placeable) << name << " refused: " << spliced.reason();
+                continue;
+            }
+            EXPECT_TRUE(identical(parse_toml(spliced.value(), name), changed)) << name << ":\n"
+                                                                               << spliced.value();
+        }
+    }
+    const char* names[] = {"values", "lists and values", "arrays of tables, lists and values",
+                           "sets with a new key"};
+    for (const auto& [kind, counts] : refused_of) {
+        const std::string property = std::string("fallbacks of ") + names[static_cast<int>(kind)];
+        const std::string rate =
+            std::to_string(counts.first) + " of " + std::to_string(counts.second);
+        RecordProperty(property, rate);
+        std::cout << property << ": " << rate << "\n";
+    }
 }
 
 }  // namespace
