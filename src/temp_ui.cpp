@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "store/launch_options.h"
 #include "ui/appearance.h"
 #include "ui/config_locator.h"
+#include "ui/editor_settings.h"
 #include "ui/guard.h"
 #include "ui/prompts.h"
 #include "ui/startup.h"
@@ -57,9 +59,9 @@ int main(int argc, char* argv[]) {
     velmoro::ui::apply_application_appearance(app);
     velmoro::ui::install_qt_chinese(app);  // without it, Qt's own words stay English
     velmoro::ui::QtPrompts prompts;
-    QSettings settings(QStringLiteral("velmoro"), QStringLiteral("config-editor"));
+    const std::unique_ptr<QSettings> settings = velmoro::ui::editor_settings();
     const auto config_path = velmoro::ui::locate_config_file(
-        config_option, velmoro::store::executable_dir(), settings, prompts);
+        config_option, velmoro::store::executable_dir(), *settings, prompts);
     if (!config_path) {
         return 0;
     }

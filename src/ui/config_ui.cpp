@@ -14,6 +14,7 @@
 #include "editing/change_list.h"
 #include "ui/about_dialog.h"
 #include "ui/category_panel.h"
+#include "ui/editor_settings.h"
 #include "ui/field_editors.h"
 #include "ui/file_changed_bar.h"
 #include "ui/file_operations.h"
@@ -36,6 +37,9 @@ namespace {
 
 /// Characters of a value in the unsaved-changes question's list.
 constexpr std::size_t UNSAVED_VALUE_LIMIT = 60;
+
+/// Where "保留注释" is remembered, unlike auto-save, which starts off on every run.
+const QString KEEP_COMMENTS_SETTING = QStringLiteral("keep_comments");
 
 QString category_title(const std::string& section) {
     return QStringLiteral("%1 (%2)").arg(qs(section), qs(catalog::get_translation(section)));
@@ -112,6 +116,17 @@ Toolbar* ConfigUI::create_toolbar() {
     auto_save_box_ =
         toolbar->add_check_box(QStringLiteral("autoSaveBox"), QStringLiteral("自动保存"));
     connect(auto_save_box_, &QCheckBox::toggled, this, [this](bool on) { auto_save_ = on; });
+    keep_comments_box_ =
+        toolbar->add_check_box(QStringLiteral("keepCommentsBox"), QStringLiteral("保留注释"));
+    keep_comments_box_->setToolTip(
+        QStringLiteral("保存时只改写修改过的设置，文件中的注释、空行和格式保持不变"));
+    const bool keep_comments = editor_settings()->value(KEEP_COMMENTS_SETTING, false).toBool();
+    keep_comments_box_->setChecked(keep_comments);
+    session_.set_keep_comments(keep_comments);
+    connect(keep_comments_box_, &QCheckBox::toggled, this, [this](bool on) {
+        session_.set_keep_comments(on);
+        editor_settings()->setValue(KEEP_COMMENTS_SETTING, on);
+    });
     toolbar->add_button(
         QStringLiteral("reloadButton"), QStringLiteral("重新加载"), 100,
         [this] { reload_config(); }, RELOAD_KEYS);
@@ -247,6 +262,7 @@ bool ConfigUI::save_config(bool show_message) {
     }
     const editing::SaveResult saved = session_.save(
         show_message ? editing::SaveMode::WhenChanged : editing::SaveMode::Always, ask_overwrite);
+    comments_lost_ = !saved.comments_lost.empty();
     switch (saved.outcome) {
         case Outcome::BadField:
             if (show_message) {
@@ -275,6 +291,9 @@ bool ConfigUI::save_config(bool show_message) {
             break;
     }
     outside_changes_->refresh();
+    if (comments_lost_) {
+        set_status(QStringLiteral("部分注释无法保留，已按完整格式保存"));
+    }
     if (show_message) {
         prompts_.show_info(this, QStringLiteral("成功"), QStringLiteral("配置已保存！"));
     }
@@ -286,7 +305,7 @@ void ConfigUI::on_field_change(const Path& path) {
     if (!auto_save_ || !field_changes_enabled_) {
         return;
     }
-    if (save_config(false)) {
+    if (save_config(false) && !comments_lost_) {
         set_status(QStringLiteral("已自动保存更改 (%1)").arg(qs(dotted(path))));
     }
 }
