@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "store/toml_writer.h"
+
 namespace velmoro::fuzz {
 
 using document::ConfigValue;
@@ -13,20 +15,9 @@ using document::DateTime;
 using document::List;
 using document::Table;
 using document::TableEntry;
+using store::is_table_array;
 
 namespace {
-
-bool is_table_array(const ConfigValue& value) {
-    if (!value.is_list() || value.as_list().empty()) {
-        return false;
-    }
-    for (const ConfigValue& element : value.as_list()) {
-        if (!element.is_table()) {
-            return false;
-        }
-    }
-    return true;
-}
 
 /// Every value of the tree, and every table (the root included) for a new key.
 struct Places {

@@ -646,14 +646,6 @@ Alignment align(const List& old_list, const List& new_list) {
 // ---------------------------------------------------------------------------------------------
 // The walk.
 
-bool is_table_array(const ConfigValue& value) {
-    if (!value.is_list() || value.as_list().empty()) {
-        return false;
-    }
-    return std::all_of(value.as_list().begin(), value.as_list().end(),
-                       [](const ConfigValue& element) { return element.is_table(); });
-}
-
 /// A text that a literal string ('...') can hold: one line, no ' and no control characters.
 bool fits_literal(const std::string& text) {
     for (const char c : text) {

@@ -52,18 +52,6 @@ bool is_bare_key(std::string_view key) {
     return true;
 }
 
-bool is_table_array(const ConfigValue& value) {
-    if (!value.is_list() || value.as_list().empty()) {
-        return false;
-    }
-    for (const ConfigValue& element : value.as_list()) {
-        if (!element.is_table()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 /// Values that stand as `key = value` in a section; the others can have headers of their own.
 bool is_plain(const ConfigValue& value) {
     return !value.is_table() && !is_table_array(value);
@@ -379,6 +367,18 @@ std::string toml_text(const Table& root) {
     out.reserve(4096);
     Writer(out).section(root, 0);
     return out;
+}
+
+bool is_table_array(const ConfigValue& value) {
+    if (!value.is_list() || value.as_list().empty()) {
+        return false;
+    }
+    for (const ConfigValue& element : value.as_list()) {
+        if (!element.is_table()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string toml_value_text(const ConfigValue& value, ValueForm form, int depth) {

@@ -15,6 +15,9 @@ namespace velmoro::store {
 /// Throws StoreError for a tree that TOML cannot hold.
 [[nodiscard]] std::string toml_text(const document::Table& root);
 
+/// A list that the whole document writes as [[blocks]]: not empty, and tables only.
+[[nodiscard]] bool is_table_array(const document::ConfigValue& value);
+
 /// Where a single value stands, which decides the form the writer gives it.
 enum class ValueForm {
     /// After `key = ` on a line of its own: exactly as in the whole document (long lists and
