@@ -706,6 +706,9 @@ class Splice {
                     value(old_entry.value, new_value, *member, ValueForm::Statement, depth + 1);
                     break;
                 case Source::Form::Table:
+                    if (!old_entry.value.is_table()) {
+                        unplaceable("原文中的表与设置不符");
+                    }
                     if (!new_value.is_table()) {
                         unplaceable("由表头或点号键构成的表不能就地改为其他类型");
                     }
@@ -713,6 +716,9 @@ class Splice {
                           member_header);
                     break;
                 case Source::Form::TableArray:
+                    if (!is_table_array(old_entry.value)) {
+                        unplaceable("原文中的表数组与设置不符");
+                    }
                     table_array(old_entry.value.as_list(), new_value, *member, depth + 1,
                                 member_header);
                     break;

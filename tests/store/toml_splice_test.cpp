@@ -146,16 +146,32 @@ TEST(TomlSplice, ChangesWithoutAPlaceAreRefusedWithTheirReason) {
     }
 }
 
-TEST(TomlSplice, ATextThatDoesNotReadBackIsRefused) {
-    // The caller's tree does not stand for the text: the splice must not believe it.
-    const std::string text = "a = 1\nb = 2\n";
-    Table claimed = parse_toml(text, "old");
-    claimed.assign("b", ConfigValue(3));
-    Table wanted = claimed;
-    wanted.assign("a", ConfigValue(5));
-    const Result<std::string> spliced = splice_toml(text, claimed, wanted);
-    ASSERT_FALSE(spliced.ok());
-    EXPECT_EQ(spliced.reason(), "就地修改后的文本读回后与设置不一致");
+TEST(TomlSplice, ATreeThatDoesNotStandForTheTextIsNotBelieved) {
+    struct Row {
+        const char* what;
+        std::string text;
+        std::function<void(Table&)> claim;  // how the caller's old tree differs from the text's
+        std::function<void(Table&)> edit;
+        const char* reason;
+    };
+    const std::vector<Row> rows = {
+        {"another value: caught by the read-back", "a = 1\nb = 2\n", set({"b"}, ConfigValue(3)),
+         set({"a"}, ConfigValue(5)), "就地修改后的文本读回后与设置不一致"},
+        {"a value where the text has a table", "[a]\nx = 1\n", set({"a"}, ConfigValue(1)),
+         set({"a"}, ConfigValue(2)), "a: 原文中的表与设置不符"},
+        {"a value where the text has an array of tables", "[[a]]\nx = 1\n",
+         set({"a"}, ConfigValue(1)), set({"a"}, ConfigValue(2)), "a: 原文中的表数组与设置不符"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Table claimed = parse_toml(row.text, "old");
+        row.claim(claimed);
+        Table wanted = claimed;
+        row.edit(wanted);
+        const Result<std::string> spliced = splice_toml(row.text, claimed, wanted);
+        ASSERT_FALSE(spliced.ok()) << spliced.value();
+        EXPECT_EQ(spliced.reason(), row.reason);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
