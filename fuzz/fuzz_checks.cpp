@@ -69,11 +69,16 @@ std::optional<std::string> check_toml_splice(std::string_view bytes) {
         const std::vector<EditKind> kinds = edit_at_random(changed, random, count);
         const store::Result<std::string> spliced = store::splice_toml(bytes, tree, changed);
         if (!spliced) {
-            const bool placeable = std::all_of(
-                kinds.begin(), kinds.end(), [](EditKind kind) { return kind != EditKind::NewKey; });
+            // The read-back is the last line of defence: the splice itself must know what it
+            // cannot place.
+            if (spliced.reason().starts_with(store::READ_BACK_REFUSAL)) {
+                return "the splice made a text that it had to refuse: " + spliced.reason();
+            }
+            const bool placeable = std::all_of(kinds.begin(), kinds.end(), [](EditKind kind) {
+                return kind == EditKind::Scalar || kind == EditKind::List;
+            });
             if (placeable) {
-                return "changed values, lists or arrays of tables were refused: " +
-                       spliced.reason();
+                return "changed values and lists were refused: " + spliced.reason();
             }
             continue;
         }

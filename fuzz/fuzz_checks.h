@@ -18,7 +18,8 @@ namespace velmoro::fuzz {
 
 /// A document that reads, changed by random edits (random_edits.h) seeded by its bytes, is
 /// spliced (toml_splice.h) into a text that reads back into the changed tree, or the splice
-/// refuses; only a new key may be refused. Unchanged, it gives the same text.
+/// refuses by its own judgement, never because its text did not read back; it never refuses
+/// changed values and lists. Unchanged, it gives the same text.
 [[nodiscard]] std::optional<std::string> check_toml_splice(std::string_view bytes);
 
 /// A list text either is refused, or its value's list text reads back into an identical value.

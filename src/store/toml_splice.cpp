@@ -73,6 +73,9 @@ struct Source {
     std::size_t block_begin = NONE;
     std::size_t block_end = NONE;
     std::size_t header_begin = NONE;  // the line of its [[header]]
+    /// TableArray: a header below an element stands outside that element's block, so blocks
+    /// cannot be added, removed or rewritten without moving it to another element.
+    bool scattered = false;
 
     [[nodiscard]] Source* member(const std::string& key) const {
         const auto found = members.find(key);
@@ -336,6 +339,11 @@ class SourceScan {
         close_blocks_until(&keys, header_begin);
         Source* table = root;
         for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+            Source* child = table->member(keys[i]);
+            if (child != nullptr && child->form == Source::Form::TableArray &&
+                !child->elements.empty() && !is_open(child->elements.back())) {
+                child->scattered = true;
+            }
             table = child_table(table, keys[i]);
         }
         if (!array) {
@@ -354,6 +362,11 @@ class SourceScan {
         list->elements.push_back(element);
         open_blocks_.push_back({std::move(keys), element});
         return element;
+    }
+
+    [[nodiscard]] bool is_open(const Source* element) const {
+        return std::any_of(open_blocks_.begin(), open_blocks_.end(),
+                           [element](const OpenBlock& open) { return open.element == element; });
     }
 
     /// Ends the blocks of the open [[headers]] that a header with `keys` is not below (all of
@@ -936,6 +949,9 @@ class Splice {
             }
         }
         const Alignment alignment = align(old_list, new_list);
+        if (source.scattered && new_list.size() != n) {
+            unplaceable("表数组的元素在原文中不连续");
+        }
         std::vector<bool> stays(n, false);
         std::size_t previous = NONE;  // the old element whose block the next new one follows
         const std::size_t where = where_.size();
@@ -947,7 +963,7 @@ class Splice {
                 if (!alignment.kept[j]) {
                     where_ += "[" + std::to_string(i) + "]";
                     element(old_list[i].as_table(), new_list[j].as_table(), *source.elements[i],
-                            depth + 1, header);
+                            depth + 1, header, !source.scattered);
                     where_.resize(where);
                 }
                 continue;
@@ -980,10 +996,10 @@ class Splice {
     }
 
     /// A changed element of an array of tables: changed inside its block where its values
-    /// can be, else its block from the header on is written anew (a key came or went, say),
-    /// keeping the comments above the header and the blank lines after the block.
+    /// can be, else (`may_rewrite`) its block from the header on is written anew (a key came or
+    /// went, say), keeping the comments above the header and the blank lines after the block.
     void element(const Table& old_table, const Table& new_table, const Source& source, int depth,
-                 const std::string& header) {
+                 const std::string& header, bool may_rewrite) {
         std::vector<Edit> inside;
         Splice nested(t_, inside);
         nested.where_ = where_;
@@ -993,6 +1009,9 @@ class Splice {
                            std::make_move_iterator(inside.end()));
             return;
         } catch (const Unplaceable&) {
+            if (!may_rewrite) {
+                throw;
+            }
         }
         const std::string_view old_block =
             t_.substr(source.header_begin, source.block_end - source.header_begin);
@@ -1033,7 +1052,8 @@ Result<std::string> splice_toml(std::string_view old_text, const Table& old_tree
     // The proof: what the file would hold reads back into the tree being saved, exactly.
     try {
         if (!identical(parse_toml(text, "spliced"), new_tree)) {
-            return Result<std::string>::failure("就地修改后的文本读回后与设置不一致");
+            return Result<std::string>::failure(std::string(READ_BACK_REFUSAL) +
+                                                "读回后与设置不一致");
         }
     } catch (const StoreError& e) {
         return Result<std::string>::failure(std::string("就地修改后的文本无法读回: ") + e.what());

@@ -15,6 +15,10 @@
 
 namespace velmoro::store {
 
+/// How the reason starts when the spliced text did not read back into the new tree: then the
+/// splice went wrong, whereas its other reasons name a change that has no place in the text.
+inline constexpr std::string_view READ_BACK_REFUSAL = "就地修改后的文本";
+
 /// The text of `new_tree` made from `old_text`, which reads into `old_tree`: each value that
 /// differs is replaced where it stands by the form our writer gives it, every other byte stays.
 /// A list keeps its form (on one line, or one element per line with the same indentation), and

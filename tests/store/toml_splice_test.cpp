@@ -137,6 +137,10 @@ TEST(TomlSplice, ChangesWithoutAPlaceAreRefusedWithTheirReason) {
          set({"bot"}, ConfigValue(1)), "bot: 由表头或点号键构成的表不能就地改为其他类型"},
         {"an array of tables that is no longer one", "[[bots]]\nqq = 1\n",
          set({"bots"}, ConfigValue(List{})), "bots: 由 [[表头]] 构成的表数组不能就地改为其他值"},
+        {"an element more where an element's sub-table stands outside its block",
+         "[[bots]]\nqq = 1\n\n[other]\n\n[bots.extra]\nx = 2\n",
+         in_list({"bots"}, [](List& list) { list.push_back(list.front()); }),
+         "bots: 表数组的元素在原文中不连续"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -312,7 +316,8 @@ TEST(TomlSpliceOverDocuments, OneChangedScalarChangesOnlyTheLinesThatHoldIt) {
 }
 
 // Random sets of edits on every document: the text reads back into the tree that was meant, or
-// the splice says why not. Only a new key in a table made by a header may be refused.
+// the splice says why not, by its own judgement and never by a failed read-back. Changed values
+// and lists always find their place.
 TEST(TomlSpliceOverDocuments, RandomEditsReadBackOrAreRefused) {
     constexpr int SEEDS = 100;
     // By the hardest kind in the set: refused, tried.
@@ -332,9 +337,11 @@ TEST(TomlSpliceOverDocuments, RandomEditsReadBackOrAreRefused) {
             const std::string name = document.name + " seed " + std::to_string(seed);
             if (!spliced) {
                 const bool placeable = std::all_of(kinds.begin(), kinds.end(), [](auto kind) {
-                    return kind != fuzz::EditKind::NewKey;
+                    return kind == fuzz::EditKind::Scalar || kind == fuzz::EditKind::List;
                 });
                 EXPECT_FALSE(placeable) << name << " refused: " << spliced.reason();
+                EXPECT_FALSE(spliced.reason().starts_with(READ_BACK_REFUSAL))
+                    << name << ": " << spliced.reason();
                 continue;
             }
             EXPECT_TRUE(identical(parse_toml(spliced.value(), name), changed)) << name << ":\n"
