@@ -948,10 +948,23 @@ class Splice {
                 unplaceable("原文中的表数组与设置不符");
             }
         }
-        const Alignment alignment = align(old_list, new_list);
-        if (source.scattered && new_list.size() != n) {
-            unplaceable("表数组的元素在原文中不连续");
+        if (source.scattered) {
+            // Only changes inside the elements, each in place.
+            if (new_list.size() != n) {
+                unplaceable("表数组的元素在原文中不连续");
+            }
+            const std::size_t where = where_.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!identical(old_list[i], new_list[i])) {
+                    where_ += "[" + std::to_string(i) + "]";
+                    element(old_list[i].as_table(), new_list[i].as_table(), *source.elements[i],
+                            depth + 1, header, false);
+                    where_.resize(where);
+                }
+            }
+            return;
         }
+        const Alignment alignment = align(old_list, new_list);
         std::vector<bool> stays(n, false);
         std::size_t previous = NONE;  // the old element whose block the next new one follows
         const std::size_t where = where_.size();
@@ -963,7 +976,7 @@ class Splice {
                 if (!alignment.kept[j]) {
                     where_ += "[" + std::to_string(i) + "]";
                     element(old_list[i].as_table(), new_list[j].as_table(), *source.elements[i],
-                            depth + 1, header, !source.scattered);
+                            depth + 1, header, true);
                     where_.resize(where);
                 }
                 continue;
