@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <deque>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -592,7 +593,7 @@ struct Alignment {
 /// small enough to compute, and then the remaining elements of each gap replace each other in
 /// order. Lists in a configuration hold a few dozen elements; for the rare huge one the gap is
 /// taken pairwise, which is still right, only a larger diff.
-Alignment align(const List& old_list, const List& new_list) {
+Alignment align(std::span<const ConfigValue> old_list, std::span<const ConfigValue> new_list) {
     const std::size_t n = old_list.size();
     const std::size_t m = new_list.size();
     Alignment result{std::vector<std::size_t>(m, NONE), std::vector<bool>(m, false)};
@@ -964,9 +965,18 @@ class Splice {
             }
             return;
         }
-        const Alignment alignment = align(old_list, new_list);
+        // The first block stays where it is, changed if need be: it is where the key stands
+        // among its table's keys, and that order must not change.
+        Alignment alignment{{0}, {identical(old_list[0], new_list[0])}};
+        const Alignment rest =
+            align(std::span(old_list).subspan(1), std::span(new_list).subspan(1));
+        for (std::size_t j = 0; j < rest.old_of_new.size(); ++j) {
+            alignment.old_of_new.push_back(rest.old_of_new[j] == NONE ? NONE
+                                                                      : rest.old_of_new[j] + 1);
+            alignment.kept.push_back(rest.kept[j]);
+        }
         std::vector<bool> stays(n, false);
-        std::size_t previous = NONE;  // the old element whose block the next new one follows
+        std::size_t previous = 0;  // the old element whose block the next new one follows
         const std::size_t where = where_.size();
         for (std::size_t j = 0; j < new_list.size(); ++j) {
             const std::size_t i = alignment.old_of_new[j];
@@ -983,11 +993,6 @@ class Splice {
             }
             std::string block =
                 toml_table_array_element_text(header, new_list[j].as_table(), depth + 1);
-            if (previous == NONE) {
-                replace(source.elements[0]->block_begin, source.elements[0]->block_begin,
-                        block + "\n");
-                continue;
-            }
             // After the previous block, parted from it by a blank line as the blocks are.
             const std::size_t at = source.elements[previous]->block_end;
             const std::string_view before = t_.substr(0, at);
