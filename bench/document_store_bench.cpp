@@ -5,11 +5,13 @@
 //   load/<doc>/parse_toml       vs  load/<doc>/toml++ parse     (at most 1.3 times)
 //   text/<doc>/toml_text        vs  text/<doc>/toml++ print     (at most 2 times)
 //   save/generated/save_config                                  (under 100 ms)
+//   save/<doc>/keeping layout, 100 changed  vs  save/<doc>/save_config  (at most 1.5 times)
 //   snapshot/<doc>/snapshot_text  vs  load/<doc>/parse_toml      (less)
 // <doc> is the sample configuration and the generated document of about 1 MB.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <functional>
@@ -18,6 +20,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <toml++/toml.h>
@@ -171,6 +174,64 @@ void our_save(benchmark::State& state, Which which) {
     });
 }
 
+/// Every scalar of `value`, in the tree's order.
+void collect_scalars(document::ConfigValue& value, std::vector<document::ConfigValue*>& out) {
+    if (value.is_table()) {
+        for (auto& entry : value.as_table()) {
+            collect_scalars(entry.value, out);
+        }
+    } else if (value.is_list()) {
+        for (document::ConfigValue& element : value.as_list()) {
+            collect_scalars(element, out);
+        }
+    } else if (!value.is_datetime()) {
+        out.push_back(&value);
+    }
+}
+
+/// The document's tree with `count` scalars, spread evenly over it, changed.
+Table with_changed_scalars(const Table& tree, std::size_t count) {
+    document::ConfigValue root(tree);
+    std::vector<document::ConfigValue*> scalars;
+    collect_scalars(root, scalars);
+    const std::size_t step = std::max<std::size_t>(1, scalars.size() / count);
+    for (std::size_t i = 0; i < scalars.size() && i / step < count; i += step) {
+        document::ConfigValue& value = *scalars[i];
+        if (value.is_bool()) {
+            value = document::ConfigValue(!value.as_bool());
+        } else if (value.is_integer()) {
+            value = document::ConfigValue(value.as_integer() / 2 + 1);
+        } else if (value.is_float()) {
+            value = document::ConfigValue(value.as_float() * 1.5 + 0.25);
+        } else {
+            value = document::ConfigValue(value.as_text() + "改");
+        }
+    }
+    return std::move(root.as_table());
+}
+
+/// The save that keeps the file's comments and layout, with 100 values changed: the spliced
+/// text, its read-back check, the backup and the replacement, as in our_save.
+void our_save_keeping_layout(benchmark::State& state, Which which) {
+    const fs::path dir = scratch_dir() / ("splice-" + document(which).name);
+    const fs::path config = dir / "config" / "bot_config.toml";
+    const fs::path backups = store::backup_dir_for(config);
+    fs::create_directories(config.parent_path());
+    std::ofstream(config, std::ios::binary) << document(which).text;
+    const Table changed = with_changed_scalars(document(which).tree, 100);
+    run(state, which, [&](const Document& doc, benchmark::State& st) {
+        st.PauseTiming();
+        std::error_code ignored;
+        fs::remove_all(backups, ignored);
+        st.ResumeTiming();
+        const auto saved =
+            store::save_config_text(changed, config, store::LastText{doc.text, doc.tree});
+        if (!saved || !saved.value().layout_lost.empty()) {
+            st.SkipWithError("the save did not keep the layout");
+        }
+    });
+}
+
 void our_snapshot(benchmark::State& state, Which which) {
     run(state, which, [](const Document& doc, benchmark::State&) {
         std::string snapshot = snapshot_text(doc.tree);
@@ -187,6 +248,7 @@ void our_snapshot(benchmark::State& state, Which which) {
         {"text/%s/toml++ print", tomlpp_print},
         {"text/%s/toml_text", our_text},
         {"save/%s/save_config", our_save},
+        {"save/%s/keeping layout, 100 changed", our_save_keeping_layout},
         {"snapshot/%s/snapshot_text", our_snapshot},
     };
     for (const Which which : {SAMPLE, GENERATED}) {

@@ -11,7 +11,10 @@
 #include "document/list_text_parser.h"
 #include "document/text_forms.h"
 #include "editing/number_text.h"
+#include "random_edits.h"
+#include "store/store_result.h"
 #include "store/toml_reader.h"
+#include "store/toml_splice.h"
 #include "store/toml_writer.h"
 
 namespace velmoro::fuzz {
@@ -44,6 +47,49 @@ std::optional<std::string> check_toml_round_trip(std::string_view bytes) {
         }
     } catch (const store::StoreError& e) {
         return std::string("the written document does not read back: ") + e.what() + "\n" + written;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> check_toml_splice(std::string_view bytes) {
+    Table tree;
+    try {
+        tree = store::parse_toml(bytes, "fuzz");
+    } catch (const store::StoreError&) {
+        return std::nullopt;
+    }
+    const store::Result<std::string> same = store::splice_toml(bytes, tree, tree);
+    if (!same || same.value() != bytes) {
+        return "an unchanged tree does not give the same text: " +
+               (same ? same.value() : same.reason());
+    }
+    std::mt19937_64 random(store::fingerprint_of(bytes));
+    for (const int count : {1, 2, 4}) {
+        Table changed = tree;
+        const std::vector<EditKind> kinds = edit_at_random(changed, random, count);
+        const store::Result<std::string> spliced = store::splice_toml(bytes, tree, changed);
+        if (!spliced) {
+            // The read-back is the last line of defence: the splice itself must know what it
+            // cannot place.
+            if (spliced.reason().starts_with(store::READ_BACK_REFUSAL)) {
+                return "the splice made a text that it had to refuse: " + spliced.reason();
+            }
+            const bool placeable = std::all_of(kinds.begin(), kinds.end(), [](EditKind kind) {
+                return kind == EditKind::Scalar || kind == EditKind::List;
+            });
+            if (placeable) {
+                return "changed values and lists were refused: " + spliced.reason();
+            }
+            continue;
+        }
+        try {
+            if (!identical(store::parse_toml(spliced.value(), "spliced"), changed)) {
+                return "the spliced text reads back differently:\n" + spliced.value();
+            }
+        } catch (const store::StoreError& e) {
+            return std::string("the spliced text does not read back: ") + e.what() + "\n" +
+                   spliced.value();
+        }
     }
     return std::nullopt;
 }

@@ -16,6 +16,12 @@ namespace velmoro::fuzz {
 /// reads back into an identical tree (kinds, values and key order at every depth).
 [[nodiscard]] std::optional<std::string> check_toml_round_trip(std::string_view bytes);
 
+/// A document that reads, changed by random edits (random_edits.h) seeded by its bytes, is
+/// spliced (toml_splice.h) into a text that reads back into the changed tree, or the splice
+/// refuses by its own judgement, never because its text did not read back; it never refuses
+/// changed values and lists. Unchanged, it gives the same text.
+[[nodiscard]] std::optional<std::string> check_toml_splice(std::string_view bytes);
+
 /// A list text either is refused, or its value's list text reads back into an identical value.
 [[nodiscard]] std::optional<std::string> check_list_text_round_trip(std::string_view bytes);
 

@@ -13,7 +13,7 @@ conformance=../shared/conformance
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:abort_on_error=1:print_stacktrace=1}
 
-cmake --build "$build_dir" --target fuzz_toml fuzz_list_text fuzz_number_text
+cmake --build "$build_dir" --target fuzz_toml fuzz_toml_splice fuzz_list_text fuzz_number_text
 
 fuzz() {
     local name=$1
@@ -40,6 +40,7 @@ fuzz() {
 
 status=0
 fuzz toml "$conformance/toml-test/tests" examples || status=1
+fuzz toml_splice "$conformance/toml-test/tests/valid" examples || status=1
 fuzz list_text "$conformance/jsontestsuite/test_parsing" || status=1
 fuzz number_text "$conformance/jsontestsuite/test_parsing" || status=1
 exit $status

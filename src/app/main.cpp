@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "editing/config_file.h"
 #include "ui/common/appearance.h"
+#include "ui/common/editor_settings.h"
 #include "ui/common/guard.h"
 #include "ui/common/prompts.h"
 #include "ui/common/translation.h"
@@ -63,10 +64,10 @@ int main(int argc, char* argv[]) {
     velmoro::ui::apply_application_appearance(app);
     velmoro::ui::install_qt_chinese(app);  // without it, Qt's own words stay English
     velmoro::ui::QtPrompts prompts;
-    QSettings settings(QStringLiteral("velmoro"), QStringLiteral("config-editor"));
+    const std::unique_ptr<QSettings> settings = velmoro::ui::editor_settings();
     const auto config_path =
         velmoro::app::locate_config_file(config_option, velmoro::editing::executable_dir(),
-                                         velmoro::app::installed_program_dirs(), settings, prompts);
+                                         velmoro::app::installed_program_dirs(), *settings, prompts);
     if (!config_path) {
         return 0;
     }

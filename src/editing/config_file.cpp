@@ -28,8 +28,9 @@ LoadResult ConfigFile::load() const {
     return store::load_config(path_);
 }
 
-Result<Fingerprint> ConfigFile::save(const document::Table& tree) const {
-    return store::save_config(tree, path_);
+Result<store::SavedText> ConfigFile::save(
+    const document::Table& tree, const std::optional<store::LastText>& keep_layout_of) const {
+    return store::save_config_text(tree, path_, keep_layout_of);
 }
 
 Result<std::filesystem::path> ConfigFile::backup() const {

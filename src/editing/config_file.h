@@ -4,6 +4,7 @@
 // written and copied stays below the window; results carry the store's reason on failure.
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "document/config_value.h"
@@ -43,7 +44,11 @@ class ConfigFile {
     [[nodiscard]] bool exists() const;
 
     [[nodiscard]] LoadResult load() const;
-    [[nodiscard]] Result<Fingerprint> save(const document::Table& tree) const;
+    /// Writes the tree behind a backup copy; with `keep_layout_of`, into that text, keeping its
+    /// comments and layout where the changes can be placed (store::save_config_text).
+    [[nodiscard]] Result<store::SavedText> save(
+        const document::Table& tree,
+        const std::optional<store::LastText>& keep_layout_of = std::nullopt) const;
     [[nodiscard]] Result<std::filesystem::path> backup() const;
     [[nodiscard]] Result<std::vector<BackupFile>> backups() const;
     /// Puts a backup's text in place of the file; gives the fingerprint of what it put there.

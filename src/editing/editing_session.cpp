@@ -71,6 +71,10 @@ LoadReport EditingSession::open() {
     disk_.loaded(loaded);
     LoadReport report = load(loaded);
     settle(report.loaded() ? std::move(loaded.tree) : blank_tree());
+    saved_text_.reset();
+    if (report.loaded()) {
+        saved_text_ = std::move(loaded.text);
+    }
     return report;
 }
 
@@ -80,6 +84,7 @@ LoadReport EditingSession::reload() {
     if (report.loaded()) {
         disk_.loaded(loaded);
         settle(std::move(loaded.tree));
+        saved_text_ = std::move(loaded.text);
     }
     return report;
 }
@@ -91,25 +96,30 @@ bool EditingSession::unchanged(const Table& tree) const {
 SaveResult EditingSession::save(SaveMode mode, const OverwriteQuestion& may_overwrite) {
     const ApplyResult applied = apply_fields(tree_, fields_, true);
     if (applied.error) {
-        return {SaveResult::Outcome::BadField, problem_of(applied), {}};
+        return {SaveResult::Outcome::BadField, problem_of(applied), {}, {}};
     }
     // A tree that already differs from the file (an earlier save stored values and then failed,
     // or stopped at a later field) is written even when this walk stored nothing.
     if (mode == SaveMode::WhenChanged && !applied.updated && unchanged(tree_)) {
-        return {SaveResult::Outcome::NoChange, std::nullopt, {}};
+        return {SaveResult::Outcome::NoChange, std::nullopt, {}, {}};
     }
     if (disk_.changed_outside() &&
         (!may_overwrite || !may_overwrite(disk_.overwrite_text(tree_)))) {
-        return {SaveResult::Outcome::ChangedOutside, std::nullopt, {}};
+        return {SaveResult::Outcome::ChangedOutside, std::nullopt, {}, {}};
     }
-    const Result<Fingerprint> written = file_.save(tree_);
+    std::optional<store::LastText> keep_layout_of;
+    if (keep_comments_ && saved_text_) {
+        keep_layout_of.emplace(store::LastText{*saved_text_, saved_tree_});
+    }
+    Result<store::SavedText> written = file_.save(tree_, keep_layout_of);
     if (!written) {
-        return {SaveResult::Outcome::WriteFailed, std::nullopt, written.reason()};
+        return {SaveResult::Outcome::WriteFailed, std::nullopt, written.reason(), {}};
     }
-    disk_.known(written.value());
+    disk_.known(written.value().fingerprint);
     saved_tree_ = tree_;
     saved_snapshot_ = snapshot_text(saved_tree_);
-    return {SaveResult::Outcome::Saved, std::nullopt, {}};
+    saved_text_ = std::move(written.value().text);
+    return {SaveResult::Outcome::Saved, std::nullopt, {}, std::move(written.value().layout_lost)};
 }
 
 PendingChanges EditingSession::pending_changes() const {
@@ -190,6 +200,8 @@ Result<Done> EditingSession::took_in(const Result<Fingerprint>& put) {
     // What was put there, not what the disk holds a moment later: a program that writes the
     // file in between has changed it, and the user is told so.
     disk_.known(put.value());
+    // The tree is the old one until a reload; a save before it writes the whole document.
+    saved_text_.reset();
     return Result<Done>::success({});
 }
 

@@ -60,6 +60,9 @@ struct SaveResult {
     Outcome outcome = Outcome::Saved;
     std::optional<FieldProblem> bad_field;  // BadField
     std::string reason;                     // WriteFailed: the store's reason
+    /// Saved while keeping comments: why the changes could not be put into the file's text, so
+    /// that the whole document was written instead; empty when the comments were kept.
+    std::string comments_lost;
 
     [[nodiscard]] bool ok() const {
         return outcome == Outcome::Saved || outcome == Outcome::NoChange;
@@ -107,6 +110,13 @@ class EditingSession {
     /// When another program changed the file since it was last loaded or written, the write
     /// happens only if `may_overwrite` is given and agrees.
     SaveResult save(SaveMode mode, const OverwriteQuestion& may_overwrite = {});
+
+    /// With `on`, a save that writes rewrites only the values that changed in the text last
+    /// loaded or written, so the file keeps its comments, blank lines and formatting; where
+    /// that cannot be done it writes the whole document and says so in `comments_lost`. Off at
+    /// first: every save writes the whole document.
+    void set_keep_comments(bool on) { keep_comments_ = on; }
+    [[nodiscard]] bool keeps_comments() const { return keep_comments_; }
 
     /// The fields applied to a copy of the tree, compared with what was last loaded or saved
     /// by `unchanged`. Leaves the tree alone.
@@ -170,6 +180,10 @@ class EditingSession {
     // Derived from saved_tree_ and kept beside it: every save and every check compares with it,
     // and making it anew costs as much as the check itself.
     std::string saved_snapshot_;
+    /// The file's text that saved_tree_ was read from or written as; none for the blank tree,
+    /// and none after a restore or an import put another text in place of the file.
+    std::optional<std::string> saved_text_;
+    bool keep_comments_ = false;
     FieldRegistry fields_;
 };
 

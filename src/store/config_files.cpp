@@ -12,6 +12,7 @@
 #include "store/backup_list.h"
 #include "store/reason_text.h"
 #include "store/toml_reader.h"
+#include "store/toml_splice.h"
 #include "store/toml_writer.h"
 
 namespace velmoro::store {
@@ -165,9 +166,10 @@ LoadResult load_config(const fs::path& config_path) {
     // Any other trouble with the path (a directory on the way that cannot be searched, say)
     // is reported by the read below with the system's reason.
     try {
-        const std::string text = read_text_file(config_path);
+        std::string text = read_text_file(config_path);
         result.tree = parse_toml(text, config_path.string());
         result.fingerprint = fingerprint_of(text);
+        result.text = std::move(text);
         result.outcome = LoadResult::Outcome::Loaded;
     } catch (const std::exception& e) {
         result.reason = exception_reason(e);
@@ -225,22 +227,43 @@ Result<fs::path> make_backup_copy(const fs::path& config_path, Clock::time_point
 
 Result<Fingerprint> save_config(const Table& config_data, const fs::path& config_path,
                                 Clock::time_point now) {
-    Result<Fingerprint> saved = attempt<Fingerprint>([&] {
+    Result<SavedText> saved = save_config_text(config_data, config_path, std::nullopt, now);
+    return saved ? Result<Fingerprint>::success(saved.value().fingerprint)
+                 : Result<Fingerprint>::failure(saved.reason());
+}
+
+Result<SavedText> save_config_text(const Table& config_data, const fs::path& config_path,
+                                   const std::optional<LastText>& keep_layout_of,
+                                   Clock::time_point now) {
+    Result<SavedText> saved = attempt<SavedText>([&] {
         // The text is made and checked before anything on disk changes, so a writer fault
         // costs neither a backup nor the file.
-        std::string text;
-        try {
-            text = toml_text(config_data);
-        } catch (const StoreError& e) {
-            throw StoreError(config_path.string() + ": " + e.what());
+        SavedText result;
+        if (keep_layout_of) {
+            // The splice reads its text back itself.
+            Result<std::string> spliced =
+                splice_toml(keep_layout_of->text, keep_layout_of->tree, config_data);
+            if (spliced) {
+                result.text = std::move(spliced).value();
+            } else {
+                result.layout_lost = spliced.reason();
+            }
         }
-        verify_reads_back(config_data, text, config_path);
+        if (!keep_layout_of || !result.layout_lost.empty()) {
+            try {
+                result.text = toml_text(config_data);
+            } catch (const StoreError& e) {
+                throw StoreError(config_path.string() + ": " + e.what());
+            }
+            verify_reads_back(config_data, result.text, config_path);
+        }
         std::error_code error;
         if (fs::exists(config_path, error)) {
             backup_copy(config_path, now);
         }
-        write_file_atomically(config_path, text);
-        return fingerprint_of(text);
+        write_file_atomically(config_path, result.text);
+        result.fingerprint = fingerprint_of(result.text);
+        return result;
     });
     if (!saved) {
         console::line("保存配置失败: " + saved.reason());

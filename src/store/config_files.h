@@ -64,6 +64,7 @@ struct LoadResult {
     Outcome outcome = Outcome::Failed;
     document::Table tree;         // Loaded: the configuration (empty for an empty document)
     Fingerprint fingerprint = 0;  // Loaded: of the bytes read
+    std::string text;             // Loaded: the bytes read, for a later save that keeps them
     std::string reason;           // Missing, Failed: what went wrong, naming the file
 
     [[nodiscard]] bool loaded() const { return outcome == Outcome::Loaded; }
@@ -88,6 +89,32 @@ struct LoadResult {
 [[nodiscard]] Result<Fingerprint> save_config(const document::Table& config_data,
                                               const fs::path& config_path,
                                               Clock::time_point now = Clock::now());
+
+/// The text last read from or written to the configuration file and the tree it stands for:
+/// what a save that keeps the file's comments and layout starts from.
+struct LastText {
+    std::string_view text;
+    const document::Table& tree;
+};
+
+/// What a save wrote.
+struct SavedText {
+    Fingerprint fingerprint = 0;  // of the bytes written
+    std::string text;             // the bytes written
+    /// Set when the save was to keep the layout of `LastText` but wrote the whole document:
+    /// why the changes could not be put into the old text (splice_toml's reason).
+    std::string layout_lost;
+};
+
+/// save_config, giving the text written. With `keep_layout_of`, the text is that one with only
+/// the values that changed rewritten (splice_toml), so that its comments, blank lines and
+/// formatting stay; when they cannot be placed there, the whole document is written as
+/// save_config writes it, and `layout_lost` says why. Backup, check and atomic replacement are
+/// save_config's either way.
+[[nodiscard]] Result<SavedText> save_config_text(const document::Table& config_data,
+                                                 const fs::path& config_path,
+                                                 const std::optional<LastText>& keep_layout_of,
+                                                 Clock::time_point now = Clock::now());
 
 /// Puts the text of `source` (checked to be UTF-8 before anything is written) in place of
 /// `target`, atomically, creating it when missing, and gives the fingerprint of the text put

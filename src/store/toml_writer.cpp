@@ -52,18 +52,6 @@ bool is_bare_key(std::string_view key) {
     return true;
 }
 
-bool is_table_array(const ConfigValue& value) {
-    if (!value.is_list() || value.as_list().empty()) {
-        return false;
-    }
-    for (const ConfigValue& element : value.as_list()) {
-        if (!element.is_table()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 /// Values that stand as `key = value` in a section; the others can have headers of their own.
 bool is_plain(const ConfigValue& value) {
     return !value.is_table() && !is_table_array(value);
@@ -118,6 +106,40 @@ class Writer {
         }
     }
 
+    /// One value at `depth`, in the form it has where it stands.
+    void value(const ConfigValue& value, ValueForm form, int depth) {
+        switch (form) {
+            case ValueForm::Statement:
+                if (value.is_list()) {
+                    block_array(value.as_list(), depth);
+                } else {
+                    inline_value(value, depth, true);
+                }
+                return;
+            case ValueForm::ArrayLine:
+                inline_value(value, depth, true);
+                return;
+            case ValueForm::Inline:
+                inline_value(value, depth, false);
+                return;
+        }
+    }
+
+    /// `[[header_path]]` and the element's body, the element standing at `depth`.
+    void table_array_element(std::string_view header_path, const Table& element, int depth) {
+        path_ = header_path;
+        header("[[", "]]");
+        section(element, depth);
+    }
+
+    static void append_key(std::string& out, std::string_view key) {
+        if (is_bare_key(key)) {
+            out += key;
+        } else {
+            append_string(out, key, false);
+        }
+    }
+
   private:
     void check_depth(int depth) const {
         if (depth > MAX_NESTING) {
@@ -151,14 +173,6 @@ class Writer {
             inline_value(value, depth, true);
         }
         out_ += '\n';
-    }
-
-    static void append_key(std::string& out, std::string_view key) {
-        if (is_bare_key(key)) {
-            out += key;
-        } else {
-            append_string(out, key, false);
-        }
     }
 
     /// A value on one line; only a text with line breaks may span lines, when `multiline`.
@@ -352,6 +366,37 @@ std::string toml_text(const Table& root) {
     std::string out;
     out.reserve(4096);
     Writer(out).section(root, 0);
+    return out;
+}
+
+bool is_table_array(const ConfigValue& value) {
+    if (!value.is_list() || value.as_list().empty()) {
+        return false;
+    }
+    for (const ConfigValue& element : value.as_list()) {
+        if (!element.is_table()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string toml_value_text(const ConfigValue& value, ValueForm form, int depth) {
+    std::string out;
+    Writer(out).value(value, form, depth);
+    return out;
+}
+
+std::string toml_key_text(std::string_view key) {
+    std::string out;
+    Writer::append_key(out, key);
+    return out;
+}
+
+std::string toml_table_array_element_text(std::string_view header_path, const Table& element,
+                                          int depth) {
+    std::string out;
+    Writer(out).table_array_element(header_path, element, depth);
     return out;
 }
 

@@ -24,6 +24,7 @@
 #include "ui/fields/field_editors.h"
 #include "ui/fields/field_highlight.h"
 #include "ui/fields/mark_keeper.h"
+#include "ui/common/editor_settings.h"
 #include "ui/file_changed_bar.h"
 #include "ui/file_operations.h"
 #include "ui/outside_changes.h"
@@ -38,6 +39,9 @@ namespace {
 
 /// Characters of a value in the unsaved-changes question's list.
 constexpr std::size_t UNSAVED_VALUE_LIMIT = 60;
+
+/// Where "保留注释" is remembered, unlike auto-save, which starts off on every run.
+const QString KEEP_COMMENTS_SETTING = QStringLiteral("keep_comments");
 
 QString category_title(const std::string& section) {
     return QStringLiteral("%1 (%2)").arg(qs(section), qs(catalog::get_translation(section)));
@@ -115,6 +119,17 @@ Toolbar* ConfigUI::create_toolbar() {
     auto_save_box_ =
         toolbar->add_check_box(QStringLiteral("autoSaveBox"), QStringLiteral("自动保存"));
     connect(auto_save_box_, &QCheckBox::toggled, this, [this](bool on) { auto_save_ = on; });
+    keep_comments_box_ =
+        toolbar->add_check_box(QStringLiteral("keepCommentsBox"), QStringLiteral("保留注释"));
+    keep_comments_box_->setToolTip(
+        QStringLiteral("保存时只改写修改过的设置，文件中的注释、空行和格式保持不变"));
+    const bool keep_comments = editor_settings()->value(KEEP_COMMENTS_SETTING, false).toBool();
+    keep_comments_box_->setChecked(keep_comments);
+    session_.set_keep_comments(keep_comments);
+    connect(keep_comments_box_, &QCheckBox::toggled, this, [this](bool on) {
+        session_.set_keep_comments(on);
+        editor_settings()->setValue(KEEP_COMMENTS_SETTING, on);
+    });
     toolbar->add_button(
         QStringLiteral("reloadButton"), QStringLiteral("重新加载"), 100,
         [this] { reload_config(); }, RELOAD_KEYS);
@@ -270,6 +285,7 @@ editing::SaveResult::Outcome ConfigUI::save(SaveCall call) {
     const editing::SaveResult saved = session_.save(
         call == SaveCall::Export ? editing::SaveMode::Always : editing::SaveMode::WhenChanged,
         ask_overwrite);
+    comments_lost_ = !saved.comments_lost.empty();
     // Every outcome sets the status line, so that it never keeps the text of an earlier save
     // that is no longer true.
     switch (saved.outcome) {
@@ -298,8 +314,12 @@ editing::SaveResult::Outcome ConfigUI::save(SaveCall call) {
             break;
     }
     outside_changes_->refresh();
-    if (show_message) {
+    if (comments_lost_) {
+        set_status(QStringLiteral("部分注释无法保留，已按完整格式保存"));
+    } else if (show_message) {
         set_status(QStringLiteral("配置已保存"));
+    }
+    if (show_message) {
         prompts_.show_info(this, QStringLiteral("成功"), QStringLiteral("配置已保存！"));
     }
     marks_->all_saved();
@@ -319,7 +339,7 @@ void ConfigUI::on_field_change(const Path& path) {
     }
     // Nothing changed, nothing written: leaving a field must not add a backup and rewrite the
     // file each time (a bot that watches its file would reload on every click).
-    if (save(SaveCall::AutoSave) == editing::SaveResult::Outcome::Saved) {
+    if (save(SaveCall::AutoSave) == editing::SaveResult::Outcome::Saved && !comments_lost_) {
         set_status(QStringLiteral("已自动保存更改 (%1)").arg(qs(dotted(path))));
     }
 }

@@ -125,6 +125,8 @@ class ConfigUI : public QMainWindow {
     [[nodiscard]] CategoryPanel* category_panel() const { return category_frame_; }
     [[nodiscard]] QScrollArea* content_frame() const { return content_frame_; }
     [[nodiscard]] QCheckBox* auto_save_box() const { return auto_save_box_; }
+    /// "保留注释": saves rewrite only what changed; remembered between runs.
+    [[nodiscard]] QCheckBox* keep_comments_box() const { return keep_comments_box_; }
     /// "saveButton", "reloadButton", "backupButton", "backupsButton", "importExportButton",
     /// "aboutButton".
     [[nodiscard]] QPushButton* toolbar_button(const QString& object_name) const;
@@ -159,6 +161,9 @@ class ConfigUI : public QMainWindow {
     std::unique_ptr<FileOperations> files_;
 
     bool auto_save_ = false;
+    // The last save wrote the whole document although comments were to be kept: its status
+    // line stays instead of the auto-save's.
+    bool comments_lost_ = false;
     bool field_changes_enabled_ = true;
     std::optional<std::string> active_category_;
     std::unique_ptr<FieldBuilder> field_builder_;
@@ -169,6 +174,7 @@ class ConfigUI : public QMainWindow {
     QScrollArea* content_frame_ = nullptr;
     QLabel* status_label_ = nullptr;
     QCheckBox* auto_save_box_ = nullptr;
+    QCheckBox* keep_comments_box_ = nullptr;
     MarkKeeper* marks_ = nullptr;
 };
 

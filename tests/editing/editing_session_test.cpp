@@ -176,6 +176,62 @@ TEST_F(EditingSessionTest, SaveReportsWhatItDidAndNamesTheFieldThatStopsIt) {
     }
 }
 
+TEST_F(EditingSessionTest, KeepingCommentsRewritesOnlyWhatChangedOrSaysWhyNot) {
+    const std::string with_bots = std::string(CONFIG) + "\n# 两个机器人\n[[bots]]\nname = \"a\"\n";
+    struct Case {
+        const char* what;
+        bool keep_comments;
+        std::string before;
+        std::vector<std::vector<Typed>> saves;  // each save with what was typed before it
+        std::string after;                      // empty: the whole document
+        bool comments_lost;
+    };
+    std::string kept = CONFIG;
+    kept.replace(kept.find("麦麦"), std::string("麦麦").size(), "小麦");
+    kept.replace(kept.find("qq = 123"), 8, "qq = 456");
+    const std::vector<Case> cases = {
+        {"off: the whole document",
+         false,
+         CONFIG,
+         {{{{"bot", "nickname"}, FieldKind::String, "小麦"}}},
+         "",
+         false},
+        {"on: two saves, each into the text the last one wrote",
+         true,
+         CONFIG,
+         {{{{"bot", "nickname"}, FieldKind::String, "小麦"}},
+          {{{"bot", "qq"}, FieldKind::Number, "456"}}},
+         kept,
+         false},
+        {"on: an array of tables that a list field turned into a table",
+         true,
+         with_bots,
+         {{{{"bots"}, FieldKind::List, "{\"x\": 1}"}}},
+         "",
+         true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        fresh();
+        put(config_, row.before);
+        auto session = opened();
+        session->set_keep_comments(row.keep_comments);
+        SaveResult saved;
+        for (const std::vector<Typed>& typed : row.saves) {
+            type(*session, typed);
+            saved = session->save(SaveMode::WhenChanged);
+            ASSERT_EQ(saved.outcome, SaveResult::Outcome::Saved);
+        }
+        EXPECT_EQ(!saved.comments_lost.empty(), row.comments_lost) << saved.comments_lost;
+        const std::string written = read(config_);
+        if (row.after.empty()) {
+            EXPECT_EQ(written.find('#'), std::string::npos) << written;
+        } else {
+            EXPECT_EQ(written, row.after);
+        }
+    }
+}
+
 TEST_F(EditingSessionTest, AFailingBackupDirectoryStopsTheWriteAndTheNextSaveTriesAgain) {
     auto session = opened({{{"bot", "nickname"}, FieldKind::String, "小麦"}});
     put(dir_ / "config" / "old", "a file where the backup directory belongs");

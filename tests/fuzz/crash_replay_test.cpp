@@ -59,6 +59,7 @@ TEST_P(CrashReplay, EveryKeptInputHoldsItsProperties) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, CrashReplay,
                          testing::Values(Target{"toml", check_toml_round_trip},
+                                         Target{"toml_splice", check_toml_splice},
                                          Target{"list_text", check_list_text_round_trip},
                                          Target{"number_text", check_number_texts}),
                          [](const testing::TestParamInfo<Target>& info) {
@@ -67,6 +68,10 @@ INSTANTIATE_TEST_SUITE_P(Targets, CrashReplay,
 
 TEST(FuzzSeeds, TheSampleConfigurationRoundTrips) {
     replay(VELMORO_EXAMPLES_DIR, check_toml_round_trip);
+}
+
+TEST(FuzzSeeds, TheSampleConfigurationSplices) {
+    replay(VELMORO_EXAMPLES_DIR, check_toml_splice);
 }
 
 }  // namespace

@@ -11,12 +11,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +24,7 @@
 #include "english_left.h"
 #include "store/toml_reader.h"
 #include "store/toml_writer.h"
+#include "support/toml_documents.h"
 
 namespace velmoro::store {
 
@@ -38,23 +37,8 @@ namespace fs = std::filesystem;
 
 const fs::path SUITE = fs::path(VELMORO_CONFORMANCE_DIR) / "toml-test" / "tests";
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<fs::path> cases_in(const fs::path& dir, std::string_view extension) {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (entry.is_regular_file() && entry.path().extension() == extension) {
-            found.push_back(entry.path());
-        }
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
+using test_support::files_in;
+using test_support::read_bytes;
 
 // ---------------------------------------------------------------------------------------------
 // The expected values are JSON in the suite's tagged form; strings, arrays and objects are all
@@ -321,20 +305,20 @@ class TomlConformance : public ::testing::Test {
 };
 
 TEST_F(TomlConformance, ValidDocumentsLoadWithTheExpectedValuesAndWriteBack) {
-    const std::vector<fs::path> documents = cases_in(SUITE / "valid", ".toml");
+    const std::vector<fs::path> documents = files_in(SUITE / "valid", ".toml");
     ASSERT_FALSE(documents.empty());
     for (const fs::path& path : documents) {
         const std::string name = fs::relative(path, SUITE).string();
         Table read;
         try {
-            read = parse_toml(read_file(path), name);
+            read = parse_toml(read_bytes(path), name);
         } catch (const StoreError& error) {
             ADD_FAILURE() << name << " refused: " << error.what();
             continue;
         }
         fs::path expected_path = path;
         expected_path.replace_extension(".json");
-        const Json expected = JsonReader(read_file(expected_path)).document();
+        const Json expected = JsonReader(read_bytes(expected_path)).document();
         const std::string why = mismatch(ConfigValue(read), expected, "root");
         EXPECT_TRUE(why.empty()) << name << ": " << why;
 
@@ -356,14 +340,14 @@ TEST_F(TomlConformance, ValidDocumentsLoadWithTheExpectedValuesAndWriteBack) {
 const std::set<std::string> ACCEPTED_BY_TOMLPLUSPLUS = {};
 
 TEST_F(TomlConformance, InvalidDocumentsAreRefusedWithAChineseReasonAndThePlace) {
-    const std::vector<fs::path> documents = cases_in(SUITE / "invalid", ".toml");
+    const std::vector<fs::path> documents = files_in(SUITE / "invalid", ".toml");
     ASSERT_FALSE(documents.empty());
     const std::regex place(R"(第 [1-9][0-9]* 行第 [1-9][0-9]* 列: )");
     for (const fs::path& path : documents) {
         const std::string name = fs::relative(path, SUITE / "invalid").generic_string();
         bool refused = false;
         try {
-            (void)parse_toml(read_file(path), name);
+            (void)parse_toml(read_bytes(path), name);
         } catch (const StoreError& error) {
             refused = true;
             const std::string reason = error.what();

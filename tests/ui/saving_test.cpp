@@ -90,6 +90,53 @@ TEST_F(SavingTest, EditedNumberReachesTheDiskAfterABackupOfTheHandWrittenFile) {
     EXPECT_EQ(prompts_.asked.size(), 1U);  // closing asked nothing
 }
 
+TEST_F(SavingTest, KeepingCommentsChangesOnlyTheEditedSettingAndIsRemembered) {
+    const std::string hand_written =
+        "[bot]\n# 机器人的QQ号，换号时改这里\nqq = 123456  # 主号\n\nnickname = '小助手'\n";
+    write_config(hand_written);
+    ConfigUI& window = open(true);
+    QTest::mouseClick(window.keep_comments_box(), Qt::LeftButton);
+    ASSERT_TRUE(window.keep_comments_box()->isChecked());
+    window.show_category("bot");
+    type_into("bot.qq", QStringLiteral("654321"));
+    press(QStringLiteral("saveButton"));
+
+    EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"info:成功"});
+    EXPECT_EQ(read_config(),
+              "[bot]\n# 机器人的QQ号，换号时改这里\nqq = 654321  # 主号\n\nnickname = '小助手'\n");
+    ASSERT_EQ(backups().size(), 1U);
+    EXPECT_EQ(read_file(backups()[0]), hand_written);
+
+    // The next run starts with it on; turned off, the save writes the whole document again.
+    window_.reset();
+    ConfigUI& again = open(true);
+    ASSERT_TRUE(again.keep_comments_box()->isChecked());
+    QTest::mouseClick(again.keep_comments_box(), Qt::LeftButton);
+    again.show_category("bot");
+    type_into("bot.qq", QStringLiteral("111"));
+    press(QStringLiteral("saveButton"));
+    EXPECT_EQ(read_config().find('#'), std::string::npos) << read_config();
+}
+
+TEST_F(SavingTest, KeepingCommentsWhereAChangeHasNoPlaceSavesWholeAndSaysSo) {
+    // A list field over an array of tables now holds a table: no [[block]] can say that.
+    write_config(
+        "[inner]\nversion = \"1.0.0\"\n\n[group]\nname = \"x\"\n# 机器人们\n"
+        "[[group.bots]]\nname = \"a\"\n");
+    ConfigUI& window = open(true);
+    window.keep_comments_box()->setChecked(true);
+    window.auto_save_box()->setChecked(true);
+    window.show_category("group");
+    type_into("group.bots", QStringLiteral("{\"name\": \"b\"}"));
+    editor("group.name")->setFocus();  // leaving the list field auto-saves
+
+    EXPECT_EQ(status(), "部分注释无法保留，已按完整格式保存");
+    const Table disk = on_disk();
+    const Table& group = disk.find("group")->as_table();
+    EXPECT_EQ(group.find("bots")->as_table().find("name")->as_text(), "b");
+    EXPECT_EQ(read_config().find('#'), std::string::npos);
+}
+
 TEST_F(SavingTest, TextThatDoesNotConvertIsNamedAndNothingIsWritten) {
     struct Case {
         const char* category;

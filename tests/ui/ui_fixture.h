@@ -16,6 +16,7 @@
 
 #include "scripted_prompts.h"
 #include "ui/config_ui.h"
+#include "ui/common/editor_settings.h"
 
 namespace velmoro::ui::testing {
 
@@ -30,6 +31,7 @@ class UiFixture : public ::testing::Test {
         fs::remove_all(root_);
         fs::create_directories(root_ / "config");
         config_path_ = root_ / "config" / "bot_config.toml";
+        editor_settings()->clear();  // every test starts from the editor's defaults
     }
 
     void TearDown() override {

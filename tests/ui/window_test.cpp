@@ -160,6 +160,16 @@ TEST_F(WindowTest, ToolbarHoldsEveryControlInOrderWithItsWidth) {
     }
     EXPECT_EQ(window.auto_save_box()->text().toStdString(), "自动保存");
     EXPECT_FALSE(window.auto_save_box()->isChecked());
+    // "保留注释" right after it, alike, off at first.
+    QCheckBox* keep = window.keep_comments_box();
+    EXPECT_EQ(keep->text().toStdString(), "保留注释");
+    EXPECT_EQ(keep->toolTip().toStdString(),
+              "保存时只改写修改过的设置，文件中的注释、空行和格式保持不变");
+    EXPECT_FALSE(keep->isChecked());
+    EXPECT_EQ(keep->parentWidget(), window.auto_save_box()->parentWidget());
+    EXPECT_GT(keep->x(), window.auto_save_box()->x());
+    EXPECT_LT(keep->x(), window.toolbar_button(QStringLiteral("reloadButton"))->x());
+    EXPECT_EQ(keep->font(), window.auto_save_box()->font());
 }
 
 TEST_F(WindowTest, ShowingACategoryAgainShowsWhatItsEntriesHold) {

@@ -1,0 +1,1082 @@
+#include "store/toml_splice.h"
+
+// Splicing changed values into the text they were read from.
+//
+// Three steps. A scan of the old text finds where every value stands (its byte range), where
+// each element of an array and its comma stand, and which `[[blocks]]` make each array of
+// tables. A walk over the old and the new tree side by side then turns every difference into
+// an edit, a byte range of the old text and its replacement, using the writer's own forms for
+// the new values. Last the edits are applied and the result is read back by our reader.
+//
+// Why a scan of our own and not toml++'s source regions: toml++ gives where a value begins,
+// not where it ends, nothing about commas, comments or blocks, and it may only be included in
+// one source file (guarded_toml.h). The scan runs on a text that our reader has accepted, so it
+// only has to follow valid TOML; on anything it does not expect it gives up, and so does the
+// splice. A scan that went wrong in a way it did not notice cannot cost the user either: the
+// read-back check refuses any text that does not give the new tree.
+
+#include <algorithm>
+#include <cstddef>
+#include <deque>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "document/utf8_text.h"
+#include "store/store_error.h"
+#include "store/toml_reader.h"
+#include "store/toml_writer.h"
+
+namespace velmoro::store {
+
+using document::ConfigValue;
+using document::identical;
+using document::List;
+using document::MAX_NESTING;
+using document::Table;
+using document::TableEntry;
+
+namespace {
+
+constexpr std::size_t NONE = std::string_view::npos;
+
+/// A change the splice cannot place, with the reason; caught by splice_toml.
+class Unplaceable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Where the values stand.
+
+/// One value of the document as the text holds it.
+struct Source {
+    enum class Form : char {
+        Value,       // written as a value, after `key =` or inside an array or inline table
+        Table,       // made by a [header], by dotted keys or by headers below it; the root
+        TableArray,  // made by [[header]] blocks
+    };
+    Form form = Form::Table;
+    std::size_t begin = NONE;  // Value: its text is [begin, end)
+    std::size_t end = NONE;
+    /// Tables and inline tables: the members by key.
+    std::unordered_map<std::string, Source*> members;
+    /// Arrays: the elements; TableArray: the table of each block.
+    std::vector<Source*> elements;
+    /// Arrays: the comma after each element, NONE where there is none (only after the last).
+    std::vector<std::size_t> commas;
+    /// A table of a TableArray: its block, from the comment lines right above its header to
+    /// where the next header that is not below it begins (or to the comments right above that).
+    std::size_t block_begin = NONE;
+    std::size_t block_end = NONE;
+    std::size_t header_begin = NONE;  // the line of its [[header]]
+    /// TableArray: a header below an element stands outside that element's block, so blocks
+    /// cannot be added, removed or rewritten without moving it to another element.
+    bool scattered = false;
+
+    [[nodiscard]] Source* member(const std::string& key) const {
+        const auto found = members.find(key);
+        return found == members.end() ? nullptr : found->second;
+    }
+};
+
+/// The values of a text, found by a scan that follows TOML's grammar only as far as it needs
+/// to tell where values, commas, comments and headers are. Values are not decoded; keys are,
+/// since they have to match the tree's.
+class SourceScan {
+  public:
+    explicit SourceScan(std::string_view text) : t_(text) {}
+
+    /// The root table; throws Unplaceable on what it does not understand.
+    Source* run() {
+        Source* root = make(Source::Form::Table);
+        Source* current = root;
+        if (t_.starts_with("\xEF\xBB\xBF")) {
+            p_ = 3;
+        }
+        line_begin_ = p_;
+        lead_begin_ = NONE;
+        while (p_ < t_.size()) {
+            skip_blanks();
+            if (p_ >= t_.size()) {
+                break;
+            }
+            const char c = t_[p_];
+            if (c == '\n' || c == '\r') {
+                // A blank line parts the comments above from the next header.
+                end_line();
+                lead_begin_ = NONE;
+                continue;
+            }
+            if (c == '#') {
+                if (lead_begin_ == NONE) {
+                    lead_begin_ = line_begin_;
+                }
+                skip_comment();
+                end_line();
+                continue;
+            }
+            if (c == '[') {
+                current = header(root);
+            } else {
+                statement(current);
+            }
+            lead_begin_ = NONE;
+            skip_blanks();
+            if (p_ < t_.size() && t_[p_] == '#') {
+                skip_comment();
+            }
+            end_line();
+        }
+        close_blocks_until(nullptr, t_.size());
+        return root;
+    }
+
+  private:
+    [[noreturn]] void refuse(const char* what) const {
+        throw Unplaceable(std::string("无法在原文中定位设置 (第 ") +
+                          std::to_string(document::text_position(t_, p_).line) + " 行: " + what +
+                          ")");
+    }
+
+    Source* make(Source::Form form) {
+        arena_.emplace_back();
+        arena_.back().form = form;
+        return &arena_.back();
+    }
+
+    [[nodiscard]] char at(std::size_t i) const { return i < t_.size() ? t_[i] : '\0'; }
+
+    void skip_blanks() {
+        while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\t')) {
+            ++p_;
+        }
+    }
+
+    void skip_comment() {
+        const std::size_t newline = t_.find('\n', p_);
+        p_ = newline == NONE ? t_.size() : newline;
+        if (p_ > 0 && t_[p_ - 1] == '\r' && p_ < t_.size()) {
+            --p_;  // the \r belongs to the line ending
+        }
+    }
+
+    /// Past the line ending that must follow here (or at the end of the text).
+    void end_line() {
+        if (p_ < t_.size() && t_[p_] == '\r') {
+            ++p_;
+        }
+        if (p_ < t_.size()) {
+            if (t_[p_] != '\n') {
+                refuse("行尾多余的内容");
+            }
+            ++p_;
+        }
+        line_begin_ = p_;
+    }
+
+    /// Blanks, line breaks and comments, as they may stand between array elements.
+    void skip_blanks_lines_comments() {
+        while (p_ < t_.size()) {
+            const char c = t_[p_];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+                ++p_;
+            } else if (c == '#') {
+                skip_comment();
+            } else {
+                break;
+            }
+        }
+    }
+
+    static bool is_bare(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-';
+    }
+
+    // --- Keys ---
+
+    std::vector<std::string> dotted_key() {
+        std::vector<std::string> keys;
+        for (;;) {
+            skip_blanks();
+            keys.push_back(key_part());
+            skip_blanks();
+            if (at(p_) != '.') {
+                return keys;
+            }
+            ++p_;
+        }
+    }
+
+    std::string key_part() {
+        const char c = at(p_);
+        if (c == '"') {
+            return basic_key();
+        }
+        if (c == '\'') {
+            const std::size_t close = t_.find('\'', p_ + 1);
+            if (close == NONE) {
+                refuse("引号未闭合");
+            }
+            std::string key(t_.substr(p_ + 1, close - p_ - 1));
+            p_ = close + 1;
+            return key;
+        }
+        const std::size_t start = p_;
+        while (p_ < t_.size() && is_bare(t_[p_])) {
+            ++p_;
+        }
+        if (p_ == start) {
+            refuse("缺少键");
+        }
+        return std::string(t_.substr(start, p_ - start));
+    }
+
+    /// A key in double quotes, its escapes decoded as the reader decodes them.
+    std::string basic_key() {
+        std::string key;
+        ++p_;
+        for (;;) {
+            if (p_ >= t_.size() || t_[p_] == '\n') {
+                refuse("引号未闭合");
+            }
+            const char c = t_[p_++];
+            if (c == '"') {
+                return key;
+            }
+            if (c != '\\') {
+                key += c;
+                continue;
+            }
+            const char e = at(p_++);
+            switch (e) {
+                case 'b':
+                    key += '\b';
+                    break;
+                case 't':
+                    key += '\t';
+                    break;
+                case 'n':
+                    key += '\n';
+                    break;
+                case 'f':
+                    key += '\f';
+                    break;
+                case 'r':
+                    key += '\r';
+                    break;
+                case '"':
+                case '\\':
+                    key += e;
+                    break;
+                case 'u':
+                case 'U': {
+                    const std::size_t digits = e == 'u' ? 4 : 8;
+                    if (p_ + digits > t_.size()) {
+                        refuse("转义不完整");
+                    }
+                    char32_t code = 0;
+                    for (std::size_t i = 0; i < digits; ++i) {
+                        const char h = t_[p_ + i];
+                        const int v = h >= '0' && h <= '9'   ? h - '0'
+                                      : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                                      : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                             : -1;
+                        if (v < 0) {
+                            refuse("转义不完整");
+                        }
+                        code = code * 16 + static_cast<char32_t>(v);
+                    }
+                    p_ += digits;
+                    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+                        refuse("无效的转义");
+                    }
+                    document::append_utf8(key, code);
+                    break;
+                }
+                default:
+                    refuse("无效的转义");
+            }
+        }
+    }
+
+    // --- Tables ---
+
+    /// The table `key` of `table`, made when missing; for an array of tables, its last table,
+    /// which is the one later keys and headers add to.
+    Source* child_table(Source* table, const std::string& key) {
+        Source* child = table->member(key);
+        if (child == nullptr) {
+            child = make(Source::Form::Table);
+            table->members.emplace(key, child);
+        }
+        if (child->form == Source::Form::TableArray) {
+            if (child->elements.empty()) {
+                refuse("空的表数组");
+            }
+            return child->elements.back();
+        }
+        return child;
+    }
+
+    Source* header(Source* root) {
+        const std::size_t header_begin = lead_begin_ == NONE ? line_begin_ : lead_begin_;
+        ++p_;
+        const bool array = at(p_) == '[';
+        if (array) {
+            ++p_;
+        }
+        std::vector<std::string> keys = dotted_key();
+        if (at(p_) != ']' || (array && at(p_ + 1) != ']')) {
+            refuse("表头未闭合");
+        }
+        p_ += array ? 2 : 1;
+
+        close_blocks_until(&keys, header_begin);
+        Source* table = root;
+        for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+            Source* child = table->member(keys[i]);
+            if (child != nullptr && child->form == Source::Form::TableArray &&
+                !child->elements.empty() && !is_open(child->elements.back())) {
+                child->scattered = true;
+            }
+            table = child_table(table, keys[i]);
+        }
+        if (!array) {
+            return child_table(table, keys.back());
+        }
+        Source* list = table->member(keys.back());
+        if (list == nullptr) {
+            list = make(Source::Form::TableArray);
+            table->members.emplace(keys.back(), list);
+        } else if (list->form != Source::Form::TableArray) {
+            refuse("表数组与其他值同名");
+        }
+        Source* element = make(Source::Form::Table);
+        element->block_begin = header_begin;
+        element->header_begin = line_begin_;
+        list->elements.push_back(element);
+        open_blocks_.push_back({std::move(keys), element});
+        return element;
+    }
+
+    [[nodiscard]] bool is_open(const Source* element) const {
+        return std::any_of(open_blocks_.begin(), open_blocks_.end(),
+                           [element](const OpenBlock& open) { return open.element == element; });
+    }
+
+    /// Ends the blocks of the open [[headers]] that a header with `keys` is not below (all of
+    /// them at the end of the text): they end at `where`.
+    void close_blocks_until(const std::vector<std::string>* keys, std::size_t where) {
+        while (!open_blocks_.empty()) {
+            const std::vector<std::string>& open = open_blocks_.back().keys;
+            const bool below = keys != nullptr && keys->size() > open.size() &&
+                               std::equal(open.begin(), open.end(), keys->begin());
+            if (below) {
+                return;
+            }
+            open_blocks_.back().element->block_end = where;
+            open_blocks_.pop_back();
+        }
+    }
+
+    // --- Values ---
+
+    void statement(Source* table) {
+        const std::vector<std::string> keys = dotted_key();
+        if (at(p_) != '=') {
+            refuse("缺少 =");
+        }
+        ++p_;
+        skip_blanks();
+        assign(table, keys, 0);
+    }
+
+    /// The value after `keys =` in `table`, at `depth`.
+    void assign(Source* table, const std::vector<std::string>& keys, int depth) {
+        for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+            table = child_table(table, keys[i]);
+        }
+        Source* value = make(Source::Form::Value);
+        table->members.insert_or_assign(keys.back(), value);
+        this->value(value, depth + static_cast<int>(keys.size()));
+    }
+
+    void value(Source* value, int depth) {
+        // The reader refused deeper documents; this only keeps the recursion bounded on any text.
+        if (depth > MAX_NESTING + 2) {
+            refuse("嵌套过深");
+        }
+        value->begin = p_;
+        const char c = at(p_);
+        if (c == '"' || c == '\'') {
+            string();
+        } else if (c == '[') {
+            array(value, depth);
+        } else if (c == '{') {
+            inline_table(value, depth);
+        } else {
+            scalar();
+        }
+        value->end = p_;
+    }
+
+    void array(Source* array, int depth) {
+        ++p_;
+        for (;;) {
+            skip_blanks_lines_comments();
+            if (at(p_) == ']') {
+                ++p_;
+                return;
+            }
+            Source* element = make(Source::Form::Value);
+            value(element, depth + 1);
+            array->elements.push_back(element);
+            skip_blanks_lines_comments();
+            if (at(p_) == ',') {
+                array->commas.push_back(p_);
+                ++p_;
+            } else if (at(p_) == ']') {
+                array->commas.push_back(NONE);
+            } else {
+                refuse("数组中缺少逗号");
+            }
+        }
+    }
+
+    void inline_table(Source* table, int depth) {
+        ++p_;
+        skip_blanks_lines_comments();
+        if (at(p_) == '}') {
+            ++p_;
+            return;
+        }
+        for (;;) {
+            const std::vector<std::string> keys = dotted_key();
+            if (at(p_) != '=') {
+                refuse("缺少 =");
+            }
+            ++p_;
+            skip_blanks();
+            assign(table, keys, depth);
+            skip_blanks_lines_comments();
+            if (at(p_) == '}') {
+                ++p_;
+                return;
+            }
+            if (at(p_) != ',') {
+                refuse("内联表中缺少逗号");
+            }
+            ++p_;
+            skip_blanks_lines_comments();
+        }
+    }
+
+    /// Any of the four kinds of string, p_ on its first quote.
+    void string() {
+        const char quote = t_[p_];
+        const bool multiline = at(p_ + 1) == quote && at(p_ + 2) == quote;
+        p_ += multiline ? 3 : 1;
+        for (;;) {
+            if (p_ >= t_.size() || (!multiline && t_[p_] == '\n')) {
+                refuse("字符串未闭合");
+            }
+            const char c = t_[p_];
+            if (c == '\\' && quote == '"') {
+                p_ += 2;  // whatever is escaped, a quote included, is content
+                continue;
+            }
+            if (c != quote) {
+                ++p_;
+                continue;
+            }
+            if (!multiline) {
+                ++p_;
+                return;
+            }
+            // Three to five quotes close a multi-line string: up to two of them are content.
+            std::size_t run = 0;
+            while (at(p_ + run) == quote) {
+                ++run;
+            }
+            p_ += run;
+            if (run >= 3) {
+                return;
+            }
+        }
+    }
+
+    /// A number, boolean or date-time: up to the next blank, comma, bracket, brace or comment,
+    /// except that a date and a time may be parted by one space (1979-05-27 07:32:00).
+    void scalar() {
+        const std::size_t start = p_;
+        const auto token_end = [this](std::size_t i) {
+            while (i < t_.size()) {
+                const char c = t_[i];
+                if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ']' ||
+                    c == '}' || c == '#') {
+                    break;
+                }
+                ++i;
+            }
+            return i;
+        };
+        p_ = token_end(p_);
+        if (p_ == start) {
+            refuse("缺少值");
+        }
+        const std::string_view token = t_.substr(start, p_ - start);
+        const bool date = token.size() == 10 && token[4] == '-' && token[7] == '-';
+        if (date && at(p_) == ' ' && at(p_ + 1) >= '0' && at(p_ + 1) <= '9') {
+            p_ = token_end(p_ + 1);
+        }
+    }
+
+    struct OpenBlock {
+        std::vector<std::string> keys;
+        Source* element;
+    };
+
+    std::string_view t_;
+    std::size_t p_ = 0;
+    std::size_t line_begin_ = 0;
+    std::size_t lead_begin_ = NONE;  // first of the comment lines right above this line
+    std::deque<Source> arena_;       // a deque: the sources do not move as it grows
+    std::vector<OpenBlock> open_blocks_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Edits.
+
+struct Edit {
+    std::size_t begin;
+    std::size_t end;
+    std::string text;
+};
+
+/// `text[begin, end)` with `edits` (inside that range, not overlapping) applied.
+std::string applied(std::string_view text, std::size_t begin, std::size_t end,
+                    std::vector<Edit> edits) {
+    // An insertion before a removal at the same place; otherwise in the order they were made.
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+        return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+    });
+    std::string out;
+    out.reserve(end - begin);
+    std::size_t at = begin;
+    for (const Edit& edit : edits) {
+        if (edit.begin < at || edit.end > end) {
+            throw Unplaceable("修改的位置相互重叠");
+        }
+        out.append(text.substr(at, edit.begin - at));
+        out += edit.text;
+        at = edit.end;
+    }
+    out.append(text.substr(at, end - at));
+    return out;
+}
+
+/// The alignment of two lists: which old element each new one keeps or replaces.
+/// ops: for each new element, the old one it keeps (identical) or replaces, or NONE when it
+/// is new; old elements named by no new one go.
+struct Alignment {
+    std::vector<std::size_t> old_of_new;
+    std::vector<bool> kept;  // per new element: identical to its old one
+};
+
+/// Equal elements at both ends stay; between them a longest common subsequence when it is
+/// small enough to compute, and then the remaining elements of each gap replace each other in
+/// order. Lists in a configuration hold a few dozen elements; for the rare huge one the gap is
+/// taken pairwise, which is still right, only a larger diff.
+Alignment align(std::span<const ConfigValue> old_list, std::span<const ConfigValue> new_list) {
+    const std::size_t n = old_list.size();
+    const std::size_t m = new_list.size();
+    Alignment result{std::vector<std::size_t>(m, NONE), std::vector<bool>(m, false)};
+    std::size_t front = 0;
+    while (front < n && front < m && identical(old_list[front], new_list[front])) {
+        result.old_of_new[front] = front;
+        result.kept[front] = true;
+        ++front;
+    }
+    std::size_t back = 0;
+    while (back < n - front && back < m - front &&
+           identical(old_list[n - 1 - back], new_list[m - 1 - back])) {
+        result.old_of_new[m - 1 - back] = n - 1 - back;
+        result.kept[m - 1 - back] = true;
+        ++back;
+    }
+    const std::size_t rows = n - front - back;
+    const std::size_t columns = m - front - back;
+
+    // Anchors: pairs (old, new) of identical elements in the middle, in order.
+    std::vector<std::pair<std::size_t, std::size_t>> anchors;
+    constexpr std::size_t MAX_CELLS = 250'000;
+    if (rows > 0 && columns > 0 && rows * columns <= MAX_CELLS) {
+        std::vector<std::vector<unsigned>> length(rows + 1, std::vector<unsigned>(columns + 1, 0));
+        for (std::size_t i = rows; i-- > 0;) {
+            for (std::size_t j = columns; j-- > 0;) {
+                length[i][j] = identical(old_list[front + i], new_list[front + j])
+                                   ? length[i + 1][j + 1] + 1
+                                   : std::max(length[i + 1][j], length[i][j + 1]);
+            }
+        }
+        std::size_t i = 0;
+        std::size_t j = 0;
+        while (i < rows && j < columns) {
+            if (identical(old_list[front + i], new_list[front + j])) {
+                anchors.emplace_back(front + i, front + j);
+                ++i;
+                ++j;
+            } else if (length[i + 1][j] >= length[i][j + 1]) {
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+    }
+    anchors.emplace_back(n - back, m - back);  // the end of the middle
+    std::size_t old_from = front;
+    std::size_t new_from = front;
+    for (const auto& [old_anchor, new_anchor] : anchors) {
+        // The gap before this anchor: replaced pairwise, then the rest comes or goes.
+        for (std::size_t k = 0; old_from + k < old_anchor && new_from + k < new_anchor; ++k) {
+            result.old_of_new[new_from + k] = old_from + k;
+        }
+        if (new_anchor < m - back) {
+            result.old_of_new[new_anchor] = old_anchor;
+            result.kept[new_anchor] = true;
+        }
+        old_from = old_anchor + 1;
+        new_from = new_anchor + 1;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The walk.
+
+/// A text that a literal string ('...') can hold: one line, no ' and no control characters.
+bool fits_literal(const std::string& text) {
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\'' || (u < 0x20 && c != '\t') || u == 0x7F) {
+            return false;
+        }
+    }
+    return document::is_valid_utf8(text);
+}
+
+/// The keys of two tables are the same, in the same order.
+bool same_keys(const Table& a, const Table& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    auto other = b.begin();
+    for (const TableEntry& entry : a) {
+        if (entry.key != (other++)->key) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class Splice {
+  public:
+    Splice(std::string_view text, std::vector<Edit>& edits) : t_(text), edits_(&edits) {
+        const std::size_t newline = text.find('\n');
+        crlf_ = newline != NONE && newline > 0 && text[newline - 1] == '\r';
+    }
+
+    /// The tables `old_table` and `new_table`, which `source` (made by headers or dotted keys)
+    /// holds, at `depth`; `header` is the table's header path as the writer spells it.
+    void table(const Table& old_table, const Table& new_table, const Source& source, int depth,
+               const std::string& header) {
+        if (!same_keys(old_table, new_table)) {
+            unplaceable("表的键有增删或次序改变");
+        }
+        auto new_entry = new_table.begin();
+        for (const TableEntry& old_entry : old_table) {
+            const ConfigValue& new_value = (new_entry++)->value;
+            if (identical(old_entry.value, new_value)) {
+                continue;
+            }
+            const Source* member = source.member(old_entry.key);
+            if (member == nullptr) {
+                unplaceable("原文中找不到该设置");
+            }
+            const std::size_t where = where_.size();
+            where_ += where_.empty() ? "" : ".";
+            where_ += old_entry.key;
+            const std::string member_header = header.empty()
+                                                  ? toml_key_text(old_entry.key)
+                                                  : header + "." + toml_key_text(old_entry.key);
+            switch (member->form) {
+                case Source::Form::Value:
+                    value(old_entry.value, new_value, *member, ValueForm::Statement, depth + 1);
+                    break;
+                case Source::Form::Table:
+                    if (!old_entry.value.is_table()) {
+                        unplaceable("原文中的表与设置不符");
+                    }
+                    if (!new_value.is_table()) {
+                        unplaceable("由表头或点号键构成的表不能就地改为其他类型");
+                    }
+                    table(old_entry.value.as_table(), new_value.as_table(), *member, depth + 1,
+                          member_header);
+                    break;
+                case Source::Form::TableArray:
+                    if (!is_table_array(old_entry.value)) {
+                        unplaceable("原文中的表数组与设置不符");
+                    }
+                    table_array(old_entry.value.as_list(), new_value, *member, depth + 1,
+                                member_header);
+                    break;
+            }
+            where_.resize(where);
+        }
+    }
+
+  private:
+    [[noreturn]] void unplaceable(const char* why) const {
+        throw Unplaceable(where_.empty() ? std::string(why) : where_ + ": " + why);
+    }
+
+    /// A text from the writer with the document's line endings.
+    [[nodiscard]] std::string with_line_endings(std::string text) const {
+        if (!crlf_ || text.find('\n') == NONE) {
+            return text;
+        }
+        std::string with_crlf;
+        with_crlf.reserve(text.size() + 16);
+        for (const char c : text) {
+            if (c == '\n') {
+                with_crlf += '\r';
+            }
+            with_crlf += c;
+        }
+        return with_crlf;
+    }
+
+    void replace(std::size_t begin, std::size_t end, std::string text) {
+        edits_->push_back({begin, end, with_line_endings(std::move(text))});
+    }
+
+    [[nodiscard]] std::string_view text_of(const Source& source) const {
+        return t_.substr(source.begin, source.end - source.begin);
+    }
+
+    /// A value written as a value: scalars replaced, lists and inline tables changed inside.
+    void value(const ConfigValue& old_value, const ConfigValue& new_value, const Source& source,
+               ValueForm form, int depth) {
+        if (identical(old_value, new_value)) {
+            return;
+        }
+        const std::string_view old_text = text_of(source);
+        if (old_value.is_list() && new_value.is_list() && old_text.starts_with('[') &&
+            !old_value.as_list().empty()) {
+            array(old_value.as_list(), new_value.as_list(), source, depth);
+            return;
+        }
+        if (old_value.is_table() && new_value.is_table() && old_text.starts_with('{')) {
+            inline_table(old_value.as_table(), new_value.as_table(), source, depth);
+            return;
+        }
+        // A literal string stays one when it can, so that a pattern such as '^\d+$' keeps the
+        // spelling its author chose.
+        if (new_value.is_text() && old_text.starts_with('\'') && !old_text.starts_with("'''") &&
+            fits_literal(new_value.as_text())) {
+            replace(source.begin, source.end, "'" + new_value.as_text() + "'");
+            return;
+        }
+        replace(source.begin, source.end, toml_value_text(new_value, form, depth));
+    }
+
+    void inline_table(const Table& old_table, const Table& new_table, const Source& source,
+                      int depth) {
+        bool members_in_place = same_keys(old_table, new_table);
+        for (const TableEntry& entry : old_table) {
+            const Source* member = source.member(entry.key);
+            // A dotted key inside the braces (a = {b.c = 1}) has no text of its own to replace.
+            members_in_place =
+                members_in_place && member != nullptr && member->form == Source::Form::Value;
+        }
+        if (!members_in_place) {
+            replace(source.begin, source.end,
+                    toml_value_text(ConfigValue(new_table), ValueForm::Inline, depth));
+            return;
+        }
+        auto new_entry = new_table.begin();
+        for (const TableEntry& old_entry : old_table) {
+            value(old_entry.value, (new_entry++)->value, *source.member(old_entry.key),
+                  ValueForm::Inline, depth + 1);
+        }
+    }
+
+    // An array's text, element by element. Between the brackets every element has a slot:
+    //
+    //     [  # tail of "["          <- open tail: up to and with the first line break
+    //         "a",  # about a       <- head "    ", text, comma, tail "  # about a\n"
+    //         # about b             <- head "    # about b\n    ", text "b", no comma ...
+    //         "b"
+    //     ]                         <- ... tail "\n", close head ""
+    //
+    // A tail is what follows an element's comma up to and with the first line break (nothing on
+    // an array on one line); the head is the rest, up to the next element. An element that
+    // stays keeps its head, text and tail; one that goes takes them along, comments included;
+    // one that comes gets the indentation and line break of its neighbours.
+    struct Slot {
+        std::string_view head;
+        std::string_view between;  // from the element's end to its comma
+        std::string_view tail;
+    };
+
+    void array(const List& old_list, const List& new_list, const Source& source, int depth) {
+        const std::size_t n = old_list.size();
+        if (source.elements.size() != n || source.commas.size() != n) {
+            unplaceable("原文中的数组与设置不符");
+        }
+        const std::size_t close = source.end - 1;
+        std::vector<Slot> slots(n);
+        std::string_view open_tail;
+        const auto split = [](std::string_view gap) {
+            const std::size_t newline = gap.find('\n');
+            return newline == NONE ? std::size_t{0} : newline + 1;
+        };
+        {
+            const std::string_view gap =
+                t_.substr(source.begin + 1, source.elements[0]->begin - source.begin - 1);
+            open_tail = gap.substr(0, split(gap));
+            slots[0].head = gap.substr(open_tail.size());
+        }
+        std::string_view close_head;
+        bool multiline = !open_tail.empty();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t end = source.elements[i]->end;
+            const std::size_t comma = source.commas[i];
+            const std::size_t gap_begin = comma == NONE ? end : comma + 1;
+            slots[i].between = comma == NONE ? std::string_view() : t_.substr(end, comma - end);
+            const std::size_t gap_end = i + 1 < n ? source.elements[i + 1]->begin : close;
+            const std::string_view gap = t_.substr(gap_begin, gap_end - gap_begin);
+            slots[i].tail = gap.substr(0, split(gap));
+            multiline = multiline || !slots[i].tail.empty();
+            (i + 1 < n ? slots[i + 1].head : close_head) = gap.substr(slots[i].tail.size());
+        }
+        const ValueForm element_form = multiline ? ValueForm::ArrayLine : ValueForm::Inline;
+
+        if (new_list.size() == n) {
+            for (std::size_t i = 0; i < n; ++i) {
+                value(old_list[i], new_list[i], *source.elements[i], element_form, depth + 1);
+            }
+            return;
+        }
+
+        // Elements come or go: the text between the brackets is made anew from the slots.
+        const bool trailing_comma = source.commas[n - 1] != NONE;
+        // The indentation of an element on a line of its own, and the spacing on one line.
+        std::string_view indent = slots[n - 1].head.substr(slots[n - 1].head.rfind('\n') + 1);
+        if (indent.find_first_not_of(" \t") != NONE) {
+            indent = "    ";
+        }
+        const std::string_view spacing = n > 1 ? slots[1].head : std::string_view(" ");
+        const Alignment alignment = align(old_list, new_list);
+        std::string inside(open_tail);
+        for (std::size_t j = 0; j < new_list.size(); ++j) {
+            const bool last = j + 1 == new_list.size();
+            const std::size_t i = alignment.old_of_new[j];
+            std::string element;
+            if (i == NONE) {
+                element = with_line_endings(toml_value_text(new_list[j], element_form, depth + 1));
+                if (multiline) {
+                    inside += indent;
+                } else {
+                    inside += j == 0 ? slots[0].head : spacing;
+                }
+            } else {
+                const Source& old_element = *source.elements[i];
+                if (alignment.kept[j]) {
+                    element = text_of(old_element);
+                } else {
+                    std::vector<Edit> inner;
+                    Splice nested(t_, inner);
+                    nested.where_ = where_;
+                    nested.value(old_list[i], new_list[j], old_element, element_form, depth + 1);
+                    element = applied(t_, old_element.begin, old_element.end, std::move(inner));
+                }
+                if (multiline) {
+                    inside += slots[i].head;
+                } else {
+                    inside += j == 0 ? slots[0].head : (i == 0 ? spacing : slots[i].head);
+                }
+            }
+            inside += element;
+            if (i != NONE) {
+                inside += slots[i].between;
+            }
+            if (!last || trailing_comma) {
+                inside += ',';
+            }
+            if (i != NONE) {
+                inside += slots[i].tail;
+            } else if (multiline) {
+                inside += crlf_ ? "\r\n" : "\n";
+            }
+        }
+        inside += close_head;
+        // The pieces taken from the text already have its line endings; only new ones need them.
+        edits_->push_back({source.begin + 1, close, std::move(inside)});
+    }
+
+    /// An array of tables made by [[blocks]]: blocks that stay are left alone, blocks of
+    /// changed elements are changed inside, blocks of elements that go are removed, and the
+    /// elements that come get blocks of their own, written as the whole document writes them.
+    void table_array(const List& old_list, const ConfigValue& new_value, const Source& source,
+                     int depth, const std::string& header) {
+        if (!is_table_array(new_value)) {
+            unplaceable("由 [[表头]] 构成的表数组不能就地改为其他值");
+        }
+        const List& new_list = new_value.as_list();
+        const std::size_t n = old_list.size();
+        if (source.elements.size() != n) {
+            unplaceable("原文中的表数组与设置不符");
+        }
+        for (const Source* element : source.elements) {
+            if (element->block_begin == NONE || element->block_end == NONE) {
+                unplaceable("原文中的表数组与设置不符");
+            }
+        }
+        if (source.scattered) {
+            // Only changes inside the elements, each in place.
+            if (new_list.size() != n) {
+                unplaceable("表数组的元素在原文中不连续");
+            }
+            const std::size_t where = where_.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!identical(old_list[i], new_list[i])) {
+                    where_ += "[" + std::to_string(i) + "]";
+                    element(old_list[i].as_table(), new_list[i].as_table(), *source.elements[i],
+                            depth + 1, header, false);
+                    where_.resize(where);
+                }
+            }
+            return;
+        }
+        // The first block stays where it is, changed if need be: it is where the key stands
+        // among its table's keys, and that order must not change.
+        Alignment alignment{{0}, {identical(old_list[0], new_list[0])}};
+        const Alignment rest =
+            align(std::span(old_list).subspan(1), std::span(new_list).subspan(1));
+        for (std::size_t j = 0; j < rest.old_of_new.size(); ++j) {
+            alignment.old_of_new.push_back(rest.old_of_new[j] == NONE ? NONE
+                                                                      : rest.old_of_new[j] + 1);
+            alignment.kept.push_back(rest.kept[j]);
+        }
+        std::vector<bool> stays(n, false);
+        std::size_t previous = 0;  // the old element whose block the next new one follows
+        const std::size_t where = where_.size();
+        for (std::size_t j = 0; j < new_list.size(); ++j) {
+            const std::size_t i = alignment.old_of_new[j];
+            if (i != NONE) {
+                stays[i] = true;
+                previous = i;
+                if (!alignment.kept[j]) {
+                    where_ += "[" + std::to_string(i) + "]";
+                    element(old_list[i].as_table(), new_list[j].as_table(), *source.elements[i],
+                            depth + 1, header, true);
+                    where_.resize(where);
+                }
+                continue;
+            }
+            std::string block =
+                toml_table_array_element_text(header, new_list[j].as_table(), depth + 1);
+            // After the previous block, parted from it by a blank line as the blocks are.
+            const std::size_t at = source.elements[previous]->block_end;
+            const std::string_view before = t_.substr(0, at);
+            if (before.ends_with("\n\n") || before.ends_with("\n\r\n")) {
+                block += "\n";
+            } else if (before.ends_with('\n')) {
+                block.insert(0, "\n");
+            } else {
+                block.insert(0, "\n\n");
+            }
+            replace(at, at, std::move(block));
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!stays[i]) {
+                edits_->push_back({source.elements[i]->block_begin, source.elements[i]->block_end,
+                                   std::string()});
+            }
+        }
+    }
+
+    /// A changed element of an array of tables: changed inside its block where its values
+    /// can be, else (`may_rewrite`) its block from the header on is written anew (a key came or
+    /// went, say), keeping the comments above the header and the blank lines after the block.
+    void element(const Table& old_table, const Table& new_table, const Source& source, int depth,
+                 const std::string& header, bool may_rewrite) {
+        std::vector<Edit> inside;
+        Splice nested(t_, inside);
+        nested.where_ = where_;
+        try {
+            nested.table(old_table, new_table, source, depth, header);
+            edits_->insert(edits_->end(), std::make_move_iterator(inside.begin()),
+                           std::make_move_iterator(inside.end()));
+            return;
+        } catch (const Unplaceable&) {
+            if (!may_rewrite) {
+                throw;
+            }
+        }
+        const std::string_view old_block =
+            t_.substr(source.header_begin, source.block_end - source.header_begin);
+        const std::size_t content_end = old_block.find_last_not_of(" \t\r\n");
+        std::string_view blank_after =
+            content_end == NONE ? std::string_view() : old_block.substr(content_end + 1);
+        blank_after.remove_prefix(std::min(blank_after.size(), blank_after.find('\n') + 1));
+        std::string block =
+            with_line_endings(toml_table_array_element_text(header, new_table, depth));
+        block += blank_after;
+        edits_->push_back({source.header_begin, source.block_end, std::move(block)});
+    }
+
+    std::string_view t_;
+    std::vector<Edit>* edits_;
+    bool crlf_ = false;
+    std::string where_;  // the setting being placed, for the reason
+};
+
+}  // namespace
+
+Result<std::string> splice_toml(std::string_view old_text, const Table& old_tree,
+                                const Table& new_tree) {
+    std::string text;
+    try {
+        std::vector<Edit> edits;
+        if (!identical(old_tree, new_tree)) {
+            SourceScan scan(old_text);
+            const Source* root = scan.run();
+            Splice(old_text, edits).table(old_tree, new_tree, *root, 0, "");
+        }
+        text = applied(old_text, 0, old_text.size(), std::move(edits));
+    } catch (const Unplaceable& e) {
+        return Result<std::string>::failure(e.what());
+    } catch (const StoreError& e) {
+        return Result<std::string>::failure(e.what());
+    }
+    // The proof: what the file would hold reads back into the tree being saved, exactly.
+    try {
+        if (!identical(parse_toml(text, "spliced"), new_tree)) {
+            return Result<std::string>::failure(std::string(READ_BACK_REFUSAL) +
+                                                "读回后与设置不一致");
+        }
+    } catch (const StoreError& e) {
+        return Result<std::string>::failure(std::string("就地修改后的文本无法读回: ") + e.what());
+    }
+    return Result<std::string>::success(std::move(text));
+}
+
+}  // namespace velmoro::store
