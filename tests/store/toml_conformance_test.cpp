@@ -37,8 +37,8 @@ namespace fs = std::filesystem;
 
 const fs::path SUITE = fs::path(VELMORO_CONFORMANCE_DIR) / "toml-test" / "tests";
 
-using test_support::files_in;
-using test_support::read_bytes;
+using velmoro::test_support::files_in;
+using velmoro::test_support::read_bytes;
 
 // ---------------------------------------------------------------------------------------------
 // The expected values are JSON in the suite's tagged form; strings, arrays and objects are all
