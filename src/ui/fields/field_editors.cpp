@@ -1,37 +1,16 @@
 #include "ui/fields/field_editors.h"
 
-#include <QCheckBox>
 #include <QEnterEvent>
-#include <QHBoxLayout>
-#include <QPlainTextEdit>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "catalog/catalog.h"
-#include "document/text_forms.h"
 #include "document/utf8_text.h"
 #include "ui/common/appearance.h"
-#include "ui/common/heading_label.h"
 #include "ui/common/ui_support.h"
-#include "ui/fields/row_blocks.h"
-#include "ui/fields/scrollable_text_frame.h"
 
 namespace velmoro::ui {
-
-using document::ConfigValue;
-using document::display_text;
-using document::dotted;
-using document::list_text;
-using document::Path;
-using document::Table;
-using document::ValueKind;
-
-using editing::FieldEntry;
-using editing::FieldKind;
-using editing::NumberType;
 
 int code_point_length(std::string_view utf8) {
     return static_cast<int>(document::code_point_count(utf8));
