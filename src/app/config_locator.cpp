@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "console/console.h"
-#include "editing/config_file.h"
+#include "editing/installation.h"
 #include "ui/common/prompts.h"
 
 namespace velmoro::app {

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "editing/config_file.h"
+#include "editing/installation.h"
 
 namespace velmoro::app {
 

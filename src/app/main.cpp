@@ -9,7 +9,7 @@
 #include "app/launch_options.h"
 #include "app/startup.h"
 #include "console/console.h"
-#include "editing/config_file.h"
+#include "editing/installation.h"
 #include "ui/common/appearance.h"
 #include "ui/common/editor_settings.h"
 #include "ui/common/guard.h"
@@ -65,9 +65,9 @@ int main(int argc, char* argv[]) {
     velmoro::ui::install_qt_chinese(app);  // without it, Qt's own words stay English
     velmoro::ui::QtPrompts prompts;
     const std::unique_ptr<QSettings> settings = velmoro::ui::editor_settings();
-    const auto config_path =
-        velmoro::app::locate_config_file(config_option, velmoro::editing::executable_dir(),
-                                         velmoro::app::installed_program_dirs(), *settings, prompts);
+    const auto config_path = velmoro::app::locate_config_file(
+        config_option, velmoro::editing::executable_dir(), velmoro::app::installed_program_dirs(),
+        *settings, prompts);
     if (!config_path) {
         return 0;
     }

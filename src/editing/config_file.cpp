@@ -2,23 +2,6 @@
 
 namespace velmoro::editing {
 
-std::filesystem::path bot_installation_config(const std::filesystem::path& executable_dir) {
-    return store::config_path_for(store::get_root_dir(executable_dir));
-}
-
-bool is_installation_config(const std::filesystem::path& config_path,
-                            const std::filesystem::path& executable_dir) {
-    const std::optional<std::filesystem::path> usual =
-        store::installation_config_path(executable_dir);
-    if (!usual) {
-        return false;
-    }
-    // The same file by another spelling (a symbolic link, "..") is still the usual one.
-    std::error_code error;
-    return config_path.lexically_normal() == usual->lexically_normal() ||
-           std::filesystem::equivalent(config_path, *usual, error);
-}
-
 bool ConfigFile::exists() const {
     std::error_code error;
     return std::filesystem::exists(path_, error);

@@ -8,33 +8,14 @@
 #include <vector>
 
 #include "document/config_value.h"
+#include "editing/results.h"
 #include "store/backup_list.h"
 #include "store/config_files.h"
-#include "store/reason_text.h"
 #include "store/store_result.h"
 
 namespace velmoro::editing {
 
-using store::BackupFile;
-using store::Done;
-using store::Fingerprint;
 using store::LoadResult;
-using store::Result;
-
-using store::executable_dir;
-using store::in_bot_installation;
-using store::system_reason;
-
-/// Whether `config_path` is the file a copy of the editor in `executable_dir` edits unasked
-/// (the bot's own config/bot_config.toml beside `temp_utils_ui`), rather than one named by
-/// --config or remembered from an earlier run.
-[[nodiscard]] bool is_installation_config(const std::filesystem::path& config_path,
-                                          const std::filesystem::path& executable_dir);
-
-/// The file a copy of the editor inside a bot's installation (`.../temp_utils_ui/`) edits;
-/// makes the installation's `config/` when it is missing.
-[[nodiscard]] std::filesystem::path bot_installation_config(
-    const std::filesystem::path& executable_dir);
 
 class ConfigFile {
   public:

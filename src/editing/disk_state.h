@@ -8,8 +8,11 @@
 #include <string>
 
 #include "document/config_value.h"
-#include "store/config_files.h"
-#include "store/store_result.h"
+#include "document/result.h"
+
+namespace velmoro::store {
+struct LoadResult;
+}
 
 namespace velmoro::editing {
 
@@ -19,7 +22,7 @@ class DiskState {
 
     /// The file now holds what the editor loaded or wrote, whose fingerprint is `fingerprint`
     /// (nothing: the editor knows there is no file).
-    void known(std::optional<store::Fingerprint> fingerprint);
+    void known(std::optional<document::Fingerprint> fingerprint);
     /// Takes what the file holds now as the editor's own: after a load that found nothing
     /// usable in it.
     void take_disk();
@@ -46,7 +49,7 @@ class DiskState {
     struct DiskContent {
         enum class Kind { Missing, Unreadable, Text };
         Kind kind = Kind::Missing;
-        store::Fingerprint fingerprint = 0;  // Text
+        document::Fingerprint fingerprint = 0;  // Text
 
         bool operator==(const DiskContent&) const = default;
     };

@@ -6,6 +6,7 @@
 #include "document/text_forms.h"
 #include "editing/apply_fields.h"
 #include "editing/backup_comparison.h"
+#include "editing/config_file.h"
 #include "store/config_files.h"
 
 namespace velmoro::editing {
@@ -38,7 +39,13 @@ std::optional<FieldProblem> problem_of(const ApplyResult& applied) {
 }  // namespace
 
 EditingSession::EditingSession(std::filesystem::path config_path)
-    : file_(std::move(config_path)), disk_(file_.path()) {}
+    : file_(std::make_unique<ConfigFile>(std::move(config_path))), disk_(file_->path()) {}
+
+EditingSession::~EditingSession() = default;
+
+const std::filesystem::path& EditingSession::config_path() const {
+    return file_->path();
+}
 
 void EditingSession::settle(Table tree) {
     tree_ = std::move(tree);
@@ -53,7 +60,7 @@ LoadReport EditingSession::load(store::LoadResult& loaded) const {
         case store::LoadResult::Outcome::Loaded:
             if (loaded.tree.empty()) {
                 // Nothing to edit: the callers treat it as a file they could not load.
-                return {Outcome::Empty, file_.path().string() + ": 文件中没有任何设置"};
+                return {Outcome::Empty, file_->path().string() + ": 文件中没有任何设置"};
             }
             return {Outcome::Loaded, {}};
         case store::LoadResult::Outcome::Missing:
@@ -65,7 +72,7 @@ LoadReport EditingSession::load(store::LoadResult& loaded) const {
 }
 
 LoadReport EditingSession::open() {
-    store::LoadResult loaded = file_.load();
+    store::LoadResult loaded = file_->load();
     // Whatever the load found is the file as the editor knows it, so that only a later change
     // counts as one made outside.
     disk_.loaded(loaded);
@@ -79,7 +86,7 @@ LoadReport EditingSession::open() {
 }
 
 LoadReport EditingSession::reload() {
-    store::LoadResult loaded = file_.load();
+    store::LoadResult loaded = file_->load();
     LoadReport report = load(loaded);
     if (report.loaded()) {
         disk_.loaded(loaded);
@@ -111,7 +118,7 @@ SaveResult EditingSession::save(SaveMode mode, const OverwriteQuestion& may_over
     if (keep_comments_ && saved_text_) {
         keep_layout_of.emplace(store::LastText{*saved_text_, saved_tree_});
     }
-    Result<store::SavedText> written = file_.save(tree_, keep_layout_of);
+    Result<store::SavedText> written = file_->save(tree_, keep_layout_of);
     if (!written) {
         return {SaveResult::Outcome::WriteFailed, std::nullopt, written.reason(), {}};
     }
@@ -136,10 +143,10 @@ PendingChanges EditingSession::pending_changes() const {
 }
 
 BackupResult EditingSession::backup() {
-    if (!file_.exists()) {
+    if (!file_->exists()) {
         return {BackupResult::Outcome::NoFile, {}, {}};
     }
-    Result<std::filesystem::path> made = file_.backup();
+    Result<std::filesystem::path> made = file_->backup();
     if (!made) {
         return {BackupResult::Outcome::Failed, {}, made.reason()};
     }
@@ -147,7 +154,7 @@ BackupResult EditingSession::backup() {
 }
 
 Result<std::vector<BackupFile>> EditingSession::backups() const {
-    return file_.backups();
+    return file_->backups();
 }
 
 bool EditingSession::backup_exists(const std::filesystem::path& backup_path) {
@@ -156,7 +163,7 @@ bool EditingSession::backup_exists(const std::filesystem::path& backup_path) {
 }
 
 std::string EditingSession::compare_with(const std::filesystem::path& backup_path) const {
-    return comparison_text(compare_backup(file_.path(), backup_path));
+    return comparison_text(compare_backup(file_->path(), backup_path));
 }
 
 Result<Done> EditingSession::check_restorable(const std::filesystem::path& backup_path) {
@@ -171,7 +178,7 @@ Result<Done> EditingSession::check_restorable(const std::filesystem::path& backu
 }
 
 Result<Done> EditingSession::restore(const std::filesystem::path& backup_path) {
-    return took_in(file_.restore(backup_path));
+    return took_in(file_->restore(backup_path));
 }
 
 Result<Done> EditingSession::check_import(const std::filesystem::path& source) {
@@ -190,7 +197,7 @@ Result<Done> EditingSession::check_import(const std::filesystem::path& source) {
 }
 
 Result<Done> EditingSession::import_from(const std::filesystem::path& source) {
-    return took_in(file_.import_from(source));
+    return took_in(file_->import_from(source));
 }
 
 Result<Done> EditingSession::took_in(const Result<Fingerprint>& put) {
@@ -206,7 +213,7 @@ Result<Done> EditingSession::took_in(const Result<Fingerprint>& put) {
 }
 
 Result<Done> EditingSession::export_to(const std::filesystem::path& target) const {
-    return file_.export_to(target);
+    return file_->export_to(target);
 }
 
 std::vector<std::string> EditingSession::categories() const {

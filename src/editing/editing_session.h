@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,11 +21,13 @@
 #include "document/config_value.h"
 #include "document/path.h"
 #include "document/tree_diff.h"
-#include "editing/config_file.h"
 #include "editing/disk_state.h"
 #include "editing/field_registry.h"
+#include "editing/results.h"
 
 namespace velmoro::editing {
+
+class ConfigFile;
 
 /// The first field, in the registry's order, whose text does not convert.
 struct FieldProblem {
@@ -94,6 +97,9 @@ class EditingSession {
 
     /// A session on `config_path` with nothing loaded yet: the tree is empty.
     explicit EditingSession(std::filesystem::path config_path);
+    ~EditingSession();
+    EditingSession(const EditingSession&) = delete;
+    EditingSession& operator=(const EditingSession&) = delete;
 
     /// Start-up: loads the file, or, when there is nothing usable in it, puts in the blank tree
     /// (`inner` with `version` = "1.0.0") without writing anything.
@@ -154,7 +160,7 @@ class EditingSession {
     [[nodiscard]] std::vector<std::string> categories() const;
     [[nodiscard]] FieldRegistry& fields() { return fields_; }
     [[nodiscard]] const FieldRegistry& fields() const { return fields_; }
-    [[nodiscard]] const std::filesystem::path& config_path() const { return file_.path(); }
+    [[nodiscard]] const std::filesystem::path& config_path() const;
     /// The snapshot text of the tree as last loaded or saved.
     [[nodiscard]] const std::string& saved_snapshot() const { return saved_snapshot_; }
     /// The value at `path` as last loaded or saved; nullptr when there was none.
@@ -173,7 +179,8 @@ class EditingSession {
     /// After a restore or an import put a text in place of the file: that text is the editor's.
     Result<Done> took_in(const Result<Fingerprint>& put);
 
-    ConfigFile file_;
+    // Behind a pointer, so that the store it reads and writes with stays out of this header.
+    std::unique_ptr<ConfigFile> file_;
     DiskState disk_;
     document::Table tree_;
     document::Table saved_tree_;

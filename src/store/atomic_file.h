@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/store_boundary.h"
 #include "store/store_error.h"
 
 namespace velmoro::store {

@@ -8,23 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "document/backup_file.h"
+#include "store/store_boundary.h"
 #include "store/store_result.h"
 
 namespace velmoro::store {
 
-/// One backup copy. Its path is held as one text, directory and name together: made for every
-/// copy in the directory, a std::filesystem::path (which splits itself into components when
-/// made) and a separate name cost the listing three times the user time of everything else.
-struct BackupFile {
-    std::string path_text;     // the backup directory, "/", the file name
-    std::size_t name_start{};  // where the file name begins in `path_text`
-    std::chrono::system_clock::time_point modified;
-
-    [[nodiscard]] std::filesystem::path path() const { return path_text; }
-    [[nodiscard]] std::string_view file_name() const {
-        return std::string_view(path_text).substr(name_start);
-    }
-};
+using document::BackupFile;
 
 /// Whether a file name is a backup copy's: "bot_config_" ... ".toml.bak".
 [[nodiscard]] bool is_backup_name(std::string_view name);

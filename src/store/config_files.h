@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "document/config_value.h"
+#include "store/store_boundary.h"
 #include "store/store_error.h"
 #include "store/store_result.h"
 

@@ -64,3 +64,5 @@ TOML_IMPL_NAMESPACE_END;
 #include <toml++/impl/header_end.h>
 
 #include <toml++/toml.h>
+
+#include "store/store_boundary.h"

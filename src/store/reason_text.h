@@ -11,6 +11,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "store/store_boundary.h"
+
 namespace velmoro::store {
 
 /// A system error by its errno, in Chinese, with the system's English words after it in

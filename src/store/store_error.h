@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/config_value.h"
+#include "store/store_boundary.h"
 
 namespace velmoro::store {
 

@@ -1,53 +1,15 @@
 #pragma once
-// What the store's operations give back: their value, or the reason they failed, as a value the
-// caller words and decides by. Exceptions stay inside the store.
+// What the store's operations give back (document/result.h), by the store's own names.
+// Exceptions stay inside the store.
 
-#include <cstdint>
-#include <functional>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <utility>
+#include "document/result.h"
+#include "store/store_boundary.h"
 
 namespace velmoro::store {
 
-/// Tells two file contents apart without keeping them, so that what was last read or written
-/// can later be compared with what the disk holds. Only ever compared within one run.
-using Fingerprint = std::uint64_t;
-
-[[nodiscard]] inline Fingerprint fingerprint_of(std::string_view bytes) {
-    return std::hash<std::string_view>{}(bytes);
-}
-
-/// The value of an operation that succeeded, or why it failed. The reason is a text for people
-/// that names the file and what went wrong ("/x/bot_config.toml: 第 3 行第 5 列: ..."), exactly
-/// what the store's console line shows after its colon.
-template <typename T>
-class [[nodiscard]] Result {
-  public:
-    static Result success(T value) { return Result(std::move(value), {}); }
-    static Result failure(std::string reason) { return Result(std::nullopt, std::move(reason)); }
-
-    [[nodiscard]] bool ok() const { return value_.has_value(); }
-    explicit operator bool() const { return ok(); }
-
-    /// Only when ok().
-    [[nodiscard]] const T& value() const& { return *value_; }
-    [[nodiscard]] T& value() & { return *value_; }
-    [[nodiscard]] T&& value() && { return std::move(*value_); }
-
-    /// Only when not ok().
-    [[nodiscard]] const std::string& reason() const { return reason_; }
-
-  private:
-    Result(std::optional<T> value, std::string reason)
-        : value_(std::move(value)), reason_(std::move(reason)) {}
-
-    std::optional<T> value_;
-    std::string reason_;
-};
-
-/// The value of an operation that has nothing to give back but its success.
-struct Done {};
+using document::Done;
+using document::Fingerprint;
+using document::fingerprint_of;
+using document::Result;
 
 }  // namespace velmoro::store

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "document/config_value.h"
+#include "store/store_boundary.h"
 #include "store/store_error.h"
 
 namespace velmoro::store {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "document/config_value.h"
+#include "store/store_boundary.h"
 #include "store/store_result.h"
 
 namespace velmoro::store {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "editing/config_file.h"
+#include "editing/results.h"
 #include "ui/common/appearance.h"
 
 class QLabel;
