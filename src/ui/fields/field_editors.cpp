@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 #include "document/utf8_text.h"
 #include "ui/common/appearance.h"
 #include "ui/common/heading_label.h"
+#include "ui/common/shortcuts.h"
 #include "ui/common/ui_support.h"
 #include "ui/fields/row_blocks.h"
 #include "ui/fields/scrollable_text_frame.h"
@@ -77,6 +79,30 @@ FieldLineEdit::FieldLineEdit(const QString& text, int preferred_width, QWidget* 
 
 QSize FieldLineEdit::sizeHint() const {
     return {preferred_width_, QLineEdit::sizeHint().height()};
+}
+
+bool FieldLineEdit::event(QEvent* event) {
+    // Measured on Qt 6: an editable QLineEdit claims Ctrl+Z and the redo keys even with nothing
+    // to undo, so the window's shortcut would never fire while a field has the focus. Left
+    // unclaimed, they reach the window's history, which takes in this field's typing first.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        if (is_history_key(*static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void FieldLineEdit::focusInEvent(QFocusEvent* event) {
+    // The field's own undo starts with this visit: what it could take back from an earlier
+    // visit is in the window's history already, and undoing it here would do so twice. Setting
+    // the same text clears the stack without a textChanged.
+    const int cursor = cursorPosition();
+    setText(text());
+    setCursorPosition(cursor);
+    QLineEdit::focusInEvent(event);
+    Q_EMIT focus_entered();
 }
 
 void FieldLineEdit::focusOutEvent(QFocusEvent* event) {

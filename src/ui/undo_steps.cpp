@@ -1,0 +1,103 @@
+#include "ui/undo_steps.h"
+
+#include <QScrollArea>
+#include <QWidget>
+
+#include "ui/common/ui_support.h"
+#include "ui/config_ui.h"
+#include "ui/fields/mark_keeper.h"
+
+namespace velmoro::ui {
+
+using document::Path;
+
+UndoSteps::UndoSteps(ConfigUI& window) : window_(window) {}
+
+const editing::FieldHolder* UndoSteps::holder(const Path& path) const {
+    const editing::FieldEntry* field = window_.config_vars().find(path);
+    return field != nullptr ? field->holder.get() : nullptr;
+}
+
+void UndoSteps::field_entered(const Path& path) {
+    // The field edited before lost its editor without losing the focus (its category was
+    // switched by a search, or rebuilt): its typing is still a step, and the older one.
+    if (focused_path_ && *focused_path_ != path) {
+        field_left(*focused_path_);
+    }
+    if (const editing::FieldHolder* content = holder(path)) {
+        history_.field_entered(path, *content);
+        focused_path_ = path;
+    }
+}
+
+void UndoSteps::field_left(const Path& path) {
+    if (const editing::FieldHolder* content = holder(path)) {
+        history_.field_left(path, *content);
+    }
+    if (focused_path_ == path) {
+        focused_path_.reset();
+    }
+}
+
+void UndoSteps::box_toggled(const Path& path, bool on) {
+    editing::FieldHolder before;
+    before.checked = !on;
+    editing::FieldHolder after;
+    after.checked = on;
+    record({editing::StepKind::Edit, {{path, before, after}}});
+}
+
+void UndoSteps::record(editing::EditStep step) {
+    history_.record(std::move(step));
+}
+
+void UndoSteps::take_in_focused() {
+    if (!focused_path_) {
+        return;
+    }
+    if (const editing::FieldHolder* content = holder(*focused_path_)) {
+        history_.take_in(*focused_path_, *content);
+    }
+}
+
+bool UndoSteps::undo() {
+    take_in_focused();
+    return apply(history_.undo());
+}
+
+bool UndoSteps::redo() {
+    take_in_focused();
+    return apply(history_.redo());
+}
+
+void UndoSteps::clear() {
+    history_.clear();
+    focused_path_.reset();
+}
+
+bool UndoSteps::apply(const std::optional<editing::StepToApply>& step) {
+    if (!step) {
+        return false;
+    }
+    // A copy: showing the category rebuilds the fields, and the step is ours to keep.
+    const Path focus = step->focus();
+    if (window_.active_category() != focus.front()) {
+        window_.show_category(focus.front());  // its fields come back with what was typed there
+    }
+    MarkKeeper& marks = window_.mark_keeper();
+    for (const auto& put : step->puts) {
+        marks.put_into_field(put.path, put.content);
+    }
+    if (QWidget* editor = marks.marks().editor(focus)) {
+        window_.content_frame()->ensureWidgetVisible(editor);
+        editor->setFocus(Qt::OtherFocusReason);
+    }
+    marks.show_invalid(focus);
+    // Saved like any edit; a failed auto-save keeps its own status text.
+    if (window_.on_field_change(focus)) {
+        window_.set_status(qs(step->status));
+    }
+    return true;
+}
+
+}  // namespace velmoro::ui
