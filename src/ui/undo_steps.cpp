@@ -80,13 +80,38 @@ bool UndoSteps::apply(const std::optional<editing::StepToApply>& step) {
         return false;
     }
     // A copy: showing the category rebuilds the fields, and the step is ours to keep.
-    const Path focus = step->focus();
+    put(Path(step->focus()), step->puts, step->status);
+    return true;
+}
+
+bool UndoSteps::restore_item(const Path& path, const editing::FieldHolder& content) {
+    const document::ConfigValue* now = document::find_path(window_.config_data(), path);
+    const editing::FieldEntry* field = nullptr;
+    if (now != nullptr) {
+        if (window_.active_category() != path.front()) {
+            window_.show_category(path.front());  // registers the field
+        }
+        field = window_.config_vars().find(path);
+    }
+    // The comparison was made with the file; the editor may hold another tree since.
+    if (field == nullptr || now->is_bool() != (field->kind == editing::FieldKind::Bool)) {
+        window_.set_status(QStringLiteral("无法恢复此项: 当前配置中没有此项"));
+        return false;
+    }
+    take_in_focused();
+    record({editing::StepKind::FromBackup, {{path, *field->holder, content}}});
+    put(path, {{path, content}}, "已恢复此项: " + document::dotted(path));
+    return true;
+}
+
+void UndoSteps::put(const Path& focus, const std::vector<editing::FieldPut>& puts,
+                    const std::string& status) {
     if (window_.active_category() != focus.front()) {
         window_.show_category(focus.front());  // its fields come back with what was typed there
     }
     MarkKeeper& marks = window_.mark_keeper();
-    for (const auto& put : step->puts) {
-        marks.put_into_field(put.path, put.content);
+    for (const auto& one : puts) {
+        marks.put_into_field(one.path, one.content);
     }
     if (QWidget* editor = marks.marks().editor(focus)) {
         window_.content_frame()->ensureWidgetVisible(editor);
@@ -95,9 +120,8 @@ bool UndoSteps::apply(const std::optional<editing::StepToApply>& step) {
     marks.show_invalid(focus);
     // Saved like any edit; a failed auto-save keeps its own status text.
     if (window_.on_field_change(focus)) {
-        window_.set_status(qs(step->status));
+        window_.set_status(qs(status));
     }
-    return true;
 }
 
 }  // namespace velmoro::ui

@@ -9,6 +9,8 @@
 // typed text: it is a step before it is undone, and Ctrl+Y brings it back.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "document/path.h"
 #include "editing/edit_history.h"
@@ -35,6 +37,10 @@ class UndoSteps {
     /// False when there was nothing to undo or redo.
     bool undo();
     bool redo();
+    /// "恢复此项": puts a backup's value into the field at `path` as an edit (undoable, saved
+    /// like any edit). False, with the reason on the status line, when the editor's tree no
+    /// longer holds the setting as that kind of value.
+    bool restore_item(const document::Path& path, const editing::FieldHolder& content);
     /// The file is another one now: after a reload, restore or import that loaded.
     void clear();
 
@@ -46,6 +52,10 @@ class UndoSteps {
     /// Shows the step's category, puts its contents, focuses its field and saves it when
     /// auto-save is on.
     bool apply(const std::optional<editing::StepToApply>& step);
+    /// Shows the category of `focus`, puts `puts`, focuses the field, saves when auto-save is
+    /// on and says `status` unless that save failed.
+    void put(const document::Path& focus, const std::vector<editing::FieldPut>& puts,
+             const std::string& status);
     [[nodiscard]] const editing::FieldHolder* holder(const document::Path& path) const;
 
     ConfigUI& window_;

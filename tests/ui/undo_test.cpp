@@ -2,12 +2,15 @@
 // and forth across fields and categories with the real keys, auto-save between steps, and a
 // reload that clears the history.
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QTableView>
 #include <QTest>
 #include <map>
 #include <variant>
 
 #include "document/text_forms.h"
+#include "ui/dialogs/backup_browser.h"
 #include "ui/fields/mark_keeper.h"
 #include "ui/undo_steps.h"
 #include "ui_fixture.h"
@@ -245,6 +248,61 @@ INSTANTIATE_TEST_SUITE_P(
              {{"bot.nickname", "abc"}, {"bot.qq", "42"}},
              "配置已重新加载"}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// "恢复此项": the backup's value comes in as an edit (marked, undoable, auto-saved), other
+// settings stay, and a setting the current file lacks says why it cannot come back.
+TEST_F(UndoTest, BackupValueTakenInAndUndone) {
+    const fs::path old_dir = root_ / "config" / "old";
+    fs::create_directories(old_dir);
+    std::ofstream(old_dir / "bot_config_20250101_000000.toml.bak")
+        << "[bot]\nqq = 1\nnickname = \"旧的\"\nenable = true\nextra = 1\n";
+    ConfigUI& window = open(true);
+    window.auto_save_box()->setChecked(true);
+    window.show_category("message");
+    window.view_backups();
+    auto* browser = window.findChild<BackupBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    browser->view()->selectRow(0);
+    QAbstractItemModel* items = browser->items()->model();
+    // The row of a setting now: the rows follow the file, which auto-save changes.
+    const auto row_of = [items](const std::string& path) {
+        for (int row = 0; row < items->rowCount(); ++row) {
+            const std::string line = items->index(row, 0).data().toString().toStdString();
+            if (line.substr(0, line.find(':')) == path) {
+                return row;
+            }
+        }
+        return -1;
+    };
+    ASSERT_GE(row_of("bot.nickname"), 0);
+    EXPECT_EQ(items->index(row_of("bot.nickname"), 1).data().toString(),
+              QStringLiteral("恢复此项"));
+    ASSERT_GE(row_of("bot.extra"), 0);
+    EXPECT_EQ(items->index(row_of("bot.extra"), 1).data().toString().toStdString(),
+              "当前配置中没有此项，无法单独恢复");
+
+    browser->restore_item(row_of("bot.extra"));  // refused: nothing changes
+    browser->restore_item(row_of("bot.nickname"));
+    browser->restore_item(row_of("bot.enable"));
+    EXPECT_EQ(field_value("bot.nickname"), "旧的");
+    EXPECT_EQ(field_value("bot.enable"), "true");
+    EXPECT_EQ(tree_value("bot.nickname"), "旧的");
+    EXPECT_EQ(tree_value("bot.qq"), "123456");
+    EXPECT_EQ(tree_value("bot.extra"), "<missing>");
+    EXPECT_EQ(status(), "已恢复此项: bot.enable");
+    // With the file saved, the panel no longer lists what was brought back.
+    EXPECT_EQ(row_of("bot.nickname"), -1);
+    EXPECT_GE(row_of("bot.qq"), 0);
+
+    browser->close();
+    QApplication::processEvents();
+    window.undo_steps().undo();
+    window.undo_steps().undo();
+    EXPECT_EQ(field_value("bot.nickname"), "小助手");
+    EXPECT_EQ(field_value("bot.enable"), "false");
+    EXPECT_EQ(tree_value("bot.nickname"), "小助手");
+    EXPECT_EQ(status(), "已撤销: bot.nickname");
+}
 
 }  // namespace
 }  // namespace velmoro::ui::testing
