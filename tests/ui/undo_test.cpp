@@ -249,6 +249,32 @@ INSTANTIATE_TEST_SUITE_P(
              "配置已重新加载"}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// A step whose field lies far down another category: the category is shown, the field
+// scrolled into view and focused.
+TEST_F(UndoTest, UndoBringsTheFieldIntoView) {
+    std::string text = "[bot]\n";
+    for (int i = 0; i < 60; ++i) {
+        text += "filler_" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    }
+    text += "far = \"远\"\n\n[message]\nmax_context_size = 15\n";
+    write_config(text);
+    ConfigUI& window = open(true);
+    window.resize(900, 500);
+    QApplication::processEvents();
+    run(Type{"bot.far", "x"});
+    run(Type{"message.max_context_size", "1"});
+    run(Undo{});
+    run(Undo{});
+    EXPECT_EQ(window.active_category(), std::optional<std::string>("bot"));
+    QWidget* field = editor("bot.far");
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->hasFocus());
+    QWidget* viewport = window.content_frame()->viewport();
+    EXPECT_TRUE(
+        viewport->rect().contains(QRect(field->mapTo(viewport, QPoint(0, 0)), field->size())));
+    EXPECT_EQ(field_value("bot.far"), "远");
+}
+
 // "恢复此项": the backup's value comes in as an edit (marked, undoable, auto-saved), other
 // settings stay, and a setting the current file lacks says why it cannot come back.
 TEST_F(UndoTest, BackupValueTakenInAndUndone) {
