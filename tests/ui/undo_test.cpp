@@ -249,6 +249,28 @@ INSTANTIATE_TEST_SUITE_P(
              "配置已重新加载"}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// A field's own finer undo covers the current visit only: what an earlier visit typed is a step
+// of the history, and undoing it in the field as well would take it back twice.
+TEST_F(UndoTest, FieldsOwnUndoStartsWithEachVisit) {
+    open(true);
+    run(Type{"bot.nickname", "abc"});
+    auto* nickname = editor<QLineEdit>("bot.nickname");
+    ASSERT_NE(nickname, nullptr);
+    EXPECT_TRUE(nickname->isUndoAvailable());
+    run(Type{"bot.prompt", "p"});
+    auto* prompt = editor<QPlainTextEdit>("bot.prompt");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->document()->isUndoAvailable());
+    nickname->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(nickname->isUndoAvailable());
+    EXPECT_EQ(nickname->text().toStdString(), "abc");
+    prompt->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(prompt->document()->isUndoAvailable());
+    EXPECT_EQ(prompt->toPlainText().toStdString(), "p");
+}
+
 // A step whose field lies far down another category: the category is shown, the field
 // scrolled into view and focused.
 TEST_F(UndoTest, UndoBringsTheFieldIntoView) {
