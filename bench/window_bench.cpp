@@ -9,12 +9,16 @@
 #include <QScrollArea>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 
 #include "generated_document.h"
 #include "store/toml_writer.h"
 #include "ui/common/appearance.h"
 #include "ui/common/prompts.h"
 #include "ui/config_ui.h"
+#include "ui/fields/mark_keeper.h"
+#include "ui/undo_steps.h"
 
 namespace {
 
@@ -174,6 +178,94 @@ void BM_UnsavedChangesCheck(benchmark::State& state) {
     state.counters["fields"] = static_cast<double>(session.window->config_vars().size());
 }
 BENCHMARK(BM_UnsavedChangesCheck)->Unit(benchmark::kMillisecond);
+
+/// The largest category of the large session, where an undo lands, and another category, shown
+/// when the undo is pressed.
+struct UndoAcross {
+    LargeSession session;
+    std::string edited;
+    std::string other;
+
+    UndoAcross() {
+        std::map<std::string, int> fields;
+        for (const auto& field : session.window->config_vars()) {
+            ++fields[field.path.front()];
+        }
+        for (const auto& [category, count] : fields) {
+            if (edited.empty() || count > fields[edited]) {
+                edited = category;
+            }
+        }
+        for (const auto& [category, count] : fields) {
+            if (category != edited) {
+                other = category;
+                break;
+            }
+        }
+        session.window->auto_save_box()->setChecked(false);  // the undo alone, not the save
+        session.window->show();
+        QApplication::processEvents();
+    }
+
+    void count(benchmark::State& state) const {
+        state.counters["fields"] = static_cast<double>(session.window->config_vars().size());
+        double shown = 0;
+        for (const auto& field : session.window->config_vars()) {
+            shown += field.path.front() == edited ? 1 : 0;
+        }
+        state.counters["category_fields"] = shown;
+    }
+
+    void show(const std::string& category) const {
+        session.window->show_category(category);
+        QApplication::processEvents();
+        session.window->content_frame()->widget()->repaint();
+    }
+};
+
+/// The yardstick: switching to the largest category by its button, as the user sees it.
+void BM_SwitchToLargestCategory(benchmark::State& state) {
+    const UndoAcross setup;
+    for (auto _ : state) {
+        setup.show(setup.edited);
+        state.PauseTiming();
+        setup.show(setup.other);
+        state.ResumeTiming();
+    }
+    setup.count(state);
+}
+BENCHMARK(BM_SwitchToLargestCategory)->Unit(benchmark::kMillisecond);
+
+/// One Ctrl+Z whose step lies in the largest category while another is shown: the switch, the
+/// value put back, its marks, the field focused and the panel painted.
+void BM_UndoAcrossCategories(benchmark::State& state) {
+    const UndoAcross setup;
+    velmoro::ui::ConfigUI& window = *setup.session.window;
+    const velmoro::editing::FieldEntry* field = nullptr;
+    for (const auto& entry : window.config_vars()) {
+        if (entry.path.front() == setup.edited && entry.kind != velmoro::editing::FieldKind::Bool) {
+            field = &entry;
+            break;
+        }
+    }
+    const velmoro::document::Path path = field->path;
+    velmoro::editing::FieldHolder after = *field->holder;
+    after.text += "1";
+    window.undo_steps().record({velmoro::editing::StepKind::Edit, {{path, *field->holder, after}}});
+    window.mark_keeper().put_into_field(path, after);
+    setup.show(setup.other);
+    for (auto _ : state) {
+        window.undo_steps().undo();
+        QApplication::processEvents();
+        window.content_frame()->widget()->repaint();
+        state.PauseTiming();
+        window.undo_steps().redo();
+        setup.show(setup.other);
+        state.ResumeTiming();
+    }
+    setup.count(state);
+}
+BENCHMARK(BM_UndoAcrossCategories)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "catalog/catalog.h"
@@ -29,6 +30,7 @@
 #include "ui/file_operations.h"
 #include "ui/outside_changes.h"
 #include "ui/toolbar.h"
+#include "ui/undo_steps.h"
 
 namespace velmoro::ui {
 
@@ -85,13 +87,36 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
         [this](const Path& path) {
             guard("on_field_change", [&] {
                 if (field_changes_enabled_) {
+                    undo_->field_left(path);
                     marks_->field_left(path);
                 }
                 on_field_change(path);
             });
         },
         [this](const Path& path) { marks_->field_edited(path); });
+    undo_ = std::make_unique<UndoSteps>(*this);
+    field_builder_->set_history_hooks(
+        [this](const Path& path) {
+            if (field_changes_enabled_) {
+                undo_->field_entered(path);
+            }
+        },
+        [this](const Path& path, bool on) {
+            if (field_changes_enabled_ && !marks_->putting()) {
+                undo_->box_toggled(path, on);
+            }
+        });
     main_layout->addWidget(create_split_view(), 1);
+    marks_->set_step_hook([this](editing::EditStep step) { undo_->record(std::move(step)); });
+    const auto add_history_keys = [this](const QKeySequence& keys, bool undoing) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, undoing] {
+            guard(undoing ? "undo" : "redo", [&] { undoing ? undo_->undo() : undo_->redo(); });
+        });
+    };
+    add_history_keys(UNDO_KEYS, true);
+    add_history_keys(REDO_KEYS, false);
+    add_history_keys(REDO_OTHER_KEYS, false);
     toolbar_->move_to_end_of_tab_order();
 
     status_label_ = new QLabel(QStringLiteral("就绪"), central);
@@ -333,15 +358,18 @@ bool ConfigUI::save_config(bool show_message) {
            outcome == editing::SaveResult::Outcome::NoChange;
 }
 
-void ConfigUI::on_field_change(const Path& path) {
+bool ConfigUI::on_field_change(const Path& path) {
     if (!auto_save_ || !field_changes_enabled_) {
-        return;
+        return true;
     }
     // Nothing changed, nothing written: leaving a field must not add a backup and rewrite the
     // file each time (a bot that watches its file would reload on every click).
-    if (save(SaveCall::AutoSave) == editing::SaveResult::Outcome::Saved && !comments_lost_) {
+    const editing::SaveResult::Outcome outcome = save(SaveCall::AutoSave);
+    if (outcome == editing::SaveResult::Outcome::Saved && !comments_lost_) {
         set_status(QStringLiteral("已自动保存更改 (%1)").arg(qs(dotted(path))));
     }
+    return outcome == editing::SaveResult::Outcome::Saved ||
+           outcome == editing::SaveResult::Outcome::NoChange;
 }
 
 bool ConfigUI::check_unsaved_changes() {
@@ -390,6 +418,7 @@ bool ConfigUI::load_file() {
     }
     outside_changes_->refresh();
     marks_->all_saved();
+    undo_->clear();  // the file is another one now; saves keep the history
     refresh_category_list();
     if (active_category_) {
         show_category(*active_category_);

@@ -31,6 +31,7 @@ class OutsideChanges;
 class MarkKeeper;
 class Prompts;
 class Toolbar;
+class UndoSteps;
 
 class ConfigUI : public QMainWindow {
     Q_OBJECT
@@ -64,7 +65,8 @@ class ConfigUI : public QMainWindow {
     editing::SaveResult::Outcome save(SaveCall call);
     /// With messages: the save button. Silent: auto-save.
     bool save_config(bool show_message = true);
-    void on_field_change(const document::Path& path);
+    /// Auto-saves after a field's change when auto-save is on; false when that save failed.
+    bool on_field_change(const document::Path& path);
     bool check_unsaved_changes();
     /// Asks about unsaved edits, then loads the file.
     void reload_config();
@@ -133,6 +135,7 @@ class ConfigUI : public QMainWindow {
     [[nodiscard]] Prompts& prompts() const { return prompts_; }
     [[nodiscard]] FileChangedBar* file_changed_bar() const;
     [[nodiscard]] MarkKeeper& mark_keeper() const { return *marks_; }
+    [[nodiscard]] UndoSteps& undo_steps() const { return *undo_; }
 
     void set_status(const QString& text);
 
@@ -176,6 +179,7 @@ class ConfigUI : public QMainWindow {
     QCheckBox* auto_save_box_ = nullptr;
     QCheckBox* keep_comments_box_ = nullptr;
     MarkKeeper* marks_ = nullptr;
+    std::unique_ptr<UndoSteps> undo_;
 };
 
 }  // namespace velmoro::ui

@@ -16,6 +16,7 @@
 #include "ui/dialogs/backup_browser.h"
 #include "ui/dialogs/import_export_menu.h"
 #include "ui/outside_changes.h"
+#include "ui/undo_steps.h"
 
 namespace velmoro::ui {
 
@@ -69,6 +70,13 @@ void FileOperations::view_backups() {
         },
         [this](const std::filesystem::path& path) { return qs(session_.compare_with(path)); },
         &window_);
+    dialog->set_item_actions(
+        [this](const std::filesystem::path& path) {
+            return editing::compare_backup(session_.config_path(), path);
+        },
+        [this](const document::Path& path, const editing::FieldHolder& content) {
+            window_.undo_steps().restore_item(path, content);
+        });
     browser_ = dialog;
     // Taller than the list alone needs: the comparison panel sits under it.
     window_.place_dialog(dialog, 600, 560);

@@ -1,12 +1,20 @@
 #include "ui/common/shortcuts.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QShortcut>
 
 namespace velmoro::ui {
 
 QString text_with_keys(const QString& text, const QKeySequence& keys) {
     return QStringLiteral("%1 (%2)").arg(text, keys.toString(QKeySequence::PortableText));
+}
+
+bool is_history_key(const QKeyEvent& key) {
+    // Only the window's keys: Alt+Backspace stays the field's own finer undo, which the focus
+    // entering the field limits to the current visit.
+    const QKeySequence pressed(key.keyCombination());
+    return pressed == UNDO_KEYS || pressed == REDO_KEYS || pressed == REDO_OTHER_KEYS;
 }
 
 void give_shortcut(QAbstractButton* button, const QKeySequence& keys, const QString& tip) {

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <utility>
 
+#include "editing/change_list.h"
 #include "ui/common/buttons.h"
 #include "ui/common/guard.h"
 #include "ui/common/ui_support.h"
@@ -28,6 +29,7 @@ namespace {
 
 const QString HEADING = QStringLiteral("备份文件列表 (双击可恢复)");
 const QString RESTORE = QStringLiteral("恢复");
+const QString RESTORE_ITEM = QStringLiteral("恢复此项");
 const QString COMPARISON_HINT = QStringLiteral("选择一个备份，这里会列出恢复它将更改的设置。");
 
 constexpr int ROW_HEIGHT = 40;
@@ -56,6 +58,21 @@ QRect button_rect(const QRect& cell) {
     QRect button(0, 0, BUTTON_WIDTH, BUTTON_HEIGHT);
     button.moveCenter(cell.center());
     return button;
+}
+
+/// A push button drawn in a cell, as the rows' "恢复" and "恢复此项" are: many rows, no widgets.
+void paint_cell_button(QPainter* painter, const QStyleOptionViewItem& opt, const QString& text,
+                       bool pressed, Mode mode) {
+    const bool hovered = (opt.state & QStyle::State_MouseOver) != 0;
+    const QColor fill = pick(hovered || pressed ? ACCENT_HOVER : ACCENT, mode);
+    const QRect button = button_rect(opt.rect);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(fill);
+    painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    painter->setPen(Qt::white);
+    painter->setFont(opt.font);
+    painter->drawText(pressed ? button.translated(0, 1) : button, Qt::AlignCenter, text);
 }
 
 }  // namespace
@@ -237,21 +254,118 @@ class BackupRowDelegate final : public QStyledItemDelegate {
   private:
     void paint_button(QPainter* painter, const QStyleOptionViewItem& opt, const QModelIndex& index,
                       const QString& text) const {
-        const bool hovered = (opt.state & QStyle::State_MouseOver) != 0;
-        const bool pressed = pressed_.isValid() && pressed_ == index;
-        const QColor fill = pick(hovered || pressed ? ACCENT_HOVER : ACCENT, mode_);
-        const QRect button = button_rect(opt.rect);
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(fill);
-        painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        painter->setPen(Qt::white);
-        painter->setFont(opt.font);
-        painter->drawText(pressed ? button.translated(0, 1) : button, Qt::AlignCenter, text);
+        paint_cell_button(painter, opt, text, pressed_.isValid() && pressed_ == index, mode_);
     }
 
     std::function<void(int row)> activate_;
     Mode mode_;
+    QPersistentModelIndex pressed_;
+};
+
+/// The differing settings of the selected backup: the change, then "恢复此项" or the reason the
+/// setting cannot be brought back alone. Texts are made for the rows on screen only.
+class ItemModel final : public QAbstractTableModel {
+  public:
+    enum Column { CHANGE_COLUMN = 0, ACTION_COLUMN = 1 };
+
+    explicit ItemModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+    void set_comparison(editing::BackupComparison comparison) {
+        beginResetModel();
+        comparison_ = std::move(comparison);
+        endResetModel();
+    }
+
+    [[nodiscard]] const document::SettingChange& change(int row) const {
+        return comparison_.changes[static_cast<std::size_t>(row)];
+    }
+    [[nodiscard]] const editing::ItemRestore& restore(int row) const {
+        return comparison_.restores[static_cast<std::size_t>(row)];
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(comparison_.restores.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : 2;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount()) {
+            return {};
+        }
+        const editing::ItemRestore& item = restore(index.row());
+        const bool action = index.column() == ACTION_COLUMN;
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+                if (!action) {
+                    return qs(editing::change_line(change(index.row())));
+                }
+                return item.content ? RESTORE_ITEM : qs(item.reason);
+            case Qt::ToolTipRole:
+                return action && !item.content ? qs(item.reason) : QVariant();
+            case Qt::ForegroundRole:
+                return action && !item.content ? QVariant(pick(HINT_TEXT)) : QVariant();
+            default:
+                return {};
+        }
+    }
+
+  private:
+    editing::BackupComparison comparison_;
+};
+
+/// Draws "恢复此项" as a button on the rows that can be brought back and presses it.
+class ItemRowDelegate final : public QStyledItemDelegate {
+  public:
+    ItemRowDelegate(std::function<void(int row)> activate, QObject* parent)
+        : QStyledItemDelegate(parent), activate_(std::move(activate)) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (!has_button(index)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        painter->save();
+        paint_cell_button(painter, opt, RESTORE_ITEM, pressed_ == index, current_mode());
+        painter->restore();
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        if (event->type() != QEvent::MouseButtonPress &&
+            event->type() != QEvent::MouseButtonRelease) {
+            return false;
+        }
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool on_button = mouse->button() == Qt::LeftButton && has_button(index) &&
+                               button_rect(option.rect).contains(mouse->position().toPoint());
+        if (event->type() == QEvent::MouseButtonPress) {
+            pressed_ = on_button ? QPersistentModelIndex(index) : QPersistentModelIndex();
+            return on_button;
+        }
+        const bool fire = on_button && pressed_ == index;
+        pressed_ = QPersistentModelIndex();
+        if (fire) {
+            activate_(index.row());
+        }
+        return fire;
+    }
+
+  private:
+    static bool has_button(const QModelIndex& index) {
+        return index.column() == ItemModel::ACTION_COLUMN &&
+               index.data(Qt::DisplayRole).toString() == RESTORE_ITEM;
+    }
+
+    std::function<void(int row)> activate_;
     QPersistentModelIndex pressed_;
 };
 
@@ -319,11 +433,41 @@ BackupBrowser::BackupBrowser(std::vector<editing::BackupFile> backups, RestoreAc
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { show_comparison(selected_row()); });
 
+    item_model_ = new ItemModel(this);
+    items_view_ = new QTableView(this);
+    items_view_->setObjectName(QStringLiteral("backupItems"));
+    items_view_->setAccessibleName(QStringLiteral("可单独恢复的设置"));
+    items_view_->setModel(item_model_);
+    // Queued, as the whole restore: the window's fields change under the click otherwise.
+    items_view_->setItemDelegate(new ItemRowDelegate(
+        [this](int row) {
+            QMetaObject::invokeMethod(
+                this, [this, row] { restore_item(row); }, Qt::QueuedConnection);
+        },
+        this));
+    items_view_->setShowGrid(false);
+    items_view_->setWordWrap(false);
+    items_view_->setSelectionMode(QAbstractItemView::NoSelection);
+    items_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    items_view_->setMouseTracking(true);
+    items_view_->viewport()->setAttribute(Qt::WA_Hover);
+    items_view_->verticalHeader()->hide();
+    items_view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    items_view_->verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
+    items_view_->horizontalHeader()->hide();
+    items_view_->horizontalHeader()->setSectionResizeMode(ItemModel::CHANGE_COLUMN,
+                                                          QHeaderView::Stretch);
+    items_view_->horizontalHeader()->setSectionResizeMode(ItemModel::ACTION_COLUMN,
+                                                          QHeaderView::Fixed);
+    items_view_->horizontalHeader()->resizeSection(ItemModel::ACTION_COLUMN, 260);
+    items_view_->hide();  // until set_item_actions
+
     // The list keeps the room it had before the panel came; the user may move the boundary.
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(view_);
     splitter->addWidget(comparison_);
+    splitter->addWidget(items_view_);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 1);
     auto* list_box = new QVBoxLayout;
@@ -356,6 +500,28 @@ void BackupBrowser::restore_row(int row) {
     show_comparison(selected_row());
 }
 
+void BackupBrowser::set_item_actions(ItemsAction items, RestoreItemAction restore_item) {
+    items_ = std::move(items);
+    restore_item_ = std::move(restore_item);
+    items_view_->show();
+    show_comparison(selected_row());
+}
+
+void BackupBrowser::restore_item(int row) {
+    if (!restore_item_ || row < 0 || row >= item_model_->rowCount()) {
+        return;
+    }
+    const editing::ItemRestore& item = item_model_->restore(row);
+    if (!item.content) {
+        return;
+    }
+    const document::Path path = item_model_->change(row).path;
+    const editing::FieldHolder content = *item.content;
+    guard("restore_item", [&] { restore_item_(path, content); });
+    // With auto-save on, the file now holds the backup's value.
+    show_comparison(selected_row());
+}
+
 void BackupBrowser::set_backups(std::vector<editing::BackupFile> backups) {
     const int selected = selected_row();
     const std::string was_selected =
@@ -376,11 +542,20 @@ int BackupBrowser::selected_row() const {
 void BackupBrowser::show_comparison(int row) {
     if (row < 0 || row >= model_->rowCount()) {
         comparison_->clear();
+        item_model_->set_comparison({});
         return;
     }
     const std::filesystem::path path = model_->backup(row).path();
     QString text;
-    guard("compare_backup", [&] { text = compare_(path); });
+    if (items_) {
+        guard("compare_backup", [&] {
+            editing::BackupComparison comparison = items_(path);
+            text = qs(editing::comparison_text(comparison));
+            item_model_->set_comparison(std::move(comparison));
+        });
+    } else {
+        guard("compare_backup", [&] { text = compare_(path); });
+    }
     comparison_->setPlainText(text);
 }
 

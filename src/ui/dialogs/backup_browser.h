@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "document/path.h"
+#include "editing/backup_comparison.h"
 #include "editing/results.h"
 #include "ui/common/appearance.h"
 
@@ -23,6 +25,7 @@ namespace velmoro::ui {
 
 class BackupModel;
 class BackupRowDelegate;
+class ItemModel;
 
 class BackupBrowser : public QDialog {
     Q_OBJECT
@@ -34,8 +37,21 @@ class BackupBrowser : public QDialog {
     /// The columns of `view()`: time, file name, and the "恢复" button.
     enum Column { TIME_COLUMN = 0, NAME_COLUMN = 1, BUTTON_COLUMN = 2 };
 
+    /// The comparison setting by setting, for the rows under the panel's text.
+    using ItemsAction = std::function<editing::BackupComparison(const std::filesystem::path&)>;
+    /// "恢复此项": puts one setting's value from the backup into the editor.
+    using RestoreItemAction =
+        std::function<void(const document::Path&, const editing::FieldHolder&)>;
+
     BackupBrowser(std::vector<editing::BackupFile> backups, RestoreAction restore,
                   CompareAction compare, QWidget* parent = nullptr);
+
+    /// Lists every differing setting of the selected backup under the comparison text, each
+    /// with "恢复此项" or why it cannot be brought back alone. The panel's text then comes
+    /// from the same comparison.
+    void set_item_actions(ItemsAction items, RestoreItemAction restore_item);
+    /// Brings back the setting of `row` in the item list, as its "恢复此项" button does.
+    void restore_item(int row);
 
     /// Restores the backup shown in `row`, as its "恢复" button does. The button, a double click
     /// and Return call this once the click has been handled, so that the restore's message
@@ -48,6 +64,8 @@ class BackupBrowser : public QDialog {
     [[nodiscard]] QLabel* heading() const { return heading_; }
     [[nodiscard]] QPushButton* close_button() const { return close_button_; }
     [[nodiscard]] QPlainTextEdit* comparison() const { return comparison_; }
+    /// The differing settings: the change, then "恢复此项" or the reason it cannot.
+    [[nodiscard]] QTableView* items() const { return items_view_; }
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -61,12 +79,16 @@ class BackupBrowser : public QDialog {
 
     RestoreAction restore_;
     CompareAction compare_;
+    ItemsAction items_;
+    RestoreItemAction restore_item_;
     Mode mode_;
     BackupModel* model_;
     BackupRowDelegate* delegate_;
     QLabel* heading_;
     QTableView* view_;
     QPlainTextEdit* comparison_;
+    ItemModel* item_model_;
+    QTableView* items_view_;
     QPushButton* close_button_;
 };
 

@@ -95,6 +95,12 @@ FieldBuilder::FieldBuilder(editing::FieldRegistry& registry, ChangeHook on_field
     }
 }
 
+void FieldBuilder::set_history_hooks(ChangeHook on_field_entered,
+                                     std::function<void(const Path&, bool)> on_toggled) {
+    on_field_entered_ = std::move(on_field_entered);
+    on_toggled_ = std::move(on_toggled);
+}
+
 QWidget* FieldBuilder::category_page(const QString& title, const std::string& category,
                                      const ConfigValue* value) {
     // How a category's content is swapped, and why (profiled offscreen with perf):
@@ -206,6 +212,8 @@ void FieldBuilder::bind_entry(FieldLineEdit* entry, FieldEntry& field, const std
             holder->text = now.toStdString();
             edited(path);
         });
+    QObject::connect(entry, &FieldLineEdit::focus_entered, entry,
+                     [hook = on_field_entered_, path = field.path] { hook(path); });
     QObject::connect(entry, &FieldLineEdit::focus_left, entry,
                      [hook = on_field_change_, path = field.path] { hook(path); });
 }
@@ -219,6 +227,8 @@ void FieldBuilder::bind_text_frame(ScrollableTextFrame* frame, FieldEntry& field
     // After the frame's own connection, which brings the holder up to date.
     QObject::connect(frame->text_box(), &QPlainTextEdit::textChanged, frame,
                      [edited = on_field_edited_, path = field.path] { edited(path); });
+    QObject::connect(frame, &ScrollableTextFrame::focus_entered, frame,
+                     [hook = on_field_entered_, path = field.path] { hook(path); });
     QObject::connect(frame, &ScrollableTextFrame::focus_left, frame,
                      [hook = on_field_change_, path = field.path] { hook(path); });
 }
@@ -300,8 +310,10 @@ void FieldBuilder::make_bool_field(const Row& row, const Path& path, bool value,
     add_editor(row.layout, box, indent, false);
 
     QObject::connect(box, &QCheckBox::toggled, box,
-                     [hook = on_field_change_, edited = on_field_edited_, holder, path](bool on) {
+                     [hook = on_field_change_, edited = on_field_edited_, toggled = on_toggled_,
+                      holder, path](bool on) {
                          holder->checked = on;
+                         toggled(path, on);
                          edited(path);
                          hook(path);
                      });

@@ -33,6 +33,11 @@ class FieldBuilder {
     FieldBuilder(editing::FieldRegistry& registry, ChangeHook on_field_change,
                  ChangeHook on_field_edited = {});
 
+    /// For the undo history: `on_field_entered` runs when a text field's editor gets the focus,
+    /// `on_toggled` when a box is toggled, before the change hook.
+    void set_history_hooks(ChangeHook on_field_entered,
+                           std::function<void(const document::Path&, bool on)> on_toggled);
+
     /// The content panel of `category`: `title` as its heading, then the editors of `value` (the
     /// category's value in the tree; nullptr shows the heading alone). Made without a parent.
     [[nodiscard]] QWidget* category_page(const QString& title, const std::string& category,
@@ -87,6 +92,9 @@ class FieldBuilder {
     std::map<document::Path, QPointer<QWidget>> editors_;
     ChangeHook on_field_change_;
     ChangeHook on_field_edited_;
+    ChangeHook on_field_entered_ = [](const document::Path&) {};
+    std::function<void(const document::Path&, bool)> on_toggled_ = [](const document::Path&, bool) {
+    };
 };
 
 }  // namespace velmoro::ui

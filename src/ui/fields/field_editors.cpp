@@ -1,6 +1,8 @@
 #include "ui/fields/field_editors.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -8,6 +10,7 @@
 
 #include "document/utf8_text.h"
 #include "ui/common/appearance.h"
+#include "ui/common/shortcuts.h"
 #include "ui/common/ui_support.h"
 
 namespace velmoro::ui {
@@ -56,6 +59,30 @@ FieldLineEdit::FieldLineEdit(const QString& text, int preferred_width, QWidget* 
 
 QSize FieldLineEdit::sizeHint() const {
     return {preferred_width_, QLineEdit::sizeHint().height()};
+}
+
+bool FieldLineEdit::event(QEvent* event) {
+    // Measured on Qt 6: an editable QLineEdit claims Ctrl+Z and the redo keys even with nothing
+    // to undo, so the window's shortcut would never fire while a field has the focus. Left
+    // unclaimed, they reach the window's history, which takes in this field's typing first.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        if (is_history_key(*static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void FieldLineEdit::focusInEvent(QFocusEvent* event) {
+    // The field's own undo starts with this visit: what it could take back from an earlier
+    // visit is in the window's history already, and undoing it here would do so twice. Setting
+    // the same text clears the stack without a textChanged.
+    const int cursor = cursorPosition();
+    setText(text());
+    setCursorPosition(cursor);
+    QLineEdit::focusInEvent(event);
+    Q_EMIT focus_entered();
 }
 
 void FieldLineEdit::focusOutEvent(QFocusEvent* event) {

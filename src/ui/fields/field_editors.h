@@ -27,7 +27,8 @@ class ScrollableTextFrame;
 [[nodiscard]] QString field_caption(const std::string& key, const std::string& description);
 
 /// A single-line entry whose preferred width is the one the field asked for, and which says
-/// when the keyboard focus leaves it.
+/// when the keyboard focus enters and leaves it. Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y go to the
+/// window's history, not to the entry's own undo.
 class FieldLineEdit : public QLineEdit {
     Q_OBJECT
   public:
@@ -35,9 +36,12 @@ class FieldLineEdit : public QLineEdit {
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] int preferred_width() const { return preferred_width_; }
   Q_SIGNALS:
+    void focus_entered();
     void focus_left();
 
   protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
   private:

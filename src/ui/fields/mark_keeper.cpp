@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <utility>
 #include <vector>
 
 #include "ui/category_panel.h"
@@ -114,16 +115,25 @@ void MarkKeeper::show_category_marks(const std::string& category) {
 }
 
 void MarkKeeper::revert(const Path& path) {
+    if (auto change = put_back(path)) {
+        step_made_({editing::StepKind::RevertField, {std::move(*change)}});
+    }
+}
+
+std::optional<editing::FieldChange> MarkKeeper::put_back(const Path& path) {
     const editing::FieldEntry* field = registry_.find(path);
     const document::ConfigValue* saved = saved_value_(path);
     if (field == nullptr || saved == nullptr) {
-        return;
+        return std::nullopt;
     }
+    editing::FieldChange change{path, *field->holder, {}};
     editing::FieldHolder wanted;
     editing::put_value(wanted, field->kind, *saved);
     state_.set_invalid(path, false);
     put_into_field(path, wanted);
     show(path);
+    change.after = *field->holder;
+    return change;
 }
 
 void MarkKeeper::put_into_field(const Path& path, const editing::FieldHolder& content) {
@@ -132,6 +142,7 @@ void MarkKeeper::put_into_field(const Path& path, const editing::FieldHolder& co
         return;
     }
     QWidget* editor = marks_.editor(path);
+    const bool was_putting = std::exchange(putting_, true);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setText(qs(content.text));
     } else if (auto* box = qobject_cast<QPlainTextEdit*>(editor)) {
@@ -141,6 +152,7 @@ void MarkKeeper::put_into_field(const Path& path, const editing::FieldHolder& co
     } else {
         *field->holder = content;
     }
+    putting_ = was_putting;
     field_edited(path);
 }
 
@@ -152,9 +164,14 @@ void MarkKeeper::revert_category(const std::string& category) {
             paths.push_back(field.path);
         }
     }
+    // One step over every field put back, so that one undo gives the category back whole.
+    editing::EditStep step{editing::StepKind::RevertCategory, {}};
     for (const auto& path : paths) {
-        revert(path);
+        if (auto change = put_back(path)) {
+            step.fields.push_back(std::move(*change));
+        }
     }
+    step_made_(std::move(step));
 }
 
 }  // namespace velmoro::ui

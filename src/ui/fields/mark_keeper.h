@@ -6,10 +6,12 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "document/config_value.h"
 #include "document/path.h"
+#include "editing/edit_history.h"
 #include "editing/field_registry.h"
 #include "editing/field_state.h"
 #include "ui/fields/mark_painter.h"
@@ -43,11 +45,17 @@ class MarkKeeper : public QObject {
     /// A float field whose text reads otherwise is given the text of the value saved.
     void all_saved();
 
+    /// Each "还原" made, as one step for the undo history.
+    using StepHook = std::function<void(editing::EditStep)>;
+    void set_step_hook(StepHook hook) { step_made_ = std::move(hook); }
+
     /// Puts back the value last loaded or saved into the field (its editor, when shown).
     void revert(const document::Path& path);
     /// Puts `content` into the field: into its editor when shown (which passes it on to the
     /// holder as typing does), else into its holder.
     void put_into_field(const document::Path& path, const editing::FieldHolder& content);
+    /// True while put_into_field puts a content: a box toggled then was not toggled by the user.
+    [[nodiscard]] bool putting() const { return putting_; }
     /// The same for every field of `category` that differs.
     void revert_category(const std::string& category);
 
@@ -56,6 +64,9 @@ class MarkKeeper : public QObject {
 
   private:
     void show(const document::Path& path);
+    /// revert() without its step: the field's content before and after; nothing when the
+    /// field has no value to go back to.
+    std::optional<editing::FieldChange> put_back(const document::Path& path);
     void show_category_marks(const std::string& category);
 
     const editing::FieldRegistry& registry_;
@@ -63,6 +74,8 @@ class MarkKeeper : public QObject {
     CategoryPanel* categories_;
     MarkPainter marks_;
     editing::FieldMarkState state_;
+    bool putting_ = false;
+    StepHook step_made_ = [](const editing::EditStep&) {};
 };
 
 }  // namespace velmoro::ui

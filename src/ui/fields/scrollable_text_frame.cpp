@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/common/shortcuts.h"
+
 namespace velmoro::ui {
 
 namespace {
@@ -145,8 +147,20 @@ QSize ScrollableTextFrame::sizeHint() const {
 }
 
 bool ScrollableTextFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == text_box_ && event->type() == QEvent::FocusIn) {
+        // As in FieldLineEdit: the box's own undo covers this visit only.
+        text_box_->document()->clearUndoRedoStacks();
+        Q_EMIT focus_entered();
+    }
     if (watched == text_box_ && event->type() == QEvent::FocusOut) {
         Q_EMIT focus_left();
+    }
+    // Ctrl+Z and the redo keys go to the window's history (see FieldLineEdit::event).
+    if (watched == text_box_ &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        is_history_key(*static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
     }
     // Tab and Shift+Tab move to the next or previous field, as everywhere else in a form: the
     // box is one field among many, and a keyboard user must not be caught in it. Ctrl+Tab

@@ -42,6 +42,8 @@ class ScrollableTextFrame : public QFrame {
     [[nodiscard]] QSize sizeHint() const override;
 
   Q_SIGNALS:
+    /// The box got the keyboard focus; its own undo now starts afresh.
+    void focus_entered();
     /// The box lost the keyboard focus: where a field's change hook runs.
     void focus_left();
 

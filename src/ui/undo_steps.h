@@ -1,0 +1,66 @@
+#pragma once
+// The window's side of the undo history: what the fields report goes into the history, and an
+// undone or redone step goes back into the fields, the way the user would have put it there.
+//
+// Ctrl+Z first takes in the typing of the field being edited, as one step, and undoes it; then
+// it goes back field by field across categories. Ctrl+Shift+Z and Ctrl+Y redo. The text fields
+// leave these keys to the window (their own finer undo stays in the right-click menu and on
+// Alt+Backspace, limited to the current visit), so pressing Ctrl+Z again and again never loses
+// typed text: it is a step before it is undone, and Ctrl+Y brings it back.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/path.h"
+#include "editing/edit_history.h"
+
+namespace velmoro::ui {
+
+class ConfigUI;
+
+class UndoSteps {
+  public:
+    explicit UndoSteps(ConfigUI& window);
+
+    // --- What the fields report ---
+    /// A text field's editor got the focus: its edit starts at what its holder keeps.
+    void field_entered(const document::Path& path);
+    /// The focus left a text field: its typing, if any, becomes a step.
+    void field_left(const document::Path& path);
+    /// The user toggled a box (not a value put there by a "还原" or an undo).
+    void box_toggled(const document::Path& path, bool on);
+    /// A step made whole elsewhere: a "还原", a setting from a backup.
+    void record(editing::EditStep step);
+
+    // --- Going back and forth ---
+    /// False when there was nothing to undo or redo.
+    bool undo();
+    bool redo();
+    /// "恢复此项": puts a backup's value into the field at `path` as an edit (undoable, saved
+    /// like any edit). False, with the reason on the status line, when the editor's tree no
+    /// longer holds the setting as that kind of value.
+    bool restore_item(const document::Path& path, const editing::FieldHolder& content);
+    /// The file is another one now: after a reload, restore or import that loaded.
+    void clear();
+
+    [[nodiscard]] const editing::EditHistory& history() const { return history_; }
+
+  private:
+    /// Takes in the typing of the field being edited, the focus staying there.
+    void take_in_focused();
+    /// Shows the step's category, puts its contents, focuses its field and saves it when
+    /// auto-save is on.
+    bool apply(const std::optional<editing::StepToApply>& step);
+    /// Shows the category of `focus`, puts `puts`, focuses the field, saves when auto-save is
+    /// on and says `status` unless that save failed.
+    void put(const document::Path& focus, const std::vector<editing::FieldPut>& puts,
+             const std::string& status);
+    [[nodiscard]] const editing::FieldHolder* holder(const document::Path& path) const;
+
+    ConfigUI& window_;
+    editing::EditHistory history_;
+    std::optional<document::Path> focused_path_;
+};
+
+}  // namespace velmoro::ui
