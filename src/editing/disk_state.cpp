@@ -49,10 +49,6 @@ bool DiskState::changed_outside() const {
     return disk_now() != known_;
 }
 
-bool DiskState::outside_change_to_tell() const {
-    return changed_outside();
-}
-
 void DiskState::ignore() {
     // Merely hiding the bar left every later save refusing without a word: "忽略" means the
     // user keeps their version, and the save that follows is theirs to make.

@@ -34,8 +34,6 @@ class DiskState {
     /// cannot be read, or that appeared or went away, has changed too.
     [[nodiscard]] bool changed_outside() const;
 
-    /// Whether to tell the user of an outside change now: the file changed outside.
-    [[nodiscard]] bool outside_change_to_tell() const;
     /// The user chose to keep the editor's version over what the file holds now: that content
     /// counts as known, so the next save writes over it without asking; a later change by
     /// another program is told again.

@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "editing/change_list.h"
 #include "ui/category_panel.h"
+#include "ui/common/editor_settings.h"
 #include "ui/common/guard.h"
 #include "ui/common/placement.h"
 #include "ui/common/prompts.h"
@@ -25,7 +26,6 @@
 #include "ui/fields/field_editors.h"
 #include "ui/fields/field_highlight.h"
 #include "ui/fields/mark_keeper.h"
-#include "ui/common/editor_settings.h"
 #include "ui/file_changed_bar.h"
 #include "ui/file_operations.h"
 #include "ui/outside_changes.h"
@@ -402,14 +402,10 @@ void ConfigUI::reload_config() {
     if (!check_unsaved_changes()) {
         return;
     }
-    load_file();
+    load_replaced_file();
 }
 
 bool ConfigUI::load_replaced_file() {
-    return load_file();
-}
-
-bool ConfigUI::load_file() {
     const editing::LoadReport loaded = session_.reload();
     if (!loaded.loaded()) {
         prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("无法加载配置文件！"),

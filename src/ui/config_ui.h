@@ -156,7 +156,6 @@ class ConfigUI : public QMainWindow {
     /// category (with what was typed there) when another is shown.
     // By value: showing the category rebuilds the fields, and a caller's path is often theirs.
     void bring_into_view(document::Path path);
-    bool load_file();
 
     editing::EditingSession session_;
     Prompts& prompts_;

@@ -25,7 +25,7 @@ FileChangedBar* OutsideChanges::bar(QWidget* parent) {
 
 void OutsideChanges::refresh() {
     if (bar_ != nullptr) {
-        bar_->setVisible(disk_.outside_change_to_tell());
+        bar_->setVisible(disk_.changed_outside());
     }
 }
 

@@ -72,7 +72,6 @@ TEST_F(DiskStateTest, ContentNotTimeTellsAnOutsideChange) {
         const DiskState state = loaded();
         row.outside();
         EXPECT_EQ(state.changed_outside(), row.changed);
-        EXPECT_EQ(state.outside_change_to_tell(), row.changed);
     }
 }
 
@@ -100,14 +99,11 @@ TEST_F(DiskStateTest, TheEditorsOwnWritesAreNoOutsideChange) {
 TEST_F(DiskStateTest, IgnoringAChangeKeepsTheEditorsVersionUntilTheFileChangesAgain) {
     DiskState state = loaded();
     put("[bot]\nqq = 2\n");
-    ASSERT_TRUE(state.outside_change_to_tell());
     ASSERT_TRUE(state.changed_outside());
     state.ignore();
-    EXPECT_FALSE(state.outside_change_to_tell());
     EXPECT_FALSE(state.changed_outside()) << "the next save writes over it without asking";
     put("[bot]\nqq = 3\n");
-    EXPECT_TRUE(state.outside_change_to_tell()) << "a later change is another program's again";
-    EXPECT_TRUE(state.changed_outside());
+    EXPECT_TRUE(state.changed_outside()) << "a later change is another program's again";
 }
 
 TEST_F(DiskStateTest, OverwriteTextListsWhatTheEditorWouldPutInPlaceOfTheFile) {
