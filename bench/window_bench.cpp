@@ -18,6 +18,7 @@
 #include "ui/common/prompts.h"
 #include "ui/config_ui.h"
 #include "ui/fields/mark_keeper.h"
+#include "ui/file_operations.h"
 #include "ui/undo_steps.h"
 
 namespace {
@@ -164,7 +165,7 @@ void BM_AutoSaveAfterOneEdit(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         entry->setText(QStringLiteral("编辑 %1").arg(++round));
-        session.window->on_field_change({"bench"});
+        session.window->files().field_changed({"bench"});
     }
     state.counters["fields"] = static_cast<double>(session.window->config_vars().size());
 }
@@ -173,7 +174,7 @@ BENCHMARK(BM_AutoSaveAfterOneEdit)->Unit(benchmark::kMillisecond);
 void BM_UnsavedChangesCheck(benchmark::State& state) {
     LargeSession session;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(session.window->check_unsaved_changes());
+        benchmark::DoNotOptimize(session.window->files().check_unsaved_changes());
     }
     state.counters["fields"] = static_cast<double>(session.window->config_vars().size());
 }

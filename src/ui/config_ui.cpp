@@ -12,7 +12,6 @@
 
 #include "catalog/catalog.h"
 #include "console/console.h"
-#include "editing/change_list.h"
 #include "ui/category_panel.h"
 #include "ui/common/editor_settings.h"
 #include "ui/common/guard.h"
@@ -39,9 +38,6 @@ using document::Path;
 
 namespace {
 
-/// Characters of a value in the unsaved-changes question's list.
-constexpr std::size_t UNSAVED_VALUE_LIMIT = 60;
-
 /// Where "保留注释" is remembered, unlike auto-save, which starts off on every run.
 const QString KEEP_COMMENTS_SETTING = QStringLiteral("keep_comments");
 
@@ -57,9 +53,7 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     resize(1100, 750);
 
     const editing::LoadReport loaded = session_.open();
-    outside_changes_ = std::make_unique<OutsideChanges>(session_.config_path(), session_.disk(),
-                                                        [this] { reload_config(); });
-    files_ = std::make_unique<FileOperations>(*this, session_, prompts_, *outside_changes_);
+    files_ = std::make_unique<FileOperations>(session_, prompts_, *this);
     if (!loaded.loaded()) {
         // The console line of the reason is out of sight for a user who started the editor
         // from the desktop; the box carries it as its detailed text.
@@ -86,23 +80,23 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
         session_.fields(),
         [this](const Path& path) {
             guard("on_field_change", [&] {
-                if (field_changes_enabled_) {
+                if (files_->field_changes_enabled()) {
                     undo_->field_left(path);
                     marks_->field_left(path);
                 }
-                on_field_change(path);
+                files_->field_changed(path);
             });
         },
         [this](const Path& path) { marks_->field_edited(path); });
     undo_ = std::make_unique<UndoSteps>(*this);
     field_builder_->set_history_hooks(
         [this](const Path& path) {
-            if (field_changes_enabled_) {
+            if (files_->field_changes_enabled()) {
                 undo_->field_entered(path);
             }
         },
         [this](const Path& path, bool on) {
-            if (field_changes_enabled_ && !marks_->putting()) {
+            if (files_->field_changes_enabled() && !marks_->putting()) {
                 undo_->box_toggled(path, on);
             }
         });
@@ -125,6 +119,23 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     status_label_->setContentsMargins(10, 0, 10, 5);
     central_layout->addWidget(status_label_);
 
+    connect(files_.get(), &FileOperations::status_changed, this, &ConfigUI::set_status);
+    connect(files_.get(), &FileOperations::saved, marks_, &MarkKeeper::all_saved);
+    connect(files_.get(), &FileOperations::file_loaded, this, [this] {
+        marks_->all_saved();
+        undo_->clear();  // the file is another one now; saves keep the history
+        refresh_category_list();
+        if (active_category_) {
+            show_category(*active_category_);
+        }  // with none (a file without categories), the panel was and stays empty
+    });
+    connect(files_.get(), &FileOperations::field_to_show, this,
+            [this](const Path& path) { bring_into_view(path); });
+    connect(files_.get(), &FileOperations::item_restore_requested, this,
+            [this](const Path& path, const editing::FieldHolder& content) {
+                guard("restore_item", [&] { undo_->restore_item(path, content); });
+            });
+
     setMinimumSize(800, 600);
     center_window();
 }
@@ -132,18 +143,24 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
 ConfigUI::~ConfigUI() {
     // The editors go first, while the registry they report to still exists: hiding a window
     // moves the focus out of its field, and that runs the field's change hook.
-    field_changes_enabled_ = false;
+    files_->stop_field_changes();
     delete takeCentralWidget();
 }
 
 Toolbar* ConfigUI::create_toolbar() {
     auto* toolbar = new Toolbar;
-    toolbar->add_button(
-        QStringLiteral("saveButton"), QStringLiteral("保存配置"), 100,
-        [this] { save_config(true); }, SAVE_KEYS);
+    FileOperations* files = files_.get();
+    // The buttons run the file work itself; the window hears back through its signals.
+    const auto on_click = [files](QPushButton* button, auto action) {
+        connect(button, &QPushButton::clicked, files,
+                [name = button->text().toStdString(), action] { guard(name.c_str(), action); });
+    };
+    on_click(toolbar->add_button(QStringLiteral("saveButton"), QStringLiteral("保存配置"), 100,
+                                 SAVE_KEYS),
+             [files] { files->save_config(true); });
     auto_save_box_ =
         toolbar->add_check_box(QStringLiteral("autoSaveBox"), QStringLiteral("自动保存"));
-    connect(auto_save_box_, &QCheckBox::toggled, this, [this](bool on) { auto_save_ = on; });
+    connect(auto_save_box_, &QCheckBox::toggled, files, &FileOperations::set_auto_save);
     keep_comments_box_ =
         toolbar->add_check_box(QStringLiteral("keepCommentsBox"), QStringLiteral("保留注释"));
     keep_comments_box_->setToolTip(
@@ -155,19 +172,21 @@ Toolbar* ConfigUI::create_toolbar() {
         session_.set_keep_comments(on);
         editor_settings()->setValue(KEEP_COMMENTS_SETTING, on);
     });
-    toolbar->add_button(
-        QStringLiteral("reloadButton"), QStringLiteral("重新加载"), 100,
-        [this] { reload_config(); }, RELOAD_KEYS);
-    toolbar->add_button(
-        QStringLiteral("backupButton"), QStringLiteral("手动备份"), 100,
-        [this] { backup_config(); }, BACKUP_KEYS);
-    toolbar->add_button(QStringLiteral("backupsButton"), QStringLiteral("查看备份"), 100,
-                        [this] { view_backups(); });
-    toolbar->add_button(QStringLiteral("importExportButton"), QStringLiteral("导入/导出"), 100,
-                        [this] { show_import_export_menu(); });
+    on_click(toolbar->add_button(QStringLiteral("reloadButton"), QStringLiteral("重新加载"), 100,
+                                 RELOAD_KEYS),
+             [files] { files->reload_config(); });
+    on_click(toolbar->add_button(QStringLiteral("backupButton"), QStringLiteral("手动备份"), 100,
+                                 BACKUP_KEYS),
+             [files] { files->backup_config(); });
+    on_click(toolbar->add_button(QStringLiteral("backupsButton"), QStringLiteral("查看备份"), 100),
+             [files] { files->view_backups(); });
+    on_click(
+        toolbar->add_button(QStringLiteral("importExportButton"), QStringLiteral("导入/导出"), 100),
+        [files] { files->show_import_export_menu(); });
     toolbar->add_stretch();
-    toolbar->add_button(QStringLiteral("aboutButton"), QStringLiteral("关于"), 80,
-                        [this] { show_about(); });
+    QPushButton* about =
+        toolbar->add_button(QStringLiteral("aboutButton"), QStringLiteral("关于"), 80);
+    connect(about, &QPushButton::clicked, this, [this] { guard("关于", [&] { show_about(); }); });
     return toolbar;
 }
 
@@ -187,7 +206,7 @@ QWidget* ConfigUI::create_split_view() {
 
     auto* content_side = new QVBoxLayout;
     content_side->setSpacing(5);
-    content_side->addWidget(outside_changes_->bar(split));
+    content_side->addWidget(files_->outside_changes().bar(split));
     content_frame_ = new QScrollArea(split);
     content_frame_->setObjectName(QStringLiteral("contentFrame"));
     content_frame_->setWidgetResizable(true);
@@ -294,137 +313,8 @@ void ConfigUI::set_status(const QString& text) {
     status_label_->setText(text);
 }
 
-editing::SaveResult::Outcome ConfigUI::save(SaveCall call) {
-    using Outcome = editing::SaveResult::Outcome;
-    const bool show_message = call == SaveCall::Button;
-    editing::EditingSession::OverwriteQuestion ask_overwrite;
-    if (call != SaveCall::AutoSave) {
-        ask_overwrite = [this](const std::string& what_changes) {
-            // No is the default: Return pressed out of habit must not overwrite another
-            // program's change.
-            return prompts_.ask_yes_no(this, QStringLiteral("确认覆盖"),
-                                       QStringLiteral("配置文件已在外部被修改，仍要覆盖吗？"), true,
-                                       qs(what_changes), Answer::No) == Answer::Yes;
-        };
-    }
-    const editing::SaveResult saved = session_.save(
-        call == SaveCall::Export ? editing::SaveMode::Always : editing::SaveMode::WhenChanged,
-        ask_overwrite);
-    comments_lost_ = !saved.comments_lost.empty();
-    // Every outcome sets the status line, so that it never keeps the text of an earlier save
-    // that is no longer true.
-    switch (saved.outcome) {
-        case Outcome::BadField:
-            set_status(QStringLiteral("保存失败: %1").arg(qs(saved.bad_field->message)));
-            if (show_message) {
-                prompts_.show_error(this, QStringLiteral("格式错误"), qs(saved.bad_field->message));
-            }
-            return saved.outcome;
-        case Outcome::NoChange:
-            set_status(QStringLiteral("无更改，无需保存"));
-            return saved.outcome;
-        case Outcome::ChangedOutside:
-            set_status(QStringLiteral("配置文件已在外部被修改，未保存更改"));
-            return saved.outcome;
-        case Outcome::WriteFailed:
-            set_status(QStringLiteral("保存失败！"));
-            if (show_message) {
-                // The reason (a read-only folder, no permission) as the detailed text: the
-                // console line is out of sight for a user who started from the desktop.
-                prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("保存配置失败！"),
-                                    qs(saved.reason));
-            }
-            return saved.outcome;
-        case Outcome::Saved:
-            break;
-    }
-    outside_changes_->refresh();
-    if (comments_lost_) {
-        set_status(QStringLiteral("部分注释无法保留，已按完整格式保存"));
-    } else if (show_message) {
-        set_status(QStringLiteral("配置已保存"));
-    }
-    if (show_message) {
-        prompts_.show_info(this, QStringLiteral("成功"), QStringLiteral("配置已保存！"));
-    }
-    marks_->all_saved();
-    return saved.outcome;
-}
-
-bool ConfigUI::save_config(bool show_message) {
-    const editing::SaveResult::Outcome outcome =
-        save(show_message ? SaveCall::Button : SaveCall::AutoSave);
-    return outcome == editing::SaveResult::Outcome::Saved ||
-           outcome == editing::SaveResult::Outcome::NoChange;
-}
-
-bool ConfigUI::on_field_change(const Path& path) {
-    if (!auto_save_ || !field_changes_enabled_) {
-        return true;
-    }
-    // Nothing changed, nothing written: leaving a field must not add a backup and rewrite the
-    // file each time (a bot that watches its file would reload on every click).
-    const editing::SaveResult::Outcome outcome = save(SaveCall::AutoSave);
-    if (outcome == editing::SaveResult::Outcome::Saved && !comments_lost_) {
-        set_status(QStringLiteral("已自动保存更改 (%1)").arg(qs(dotted(path))));
-    }
-    return outcome == editing::SaveResult::Outcome::Saved ||
-           outcome == editing::SaveResult::Outcome::NoChange;
-}
-
-bool ConfigUI::check_unsaved_changes() {
-    const editing::PendingChanges pending = session_.pending_changes();
-    switch (pending.outcome) {
-        case editing::PendingChanges::Outcome::BadField:
-            // No box, as before; the field itself shows why.
-            bring_into_view(pending.bad_field->path);
-            return false;
-        case editing::PendingChanges::Outcome::None:
-            return true;
-        case editing::PendingChanges::Outcome::Unsaved:
-            break;
-    }
-    const QString changes = qs(editing::change_lines(pending.changes, UNSAVED_VALUE_LIMIT));
-    switch (prompts_.ask_yes_no_cancel(this, QStringLiteral("未保存的更改"),
-                                       QStringLiteral("有未保存的更改，是否保存？"), true,
-                                       changes)) {
-        case Answer::Yes:
-            return save_config(true);
-        case Answer::No:
-            return true;
-        case Answer::Cancel:
-            return false;
-    }
-    return false;
-}
-
-void ConfigUI::reload_config() {
-    if (!check_unsaved_changes()) {
-        return;
-    }
-    load_replaced_file();
-}
-
-bool ConfigUI::load_replaced_file() {
-    const editing::LoadReport loaded = session_.reload();
-    if (!loaded.loaded()) {
-        prompts_.show_error(this, QStringLiteral("错误"), QStringLiteral("无法加载配置文件！"),
-                            qs(loaded.reason));
-        return false;
-    }
-    outside_changes_->refresh();
-    marks_->all_saved();
-    undo_->clear();  // the file is another one now; saves keep the history
-    refresh_category_list();
-    if (active_category_) {
-        show_category(*active_category_);
-    }  // with none (a file without categories), the panel was and stays empty
-    set_status(QStringLiteral("配置已重新加载"));
-    return true;
-}
-
 bool ConfigUI::on_closing() {
-    return check_unsaved_changes();
+    return files_->check_unsaved_changes();
 }
 
 void ConfigUI::closeEvent(QCloseEvent* event) {
@@ -432,7 +322,7 @@ void ConfigUI::closeEvent(QCloseEvent* event) {
     guard("on_closing", [&] { may_close = on_closing(); });
     if (may_close) {
         // What the user chose has been done; hiding the window must not save once more.
-        field_changes_enabled_ = false;
+        files_->stop_field_changes();
         event->accept();
     } else {
         event->ignore();
@@ -462,19 +352,7 @@ void ConfigUI::apply_mode(Mode mode) {
 }
 
 FileChangedBar* ConfigUI::file_changed_bar() const {
-    return outside_changes_->bar();
-}
-
-bool ConfigUI::backup_config() {
-    return files_->backup_config();
-}
-
-void ConfigUI::view_backups() {
-    files_->view_backups();
-}
-
-bool ConfigUI::restore_backup(const std::filesystem::path& backup_path) {
-    return files_->restore_backup(backup_path);
+    return files_->outside_changes().bar();
 }
 
 void ConfigUI::show_search_dialog() {
@@ -523,18 +401,6 @@ void ConfigUI::goto_config_item(const Path& path, QDialog* dialog) {
     if (editor != nullptr) {
         present_field(content_frame_, editor);
     }
-}
-
-void ConfigUI::show_import_export_menu() {
-    files_->show_import_export_menu();
-}
-
-std::optional<bool> ConfigUI::export_config(QDialog* parent_window) {
-    return files_->export_config(parent_window);
-}
-
-std::optional<bool> ConfigUI::import_config(QDialog* parent_window) {
-    return files_->import_config(parent_window);
 }
 
 void ConfigUI::show_about() {

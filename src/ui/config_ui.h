@@ -1,8 +1,8 @@
 #pragma once
-// The editor's main window. Its methods are the user's operations: each asks the editing
-// session, which owns the tree, the state last saved, the field registry and the file work, and
-// turns what the session reports into the message boxes, questions and status texts the user
-// sees. The panels, field editors and dialogs are classes of their own that it drives.
+// The editor's main window: its layout, the category list, the fields of the category shown and
+// their marks, search, undo and About. The file work (saving, reload, backups, import, export)
+// is FileOperations', which the toolbar drives directly and which tells the window by signals
+// what to redraw. The panels, field editors and dialogs are classes of their own.
 
 #include <QMainWindow>
 #include <filesystem>
@@ -27,7 +27,6 @@ class CategoryPanel;
 class FieldBuilder;
 class FileOperations;
 class FileChangedBar;
-class OutsideChanges;
 class MarkKeeper;
 class Prompts;
 class Toolbar;
@@ -54,48 +53,9 @@ class ConfigUI : public QMainWindow {
     /// application-modal without blocking the caller.
     void place_dialog(QDialog* dialog, int width, int height);
 
-    // --- Saving and the unsaved-changes guard ---
-    /// Who asks for a save: it decides whether an unchanged tree is written, whether the user
-    /// is asked before another program's change is overwritten, and how the result is told.
-    enum class SaveCall {
-        Button,    // with messages; writes only what changed; asks before overwriting
-        AutoSave,  // silent; writes only what changed; never overwrites an outside change
-        Export,    // silent; writes even when nothing changed; asks before overwriting
-    };
-    editing::SaveResult::Outcome save(SaveCall call);
-    /// With messages: the save button. Silent: auto-save.
-    bool save_config(bool show_message = true);
-    /// Auto-saves after a field's change when auto-save is on; false when that save failed.
-    bool on_field_change(const document::Path& path);
-    bool check_unsaved_changes();
-    /// Asks about unsaved edits, then loads the file.
-    void reload_config();
-    /// Loads the file without asking: after a restore or an import, which asked before they
-    /// replaced it. False when it could not be loaded (the editor then keeps its state).
-    bool load_replaced_file();
-    /// While one lives, a field that loses the focus or a box that is toggled neither saves
-    /// nor marks: for the moments when the fields no longer stand for what the file holds.
-    class FieldChangesPaused {
-      public:
-        explicit FieldChangesPaused(ConfigUI& window)
-            : window_(window), was_enabled_(window.field_changes_enabled_) {
-            window_.field_changes_enabled_ = false;
-        }
-        ~FieldChangesPaused() { window_.field_changes_enabled_ = was_enabled_; }
-        FieldChangesPaused(const FieldChangesPaused&) = delete;
-        FieldChangesPaused& operator=(const FieldChangesPaused&) = delete;
-
-      private:
-        ConfigUI& window_;
-        bool was_enabled_;
-    };
+    // --- Closing ---
     /// The window's close request: closes only when nothing unsaved would be lost.
     bool on_closing();
-
-    // --- Backups (worded by FileOperations) ---
-    bool backup_config();
-    void view_backups();
-    bool restore_backup(const std::filesystem::path& backup_path);
 
     // --- Search ---
     void show_search_dialog();
@@ -105,13 +65,6 @@ class ConfigUI : public QMainWindow {
     /// (for a table, the first field inside it) into view, focused and briefly highlighted.
     void goto_config_item(const document::Path& path, QDialog* dialog);
 
-    // --- Import and export (worded by FileOperations), about ---
-    void show_import_export_menu();
-    /// True when a copy was written, false when it failed, nothing when the user stopped.
-    std::optional<bool> export_config(QDialog* parent_window);
-    /// True when the configuration file was replaced, false when it failed, nothing when the
-    /// user stopped.
-    std::optional<bool> import_config(QDialog* parent_window);
     void show_about();
 
     // --- State, for the operations' dialogs and for tests ---
@@ -119,7 +72,6 @@ class ConfigUI : public QMainWindow {
     [[nodiscard]] const document::Table& config_data() const { return session_.tree(); }
     [[nodiscard]] const std::string& original_config() const { return session_.saved_snapshot(); }
     [[nodiscard]] const editing::FieldRegistry& config_vars() const { return session_.fields(); }
-    [[nodiscard]] bool auto_save() const { return auto_save_; }
     [[nodiscard]] const std::filesystem::path& config_path() const {
         return session_.config_path();
     }
@@ -135,6 +87,8 @@ class ConfigUI : public QMainWindow {
     [[nodiscard]] Prompts& prompts() const { return prompts_; }
     [[nodiscard]] FileChangedBar* file_changed_bar() const;
     [[nodiscard]] MarkKeeper& mark_keeper() const { return *marks_; }
+    /// Saving, reload, backups, import and export: what the toolbar's file buttons run.
+    [[nodiscard]] FileOperations& files() const { return *files_; }
     [[nodiscard]] UndoSteps& undo_steps() const { return *undo_; }
 
     void set_status(const QString& text);
@@ -159,14 +113,8 @@ class ConfigUI : public QMainWindow {
 
     editing::EditingSession session_;
     Prompts& prompts_;
-    std::unique_ptr<OutsideChanges> outside_changes_;
     std::unique_ptr<FileOperations> files_;
 
-    bool auto_save_ = false;
-    // The last save wrote the whole document although comments were to be kept: its status
-    // line stays instead of the auto-save's.
-    bool comments_lost_ = false;
-    bool field_changes_enabled_ = true;
     std::optional<std::string> active_category_;
     std::unique_ptr<FieldBuilder> field_builder_;
     Mode mode_ = Mode::Light;

@@ -3,17 +3,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <utility>
 
 #include "ui/common/appearance.h"
 #include "ui/common/buttons.h"
-#include "ui/common/guard.h"
 
 namespace velmoro::ui {
 
-FileChangedBar::FileChangedBar(std::function<void()> reload, std::function<void()> ignore,
-                               QWidget* parent)
-    : QFrame(parent) {
+FileChangedBar::FileChangedBar(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("fileChangedBar"));
     setAccessibleName(QStringLiteral("配置文件已被其他程序修改。"));
     auto* layout = new QHBoxLayout(this);
@@ -25,18 +21,16 @@ FileChangedBar::FileChangedBar(std::function<void()> reload, std::function<void(
     message_->setTextFormat(Qt::PlainText);
     layout->addWidget(message_, 1);
 
-    const auto add_button = [&](const QString& text, std::function<void()> action) {
+    const auto add_button = [&](const QString& text) {
         auto* button = new AccentButton(text, this);
         button->setAccessibleName(text);
         button->setFixedSize(80, 26);
         button->setCursor(Qt::PointingHandCursor);
-        connect(button, &QPushButton::clicked, this,
-                [action = std::move(action)] { guard("file_changed_bar", action); });
         layout->addWidget(button);
         return button;
     };
-    reload_button_ = add_button(QStringLiteral("重新加载"), std::move(reload));
-    ignore_button_ = add_button(QStringLiteral("忽略"), std::move(ignore));
+    reload_button_ = add_button(QStringLiteral("重新加载"));
+    ignore_button_ = add_button(QStringLiteral("忽略"));
     hide();
 }
 

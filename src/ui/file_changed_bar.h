@@ -2,7 +2,6 @@
 // The bar over the content panel that tells the user another program changed the file.
 
 #include <QFrame>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -12,9 +11,8 @@ namespace velmoro::ui {
 class FileChangedBar : public QFrame {
     Q_OBJECT
   public:
-    /// Hidden until shown; "重新加载" calls `reload`, "忽略" calls `ignore`.
-    FileChangedBar(std::function<void()> reload, std::function<void()> ignore,
-                   QWidget* parent = nullptr);
+    /// Hidden until shown; what "重新加载" and "忽略" do is connected to their buttons.
+    explicit FileChangedBar(QWidget* parent = nullptr);
 
     [[nodiscard]] QLabel* message() const { return message_; }
     [[nodiscard]] QPushButton* reload_button() const { return reload_button_; }

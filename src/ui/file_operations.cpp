@@ -8,25 +8,167 @@
 #include <vector>
 
 #include "console/console.h"
+#include "editing/change_list.h"
 #include "editing/editing_session.h"
 #include "ui/common/guard.h"
+#include "ui/common/placement.h"
 #include "ui/common/prompts.h"
 #include "ui/common/ui_support.h"
-#include "ui/config_ui.h"
 #include "ui/dialogs/backup_browser.h"
 #include "ui/dialogs/import_export_menu.h"
 #include "ui/outside_changes.h"
-#include "ui/undo_steps.h"
 
 namespace velmoro::ui {
 
-FileOperations::FileOperations(ConfigUI& window, editing::EditingSession& session, Prompts& prompts,
-                               OutsideChanges& outside_changes)
-    : window_(window), session_(session), prompts_(prompts), outside_changes_(outside_changes) {}
+using document::dotted;
+using document::Path;
+
+namespace {
+
+/// Characters of a value in the unsaved-changes question's list.
+constexpr std::size_t UNSAVED_VALUE_LIMIT = 60;
+
+}  // namespace
+
+FileOperations::FileOperations(editing::EditingSession& session, Prompts& prompts, QWidget& window)
+    : session_(session),
+      prompts_(prompts),
+      window_(window),
+      outside_changes_(std::make_unique<OutsideChanges>(session.config_path(), session.disk())) {
+    connect(outside_changes_.get(), &OutsideChanges::reload_requested, this,
+            [this] { guard("reload_config", [&] { reload_config(); }); });
+}
+
+FileOperations::~FileOperations() = default;
 
 QWidget* FileOperations::box_parent() {
     QWidget* modal = QApplication::activeModalWidget();
     return modal != nullptr ? modal : &window_;
+}
+
+editing::SaveResult::Outcome FileOperations::save(SaveCall call) {
+    using Outcome = editing::SaveResult::Outcome;
+    const bool show_message = call == SaveCall::Button;
+    editing::EditingSession::OverwriteQuestion ask_overwrite;
+    if (call != SaveCall::AutoSave) {
+        ask_overwrite = [this](const std::string& what_changes) {
+            // No is the default: Return pressed out of habit must not overwrite another
+            // program's change.
+            return prompts_.ask_yes_no(&window_, QStringLiteral("确认覆盖"),
+                                       QStringLiteral("配置文件已在外部被修改，仍要覆盖吗？"), true,
+                                       qs(what_changes), Answer::No) == Answer::Yes;
+        };
+    }
+    const editing::SaveResult result = session_.save(
+        call == SaveCall::Export ? editing::SaveMode::Always : editing::SaveMode::WhenChanged,
+        ask_overwrite);
+    comments_lost_ = !result.comments_lost.empty();
+    // Every outcome sets the status line, so that it never keeps the text of an earlier save
+    // that is no longer true.
+    switch (result.outcome) {
+        case Outcome::BadField:
+            Q_EMIT status_changed(QStringLiteral("保存失败: %1").arg(qs(result.bad_field->message)));
+            if (show_message) {
+                prompts_.show_error(&window_, QStringLiteral("格式错误"),
+                                    qs(result.bad_field->message));
+            }
+            return result.outcome;
+        case Outcome::NoChange:
+            Q_EMIT status_changed(QStringLiteral("无更改，无需保存"));
+            return result.outcome;
+        case Outcome::ChangedOutside:
+            Q_EMIT status_changed(QStringLiteral("配置文件已在外部被修改，未保存更改"));
+            return result.outcome;
+        case Outcome::WriteFailed:
+            Q_EMIT status_changed(QStringLiteral("保存失败！"));
+            if (show_message) {
+                // The reason (a read-only folder, no permission) as the detailed text: the
+                // console line is out of sight for a user who started from the desktop.
+                prompts_.show_error(&window_, QStringLiteral("错误"),
+                                    QStringLiteral("保存配置失败！"), qs(result.reason));
+            }
+            return result.outcome;
+        case Outcome::Saved:
+            break;
+    }
+    outside_changes_->refresh();
+    if (comments_lost_) {
+        Q_EMIT status_changed(QStringLiteral("部分注释无法保留，已按完整格式保存"));
+    } else if (show_message) {
+        Q_EMIT status_changed(QStringLiteral("配置已保存"));
+    }
+    if (show_message) {
+        prompts_.show_info(&window_, QStringLiteral("成功"), QStringLiteral("配置已保存！"));
+    }
+    Q_EMIT saved();
+    return result.outcome;
+}
+
+bool FileOperations::save_config(bool show_message) {
+    const editing::SaveResult::Outcome outcome =
+        save(show_message ? SaveCall::Button : SaveCall::AutoSave);
+    return outcome == editing::SaveResult::Outcome::Saved ||
+           outcome == editing::SaveResult::Outcome::NoChange;
+}
+
+bool FileOperations::field_changed(const Path& path) {
+    if (!auto_save_ || !field_changes_enabled_) {
+        return true;
+    }
+    // Nothing changed, nothing written: leaving a field must not add a backup and rewrite the
+    // file each time (a bot that watches its file would reload on every click).
+    const editing::SaveResult::Outcome outcome = save(SaveCall::AutoSave);
+    if (outcome == editing::SaveResult::Outcome::Saved && !comments_lost_) {
+        Q_EMIT status_changed(QStringLiteral("已自动保存更改 (%1)").arg(qs(dotted(path))));
+    }
+    return outcome == editing::SaveResult::Outcome::Saved ||
+           outcome == editing::SaveResult::Outcome::NoChange;
+}
+
+bool FileOperations::check_unsaved_changes() {
+    const editing::PendingChanges pending = session_.pending_changes();
+    switch (pending.outcome) {
+        case editing::PendingChanges::Outcome::BadField:
+            // No box, as before; the field itself shows why.
+            Q_EMIT field_to_show(pending.bad_field->path);
+            return false;
+        case editing::PendingChanges::Outcome::None:
+            return true;
+        case editing::PendingChanges::Outcome::Unsaved:
+            break;
+    }
+    const QString changes = qs(editing::change_lines(pending.changes, UNSAVED_VALUE_LIMIT));
+    switch (prompts_.ask_yes_no_cancel(&window_, QStringLiteral("未保存的更改"),
+                                       QStringLiteral("有未保存的更改，是否保存？"), true,
+                                       changes)) {
+        case Answer::Yes:
+            return save_config(true);
+        case Answer::No:
+            return true;
+        case Answer::Cancel:
+            return false;
+    }
+    return false;
+}
+
+void FileOperations::reload_config() {
+    if (!check_unsaved_changes()) {
+        return;
+    }
+    load_replaced_file();
+}
+
+bool FileOperations::load_replaced_file() {
+    const editing::LoadReport loaded = session_.reload();
+    if (!loaded.loaded()) {
+        prompts_.show_error(&window_, QStringLiteral("错误"), QStringLiteral("无法加载配置文件！"),
+                            qs(loaded.reason));
+        return false;
+    }
+    outside_changes_->refresh();
+    Q_EMIT file_loaded();
+    Q_EMIT status_changed(QStringLiteral("配置已重新加载"));
+    return true;
 }
 
 bool FileOperations::backup_config() {
@@ -45,7 +187,7 @@ bool FileOperations::backup_config() {
     }
     prompts_.show_info(box_parent(), QStringLiteral("成功"),
                        QStringLiteral("配置已备份到:\n%1").arg(qs(backup.path.string())));
-    window_.set_status(
+    Q_EMIT status_changed(
         QStringLiteral("手动备份已创建: %1").arg(qs(backup.path.filename().string())));
     return true;
 }
@@ -75,11 +217,11 @@ void FileOperations::view_backups() {
             return editing::compare_backup(session_.config_path(), path);
         },
         [this](const document::Path& path, const editing::FieldHolder& content) {
-            window_.undo_steps().restore_item(path, content);
+            Q_EMIT item_restore_requested(path, content);
         });
     browser_ = dialog;
     // Taller than the list alone needs: the comparison panel sits under it.
-    window_.place_dialog(dialog, 600, 560);
+    place_over(window_, dialog, 600, 560);
 }
 
 bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
@@ -106,7 +248,7 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
     }
     // Before anything is replaced, as import asks: asked afterwards, a yes wrote the old state
     // over the restored file, and a cancel left it for the next auto-save to do so.
-    if (!window_.check_unsaved_changes()) {
+    if (!check_unsaved_changes()) {
         return false;
     }
     backup_config();  // its own boxes tell how it went; the restore goes on either way
@@ -129,14 +271,14 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
 
 void FileOperations::load_replaced_file(const QString& done_title, const QString& done_text,
                                         QWidget* parent) {
-    outside_changes_.refresh();
+    outside_changes_->refresh();
     {
         // Until the new file is loaded the fields still hold the old values: a box taking the
         // focus from a field must not let auto-save write them over the file just put there.
-        const ConfigUI::FieldChangesPaused paused(window_);
+        const FieldChangesPaused paused(*this);
         prompts_.show_info(parent, done_title, done_text);
     }
-    window_.load_replaced_file();  // the question about unsaved edits has been asked already
+    load_replaced_file();  // the question about unsaved edits has been asked already
 }
 
 namespace {
@@ -159,12 +301,12 @@ void FileOperations::show_import_export_menu() {
                      [this, menu] { guard("export_config", [&] { export_config(menu); }); });
     QObject::connect(menu->import_button(), &QPushButton::clicked, menu,
                      [this, menu] { guard("import_config", [&] { import_config(menu); }); });
-    window_.place_dialog(menu, 300, 200);
+    place_over(window_, menu, 300, 200);
 }
 
 std::optional<bool> FileOperations::export_config(QDialog* parent_window) {
     QWidget* parent = parent_window != nullptr ? parent_window : static_cast<QWidget*>(&window_);
-    switch (window_.save(ConfigUI::SaveCall::Export)) {
+    switch (save(SaveCall::Export)) {
         case editing::SaveResult::Outcome::Saved:
         case editing::SaveResult::Outcome::NoChange:
             break;
@@ -197,7 +339,7 @@ std::optional<bool> FileOperations::export_config(QDialog* parent_window) {
     }
     prompts_.show_info(parent, QStringLiteral("成功"),
                        QStringLiteral("配置已导出到:\n%1").arg(chosen));
-    window_.set_status(QStringLiteral("配置已导出到: %1").arg(chosen));
+    Q_EMIT status_changed(QStringLiteral("配置已导出到: %1").arg(chosen));
     if (parent_window != nullptr) {
         parent_window->close();
     }
@@ -206,7 +348,7 @@ std::optional<bool> FileOperations::export_config(QDialog* parent_window) {
 
 std::optional<bool> FileOperations::import_config(QDialog* parent_window) {
     QWidget* parent = parent_window != nullptr ? parent_window : static_cast<QWidget*>(&window_);
-    if (!window_.check_unsaved_changes()) {
+    if (!check_unsaved_changes()) {
         return std::nullopt;
     }
     const QString chosen =

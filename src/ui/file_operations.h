@@ -1,12 +1,20 @@
 #pragma once
-// The window's file operations beyond save and reload: the manual backup, the backup browser and
-// its restore, import and export. Each asks the editing session and turns what it reports into
-// the message boxes, questions and status texts the user sees; the window's own save, check and
-// reload run where these operations need them.
+// The window's file work: saving (by the button, by auto-save, before an export), the
+// unsaved-changes question, reload, the manual backup, the backup browser and its restore,
+// import and export. Each asks the editing session and turns what it reports into the message
+// boxes, questions and status texts the user sees. The toolbar, the shortcuts and the
+// outside-change bar connect to it directly; what the window must redraw after it is told by
+// signals, so that this side never reaches into the window's panels.
 
+#include <QObject>
 #include <QPointer>
 #include <filesystem>
+#include <memory>
 #include <optional>
+
+#include "document/path.h"
+#include "editing/field_registry.h"
+#include "editing/editing_session.h"
 
 class QDialog;
 class QString;
@@ -19,27 +27,89 @@ class EditingSession;
 namespace velmoro::ui {
 
 class BackupBrowser;
-class ConfigUI;
 class OutsideChanges;
 class Prompts;
 
-class FileOperations {
+class FileOperations : public QObject {
+    Q_OBJECT
   public:
-    FileOperations(ConfigUI& window, editing::EditingSession& session, Prompts& prompts,
-                   OutsideChanges& outside_changes);
+    /// Works on `session`'s file; every box and dialog opens over `window`.
+    FileOperations(editing::EditingSession& session, Prompts& prompts, QWidget& window);
+    ~FileOperations() override;
 
+    // --- Saving and the unsaved-changes guard ---
+    /// Who asks for a save: it decides whether an unchanged tree is written, whether the user
+    /// is asked before another program's change is overwritten, and how the result is told.
+    enum class SaveCall {
+        Button,    // with messages; writes only what changed; asks before overwriting
+        AutoSave,  // silent; writes only what changed; never overwrites an outside change
+        Export,    // silent; writes even when nothing changed; asks before overwriting
+    };
+    editing::SaveResult::Outcome save(SaveCall call);
+    /// With messages: the save button. Silent: auto-save.
+    bool save_config(bool show_message = true);
+    /// Auto-saves after a field's change when auto-save is on; false when that save failed.
+    bool field_changed(const document::Path& path);
+    /// True when the caller may go on: nothing unsaved, or the user chose to save (and it
+    /// saved) or to drop the edits.
+    bool check_unsaved_changes();
+    /// Asks about unsaved edits, then loads the file.
+    void reload_config();
+    /// Loads the file without asking: after a restore or an import, which asked before they
+    /// replaced it. False when it could not be loaded (the editor then keeps its state).
+    bool load_replaced_file();
+
+    void set_auto_save(bool on) { auto_save_ = on; }
+    [[nodiscard]] bool auto_save() const { return auto_save_; }
+
+    /// False while the fields do not stand for what the file holds: their changes then neither
+    /// save nor mark.
+    [[nodiscard]] bool field_changes_enabled() const { return field_changes_enabled_; }
+    /// For good: the window closes, and hiding it must not save once more.
+    void stop_field_changes() { field_changes_enabled_ = false; }
+    class FieldChangesPaused {
+      public:
+        explicit FieldChangesPaused(FileOperations& files)
+            : files_(files), was_enabled_(files.field_changes_enabled_) {
+            files_.field_changes_enabled_ = false;
+        }
+        ~FieldChangesPaused() { files_.field_changes_enabled_ = was_enabled_; }
+        FieldChangesPaused(const FieldChangesPaused&) = delete;
+        FieldChangesPaused& operator=(const FieldChangesPaused&) = delete;
+
+      private:
+        FileOperations& files_;
+        bool was_enabled_;
+    };
+
+    // --- Backups ---
     /// True when a copy was made.
     bool backup_config();
     void view_backups();
     /// True when the configuration file was replaced.
     bool restore_backup(const std::filesystem::path& backup_path);
 
+    // --- Import and export ---
     void show_import_export_menu();
     /// True when a copy was written, false when it failed, nothing when the user stopped.
     std::optional<bool> export_config(QDialog* parent_window);
     /// True when the configuration file was replaced, false when it failed, nothing when the
     /// user stopped.
     std::optional<bool> import_config(QDialog* parent_window);
+
+    /// The watch on the file and the bar that tells of other programs' changes.
+    [[nodiscard]] OutsideChanges& outside_changes() const { return *outside_changes_; }
+
+  Q_SIGNALS:
+    void status_changed(const QString& text);
+    /// A save wrote the file: the fields now stand for what it holds.
+    void saved();
+    /// The file was loaded again (reload, restore, import): the fields start afresh.
+    void file_loaded();
+    /// The field at `path` holds what stops a save or a close; the user must see it.
+    void field_to_show(const document::Path& path);
+    /// "恢复此项" in the backup browser: `content` is to go into the field at `path` as an edit.
+    void item_restore_requested(const document::Path& path, const editing::FieldHolder& content);
 
   private:
     /// Where a message box belongs: over the open dialog, if there is one.
@@ -48,11 +118,17 @@ class FileOperations {
     /// Loads the file that a restore or an import has just put in place, after their box.
     void load_replaced_file(const QString& done_title, const QString& done_text, QWidget* parent);
 
-    ConfigUI& window_;
     editing::EditingSession& session_;
     Prompts& prompts_;
-    OutsideChanges& outside_changes_;
+    QWidget& window_;
+    std::unique_ptr<OutsideChanges> outside_changes_;
     QPointer<BackupBrowser> browser_;  // while open: its list follows the restores made from it
+
+    bool auto_save_ = false;
+    // The last save wrote the whole document although comments were to be kept: its status
+    // line stays instead of the auto-save's.
+    bool comments_lost_ = false;
+    bool field_changes_enabled_ = true;
 };
 
 }  // namespace velmoro::ui

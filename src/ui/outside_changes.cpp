@@ -1,23 +1,26 @@
 #include "ui/outside_changes.h"
 
-#include <utility>
+#include <QPushButton>
 
+#include "ui/common/guard.h"
 #include "ui/file_changed_bar.h"
 
 namespace velmoro::ui {
 
-OutsideChanges::OutsideChanges(const std::filesystem::path& config_path, editing::DiskState& disk,
-                               std::function<void()> reload)
-    : reload_(std::move(reload)), disk_(disk), watch_(config_path, [this] { refresh(); }) {}
+OutsideChanges::OutsideChanges(const std::filesystem::path& config_path, editing::DiskState& disk)
+    : disk_(disk), watch_(config_path, [this] { refresh(); }) {}
 
 FileChangedBar* OutsideChanges::bar(QWidget* parent) {
     if (bar_ == nullptr) {
-        bar_ = new FileChangedBar([this] { reload_(); },
-                                  [this] {
-                                      disk_.ignore();
-                                      refresh();
-                                  },
-                                  parent);
+        bar_ = new FileChangedBar(parent);
+        connect(bar_->reload_button(), &QPushButton::clicked, this,
+                &OutsideChanges::reload_requested);
+        connect(bar_->ignore_button(), &QPushButton::clicked, this, [this] {
+            guard("file_changed_bar", [&] {
+                disk_.ignore();
+                refresh();
+            });
+        });
         refresh();
     }
     return bar_;

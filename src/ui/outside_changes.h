@@ -1,10 +1,10 @@
 #pragma once
 // The window's side of changes made to the configuration file by other programs: the bar that
 // tells of them. What counts as a change is DiskState's to say; the editing session keeps it
-// current as it loads, writes and replaces the file, and the window calls refresh after each.
+// current as it loads, writes and replaces the file, and the file work calls refresh after each.
 
+#include <QObject>
 #include <filesystem>
-#include <functional>
 
 #include "editing/disk_state.h"
 #include "editing/file_watch.h"
@@ -15,11 +15,11 @@ namespace velmoro::ui {
 
 class FileChangedBar;
 
-class OutsideChanges {
+class OutsideChanges : public QObject {
+    Q_OBJECT
   public:
-    /// Watches `config_path`, judged by `disk`; the bar's "重新加载" calls `reload`.
-    OutsideChanges(const std::filesystem::path& config_path, editing::DiskState& disk,
-                   std::function<void()> reload);
+    /// Watches `config_path`, judged by `disk`.
+    OutsideChanges(const std::filesystem::path& config_path, editing::DiskState& disk);
 
     /// The bar, made on first call under `parent` and hidden until there is something to tell.
     FileChangedBar* bar(QWidget* parent = nullptr);
@@ -27,8 +27,11 @@ class OutsideChanges {
     /// Shows or hides the bar by what the file holds now.
     void refresh();
 
+  Q_SIGNALS:
+    /// The bar's "重新加载".
+    void reload_requested();
+
   private:
-    std::function<void()> reload_;
     editing::DiskState& disk_;
     editing::FileWatch watch_;
     FileChangedBar* bar_ = nullptr;

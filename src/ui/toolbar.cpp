@@ -2,10 +2,8 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <utility>
 
 #include "ui/common/buttons.h"
-#include "ui/common/guard.h"
 #include "ui/common/shortcuts.h"
 
 namespace velmoro::ui {
@@ -18,7 +16,7 @@ Toolbar::Toolbar(QWidget* parent) : QWidget(parent), layout_(new QHBoxLayout(thi
 }
 
 QPushButton* Toolbar::add_button(const QString& object_name, const QString& text, int width,
-                                 std::function<void()> action, const QKeySequence& keys) {
+                                 const QKeySequence& keys) {
     auto* button = new AccentButton(text, this);
     button->setObjectName(object_name);
     button->setFixedSize(width, 30);
@@ -28,9 +26,6 @@ QPushButton* Toolbar::add_button(const QString& object_name, const QString& text
     layout_->addSpacing(5);
     layout_->addWidget(button);
     layout_->addSpacing(5);
-    connect(button, &QPushButton::clicked, this, [text, action = std::move(action)] {
-        guard(text.toStdString().c_str(), [&] { action(); });
-    });
     return button;
 }
 

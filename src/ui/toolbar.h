@@ -3,7 +3,6 @@
 
 #include <QKeySequence>
 #include <QWidget>
-#include <functional>
 
 class QCheckBox;
 class QHBoxLayout;
@@ -16,10 +15,10 @@ class Toolbar : public QWidget {
   public:
     explicit Toolbar(QWidget* parent = nullptr);
 
-    /// Adds a button `width` wide with 5 pixels on each side. `action` runs inside a guard
-    /// named by the button's text; `keys`, when given, press it too. Found by `object_name`.
+    /// Adds a button `width` wide with 5 pixels on each side, for the caller to connect;
+    /// `keys`, when given, click it too. Found by `object_name`.
     QPushButton* add_button(const QString& object_name, const QString& text, int width,
-                            std::function<void()> action, const QKeySequence& keys = {});
+                            const QKeySequence& keys = {});
     /// Adds a check box with 15 pixels on each side.
     QCheckBox* add_check_box(const QString& object_name, const QString& text);
     void add_stretch();

@@ -7,6 +7,7 @@
 #include "ui/common/ui_support.h"
 #include "ui/config_ui.h"
 #include "ui/fields/mark_keeper.h"
+#include "ui/file_operations.h"
 
 namespace velmoro::ui {
 
@@ -129,7 +130,7 @@ void UndoSteps::put(const Path& focus, const std::vector<editing::FieldPut>& put
     }
     marks.show_invalid(focus);
     // Saved like any edit; a failed auto-save keeps its own status text.
-    if (window_.on_field_change(focus)) {
+    if (window_.files().field_changed(focus)) {
         window_.set_status(qs(status));
     }
 }

@@ -12,6 +12,7 @@
 #include "ui/common/buttons.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/search_dialog.h"
+#include "ui/file_operations.h"
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {
@@ -149,10 +150,10 @@ TEST_F(KeyboardTest, EscClosesEveryDialog) {
         {"search", [](ConfigUI& w) { w.show_search_dialog(); }},
         {"backups",
          [](ConfigUI& w) {
-             w.backup_config();
-             w.view_backups();
+             w.files().backup_config();
+             w.files().view_backups();
          }},
-        {"import/export", [](ConfigUI& w) { w.show_import_export_menu(); }},
+        {"import/export", [](ConfigUI& w) { w.files().show_import_export_menu(); }},
         {"about", [](ConfigUI& w) { w.show_about(); }},
     };
     for (const auto& c : cases) {
@@ -212,7 +213,7 @@ TEST_F(KeyboardTest, ArrowKeysInTheListStartFromTheCategoryShown) {
 TEST_F(KeyboardTest, AClickedCategoryTakesTheFocusSoTheArrowKeysMoveAmongCategories) {
     ConfigUI& window = open(true);
     QTest::mouseClick(window.auto_save_box(), Qt::LeftButton);
-    ASSERT_TRUE(window.auto_save());
+    ASSERT_TRUE(window.files().auto_save());
     auto* nickname = editor<QLineEdit>("bot.nickname");
     nickname->setFocus();
     nickname->selectAll();
@@ -233,7 +234,7 @@ TEST_F(KeyboardTest, AClickedCategoryTakesTheFocusSoTheArrowKeysMoveAmongCategor
     // Space presses the category in focus, nothing in the toolbar.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(window.active_category(), std::optional<std::string>("message"));
-    EXPECT_TRUE(window.auto_save());
+    EXPECT_TRUE(window.files().auto_save());
     EXPECT_TRUE(prompts_.asked.empty());
 }
 
@@ -279,7 +280,7 @@ TEST_F(KeyboardTest, TabGoesFromTheCategoryThroughTheFieldsToTheToolbar) {
                         step.keys.keyboardModifiers());
         EXPECT_EQ(focused_name(), step.focused);
     }
-    EXPECT_FALSE(window.auto_save());
+    EXPECT_FALSE(window.files().auto_save());
 }
 
 }  // namespace

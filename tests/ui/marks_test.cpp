@@ -10,6 +10,7 @@
 #include "ui/category_panel.h"
 #include "ui/common/buttons.h"
 #include "ui/fields/mark_keeper.h"
+#include "ui/file_operations.h"
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {
@@ -107,7 +108,7 @@ TEST_F(MarksTest, AChangedFieldIsMarkedUntilItsTextStandsForTheSavedValueAgain) 
         EXPECT_FALSE(marks().is_changed(path));
         EXPECT_EQ(marks().revert_button(path), nullptr);
         EXPECT_FALSE(category_button(path.front())->shows_changed());
-        EXPECT_TRUE(window.check_unsaved_changes());  // the same comparison: nothing to ask
+        EXPECT_TRUE(window.files().check_unsaved_changes());  // the same comparison: nothing to ask
     }
     EXPECT_TRUE(prompts_.asked.empty());
 }
@@ -125,7 +126,7 @@ TEST_F(MarksTest, SaveAndReloadClearTheMarks) {
     ConfigUI& window = open(true);
     put("bot.qq", "1");
     ASSERT_TRUE(category_button("bot")->shows_changed());
-    EXPECT_TRUE(window.save_config(true));
+    EXPECT_TRUE(window.files().save_config(true));
     EXPECT_FALSE(marks().is_changed({"bot", "qq"}));
     EXPECT_FALSE(category_button("bot")->shows_changed());
 
@@ -133,7 +134,7 @@ TEST_F(MarksTest, SaveAndReloadClearTheMarks) {
     put("bot.qq", "123456");
     EXPECT_TRUE(marks().is_changed({"bot", "qq"}));
     prompts_.answers.push_back(Answer::No);
-    window.reload_config();
+    window.files().reload_config();
     EXPECT_FALSE(marks().is_changed({"bot", "qq"}));
     EXPECT_FALSE(category_button("bot")->shows_changed());
     EXPECT_EQ(editor<QLineEdit>("bot.qq")->text(), QStringLiteral("1"));
@@ -166,7 +167,7 @@ TEST_F(MarksTest, RevertPutsBackTheValueLastSavedFromTheButtonOrTheMenu) {
     revert->trigger();
     EXPECT_EQ(editor<QPlainTextEdit>("bot.alias_names")->toPlainText(),
               QStringLiteral("[\n  \"小助\",\n  \"助手\"\n]"));
-    EXPECT_TRUE(window.check_unsaved_changes());
+    EXPECT_TRUE(window.files().check_unsaved_changes());
     EXPECT_TRUE(prompts_.asked.empty());
 
     // An unchanged field's menu is the editor's own.
@@ -191,7 +192,7 @@ TEST_F(MarksTest, RevertOfACategoryUndoesItsFieldsEvenWhenNotShown) {
     EXPECT_FALSE(category_button("bot")->shows_changed());
     EXPECT_TRUE(category_button("message")->shows_changed());  // left alone
     put("message.max_context_size", "15");
-    EXPECT_TRUE(window.check_unsaved_changes());
+    EXPECT_TRUE(window.files().check_unsaved_changes());
     EXPECT_TRUE(prompts_.asked.empty());
 
     std::unique_ptr<QMenu> idle(window.category_panel()->category_menu("bot"));
@@ -300,7 +301,7 @@ TEST_F(MarksTest, ARefusedCloseBringsTheFieldIntoViewWithWhatWasTyped) {
     EXPECT_TRUE(category_button("message")->shows_invalid());
     EXPECT_TRUE(category_button("bot")->shows_changed());
 
-    window.reload_config();  // refused the same way, still without a word
+    window.files().reload_config();  // refused the same way, still without a word
     EXPECT_TRUE(prompts_.asked.empty());
     EXPECT_EQ(entry->text(), QStringLiteral("很多"));
 }
@@ -401,11 +402,12 @@ TEST_F(MarksTest, AFieldShownAgainKeepsWhatWasTypedValidOrNotWithItsMarks) {
                 EXPECT_FALSE(window.on_closing());
                 ASSERT_EQ(prompts_.asked.size(), 1U);
                 EXPECT_NE(prompts_.asked[0].details.find(c.path), std::string::npos);
-                EXPECT_TRUE(window.save_config(true));
+                EXPECT_TRUE(window.files().save_config(true));
                 EXPECT_NE(read_config().find(c.on_disk), std::string::npos) << read_config();
-                EXPECT_TRUE(window.check_unsaved_changes()) << "and nothing else is pending";
+                EXPECT_TRUE(window.files().check_unsaved_changes())
+                    << "and nothing else is pending";
             } else {
-                EXPECT_FALSE(window.save_config(true)) << "and it still stops a save";
+                EXPECT_FALSE(window.files().save_config(true)) << "and it still stops a save";
                 EXPECT_EQ(read_config(), EVERY_KIND);
             }
             write_config(EVERY_KIND);
@@ -425,7 +427,7 @@ TEST_F(MarksTest, AToggledCheckBoxShownAgainStaysToggled) {
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(marks().is_changed({"bot", "enable"}));
     box->click();  // and the check box still reaches the holder it shows
-    EXPECT_TRUE(window.check_unsaved_changes());
+    EXPECT_TRUE(window.files().check_unsaved_changes());
     EXPECT_FALSE(marks().is_changed({"bot", "enable"}));
 }
 

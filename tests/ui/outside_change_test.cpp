@@ -12,6 +12,7 @@
 #include "editing/file_watch.h"
 #include "store/config_files.h"
 #include "ui/file_changed_bar.h"
+#include "ui/file_operations.h"
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {
@@ -139,10 +140,10 @@ TEST_F(OutsideChangeTest, IgnoreKeepsTheEditorsVersionSoTheNextSaveWritesOverThe
         edit_nickname(QStringLiteral("我的版本"));
         if (auto_save) {
             window.auto_save_box()->setChecked(true);
-            window.on_field_change({"bot", "nickname"});
+            window.files().field_changed({"bot", "nickname"});
             EXPECT_EQ(status(), "已自动保存更改 (bot.nickname)");
         } else {
-            EXPECT_TRUE(window.save_config(true));
+            EXPECT_TRUE(window.files().save_config(true));
         }
         EXPECT_EQ(prompts_.titles().size(), auto_save ? 0U : 1U) << "no overwrite question";
         EXPECT_EQ(nickname_on_disk(), "我的版本");
@@ -153,9 +154,9 @@ TEST_F(OutsideChangeTest, IgnoreKeepsTheEditorsVersionSoTheNextSaveWritesOverThe
         replace_outside(OUTSIDE);
         ASSERT_TRUE(bar_up_after_events(true)) << "another change is told again";
         QTest::mouseClick(window.file_changed_bar()->ignore_button(), Qt::LeftButton);
-        window.reload_config();
+        window.files().reload_config();
         edit_nickname(QStringLiteral("重新加载之后"));
-        EXPECT_TRUE(window.save_config(true));
+        EXPECT_TRUE(window.files().save_config(true));
         EXPECT_EQ(nickname_on_disk(), "重新加载之后");
         EXPECT_FALSE(bar_up_after_events(false)) << "the editor's own save is no outside change";
     }
@@ -183,7 +184,7 @@ TEST_F(OutsideChangeTest, ExportAfterAnOutsideChangeAsksTheSavesQuestion) {
         fs::remove(target);
         prompts_.answers = {row.answer};
         prompts_.file_names = {QString::fromStdString(target.string())};
-        EXPECT_EQ(window.export_config(nullptr), row.exported);
+        EXPECT_EQ(window.files().export_config(nullptr), row.exported);
         ASSERT_FALSE(prompts_.asked.empty());
         EXPECT_EQ(prompts_.asked[0].title, "确认覆盖");
         EXPECT_EQ(prompts_.asked[0].text, "配置文件已在外部被修改，仍要覆盖吗？");
@@ -200,12 +201,12 @@ TEST_F(OutsideChangeTest, ExportAfterAnOutsideChangeAsksTheSavesQuestion) {
 
 TEST_F(OutsideChangeTest, TheOverwriteQuestionDefaultsToNoAndADeclineIsOnTheStatusLine) {
     ConfigUI& window = open(true);
-    window.reload_config();
+    window.files().reload_config();
     ASSERT_EQ(status(), "配置已重新加载");
     edit_nickname(QStringLiteral("编辑器里的"));
     replace_outside(OUTSIDE);
     prompts_.answers = {Answer::No};
-    EXPECT_FALSE(window.save_config(true));
+    EXPECT_FALSE(window.files().save_config(true));
     ASSERT_EQ(prompts_.asked.size(), 1U);
     EXPECT_EQ(prompts_.asked[0].default_answer, Answer::No) << "Return must not overwrite";
     EXPECT_EQ(status(), "配置文件已在外部被修改，未保存更改");
@@ -214,12 +215,12 @@ TEST_F(OutsideChangeTest, TheOverwriteQuestionDefaultsToNoAndADeclineIsOnTheStat
 TEST_F(OutsideChangeTest, TheEditorsOwnWritesNeverRaiseTheBar) {
     ConfigUI& window = open(true);
     edit_nickname(QStringLiteral("自己改的"));
-    ASSERT_TRUE(window.save_config(true));
+    ASSERT_TRUE(window.files().save_config(true));
     EXPECT_FALSE(bar_up_after_events(false));
 
     window.auto_save_box()->setChecked(true);
     edit_nickname(QStringLiteral("自动保存的"));
-    window.on_field_change({"bot", "nickname"});
+    window.files().field_changed({"bot", "nickname"});
     EXPECT_EQ(status(), "已自动保存更改 (bot.nickname)");
     EXPECT_FALSE(bar_up_after_events(false));
 
@@ -227,7 +228,7 @@ TEST_F(OutsideChangeTest, TheEditorsOwnWritesNeverRaiseTheBar) {
     const fs::path backup = root_ / "bot_config_20250101_000000.toml.bak";
     write_file(backup, OUTSIDE);
     prompts_.answers = {Answer::Yes};
-    ASSERT_TRUE(window.restore_backup(backup));
+    ASSERT_TRUE(window.files().restore_backup(backup));
     EXPECT_FALSE(bar_up_after_events(false));
     EXPECT_EQ(nickname_on_disk(), "别人改的");
     EXPECT_EQ(prompts_.titles(),
@@ -258,12 +259,12 @@ TEST_F(OutsideChangeTest, SaveOverAnOutsideChangeAsksFirstAndAutoSaveDoesNotWrit
         bool saved = false;
         if (row.auto_save) {
             window.auto_save_box()->setChecked(true);
-            window.on_field_change({"bot", "nickname"});
+            window.files().field_changed({"bot", "nickname"});
             EXPECT_EQ(status(), "配置文件已在外部被修改，未保存更改");
             EXPECT_TRUE(prompts_.asked.empty());
         } else {
             prompts_.answers = {*row.answer};
-            saved = window.save_config(true);
+            saved = window.files().save_config(true);
             ASSERT_FALSE(prompts_.asked.empty());
             const Asked& question = prompts_.asked[0];
             EXPECT_EQ(question.kind + ":" + question.title, "yes_no:确认覆盖");

@@ -9,6 +9,7 @@
 #include "document/text_forms.h"
 #include "store/config_files.h"
 #include "ui/fields/mark_keeper.h"
+#include "ui/file_operations.h"
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {
@@ -435,7 +436,7 @@ TEST_F(SavingTest, ReloadWithUnsavedEditsFollowsTheAnswer) {
         window_->show_category("bot");
         type_into("bot.nickname", QStringLiteral("甲"));
         prompts_.answers.push_back(c.answer);
-        window_->reload_config();
+        window_->files().reload_config();
         EXPECT_EQ(prompts_.asked[0].text, "有未保存的更改，是否保存？");
         EXPECT_EQ(qobject_cast<QLineEdit*>(editor("bot.nickname"))->text().toStdString(),
                   c.nickname_after);
@@ -447,7 +448,7 @@ TEST_F(SavingTest, ReloadOfAMissingFileKeepsTheEditorAsItWas) {
     ConfigUI& window = open(true);
     window.show_category("bot");
     fs::remove(config_path_);
-    window.reload_config();
+    window.files().reload_config();
     EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"error:错误"});
     EXPECT_EQ(prompts_.asked[0].text, "无法加载配置文件！");
     EXPECT_NE(editor("bot.nickname"), nullptr);

@@ -9,6 +9,7 @@
 
 #include "document/text_forms.h"
 #include "store/config_files.h"
+#include "ui/file_operations.h"
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {
@@ -182,7 +183,7 @@ TEST_P(TextFidelityTest, UntouchedValueAsksNothingAndWritesNothing) {
             EXPECT_NE(qobject_cast<QAbstractButton*>(field), nullptr);
             break;
     }
-    EXPECT_TRUE(window_->check_unsaved_changes());
+    EXPECT_TRUE(window_->files().check_unsaved_changes());
     EXPECT_TRUE(window_->on_closing());
     press_save();
     EXPECT_TRUE(prompts_.asked.empty());

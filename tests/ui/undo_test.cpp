@@ -12,6 +12,7 @@
 #include "document/text_forms.h"
 #include "ui/dialogs/backup_browser.h"
 #include "ui/fields/mark_keeper.h"
+#include "ui/file_operations.h"
 #include "ui/undo_steps.h"
 #include "ui_fixture.h"
 
@@ -117,7 +118,7 @@ class UndoTest : public UiFixture, public ::testing::WithParamInterface<Case> {
             window_->mark_keeper().revert_category(category->category);
         } else if (std::holds_alternative<Reload>(action)) {
             prompts_.answers.push_back(Answer::Yes);  // save what the focused field holds
-            window_->reload_config();
+            window_->files().reload_config();
         }
         QApplication::processEvents();
     }
@@ -307,7 +308,7 @@ TEST_F(UndoTest, BackupValueTakenInAndUndone) {
     ConfigUI& window = open(true);
     window.auto_save_box()->setChecked(true);
     window.show_category("message");
-    window.view_backups();
+    window.files().view_backups();
     auto* browser = window.findChild<BackupBrowser*>();
     ASSERT_NE(browser, nullptr);
     browser->view()->selectRow(0);

@@ -17,6 +17,7 @@
 #include "ui/fields/field_builder.h"
 #include "ui/fields/field_editors.h"
 #include "ui/fields/scrollable_text_frame.h"
+#include "ui/file_operations.h"
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {
@@ -195,7 +196,7 @@ TEST_F(WindowTest, ShowingACategoryAgainShowsWhatItsEntriesHold) {
 
     // Only a reload starts the fields afresh from the tree.
     prompts_.answers = {Answer::No};
-    window.reload_config();
+    window.files().reload_config();
     EXPECT_EQ(editor<QLineEdit>("bot.nickname")->text().toStdString(), "小助手");
 }
 
@@ -218,7 +219,7 @@ TEST_F(WindowTest, AReloadListsTheSectionsOfAFileMendedOrChangedOutside) {
     ConfigUI& window = open();
     ASSERT_TRUE(window.category_panel()->buttons().empty());
     write_config(FIXTURE);
-    window.reload_config();
+    window.files().reload_config();
     EXPECT_EQ(status(), "配置已重新加载");
     EXPECT_EQ(button_texts(window).size(), 5U);
     EXPECT_EQ(window.active_category(), std::optional<std::string>("motto"));
@@ -227,13 +228,13 @@ TEST_F(WindowTest, AReloadListsTheSectionsOfAFileMendedOrChangedOutside) {
     // Another file with other sections: the one shown stays when it is still there.
     window.show_category("bot");
     write_config("[inner]\nversion = \"1.0.0\"\n[groups]\ntalk = [1]\n[bot]\nqq = 2\n");
-    window.reload_config();
+    window.files().reload_config();
     EXPECT_EQ(button_texts(window),
               (std::vector<std::string>{"groups (群组设置)", "bot (机器人设置)"}));
     EXPECT_EQ(window.active_category(), std::optional<std::string>("bot"));
     EXPECT_EQ(editor<QLineEdit>("bot.qq")->text().toStdString(), "2");
     write_config("[inner]\nversion = \"1.0.0\"\n[groups]\ntalk = [1]\n");
-    window.reload_config();
+    window.files().reload_config();
     EXPECT_EQ(window.active_category(), std::optional<std::string>("groups"));
     EXPECT_EQ(highlighted(window), "groups;");
 }
@@ -551,7 +552,7 @@ TEST_F(WindowTest, WithAutoSaveOnTheSaveButtonSavesWhatWasJustTyped) {
     ConfigUI& window = open(true);
     window.show_category("bot");
     QTest::mouseClick(window.auto_save_box(), Qt::LeftButton);
-    ASSERT_TRUE(window.auto_save());
+    ASSERT_TRUE(window.files().auto_save());
     auto* nickname = editor<QLineEdit>("bot.nickname");
     nickname->setFocus();
     nickname->selectAll();
