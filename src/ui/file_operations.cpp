@@ -67,7 +67,8 @@ editing::SaveResult::Outcome FileOperations::save(SaveCall call) {
     // that is no longer true.
     switch (result.outcome) {
         case Outcome::BadField:
-            Q_EMIT status_changed(QStringLiteral("保存失败: %1").arg(qs(result.bad_field->message)));
+            Q_EMIT status_changed(
+                QStringLiteral("保存失败: %1").arg(qs(result.bad_field->message)));
             if (show_message) {
                 prompts_.show_error(&window_, QStringLiteral("格式错误"),
                                     qs(result.bad_field->message));

@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "document/path.h"
-#include "editing/field_registry.h"
 #include "editing/editing_session.h"
+#include "editing/field_registry.h"
 
 class QDialog;
 class QString;

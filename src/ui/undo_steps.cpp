@@ -13,10 +13,12 @@ namespace velmoro::ui {
 
 using document::Path;
 
-UndoSteps::UndoSteps(ConfigUI& window) : window_(window) {}
+UndoSteps::UndoSteps(const editing::EditingSession& session, MarkKeeper& marks,
+                     FileOperations& files)
+    : session_(session), marks_(marks), files_(files) {}
 
 const editing::FieldHolder* UndoSteps::holder(const Path& path) const {
-    const editing::FieldEntry* field = window_.config_vars().find(path);
+    const editing::FieldEntry* field = session_.fields().find(path);
     return field != nullptr ? field->holder.get() : nullptr;
 }
 
@@ -87,17 +89,15 @@ bool UndoSteps::apply(const std::optional<editing::StepToApply>& step) {
 }
 
 bool UndoSteps::restore_item(const Path& path, const editing::FieldHolder& content) {
-    const document::ConfigValue* now = document::find_path(window_.config_data(), path);
+    const document::ConfigValue* now = document::find_path(session_.tree(), path);
     const editing::FieldEntry* field = nullptr;
     if (now != nullptr) {
-        if (window_.active_category() != path.front()) {
-            window_.show_category(path.front());  // registers the field
-        }
-        field = window_.config_vars().find(path);
+        Q_EMIT category_needed(path.front());  // registers the field
+        field = session_.fields().find(path);
     }
     // The comparison was made with the file; the editor may hold another tree since.
     if (field == nullptr || now->is_bool() != (field->kind == editing::FieldKind::Bool)) {
-        window_.set_status(QStringLiteral("无法恢复此项: 当前配置中没有此项"));
+        Q_EMIT status_changed(QStringLiteral("无法恢复此项: 当前配置中没有此项"));
         return false;
     }
     take_in_focused();
@@ -108,30 +108,14 @@ bool UndoSteps::restore_item(const Path& path, const editing::FieldHolder& conte
 
 void UndoSteps::put(const Path& focus, const std::vector<editing::FieldPut>& puts,
                     const std::string& status) {
-    if (window_.active_category() != focus.front()) {
-        // The focus leaves the page before it goes: Qt otherwise walks the focus chain through
-        // the dying page's editors. Measured on the 9,000-setting tree, showing its largest
-        // category after Ctrl+Z took 55 to 65 ms with the focus in the old page, 31 to 35 ms
-        // without.
-        QWidget* page = window_.content_frame()->widget();
-        QWidget* focused = QApplication::focusWidget();
-        if (page != nullptr && focused != nullptr && page->isAncestorOf(focused)) {
-            window_.content_frame()->setFocus(Qt::OtherFocusReason);
-        }
-        window_.show_category(focus.front());  // its fields come back with what was typed there
-    }
-    MarkKeeper& marks = window_.mark_keeper();
+    Q_EMIT category_needed(focus.front());  // its fields come back with what was typed there
     for (const auto& one : puts) {
-        marks.put_into_field(one.path, one.content);
+        marks_.put_into_field(one.path, one.content);
     }
-    if (QWidget* editor = marks.marks().editor(focus)) {
-        window_.content_frame()->ensureWidgetVisible(editor);
-        editor->setFocus(Qt::OtherFocusReason);
-    }
-    marks.show_invalid(focus);
+    Q_EMIT field_to_show(focus);
     // Saved like any edit; a failed auto-save keeps its own status text.
-    if (window_.files().field_changed(focus)) {
-        window_.set_status(qs(status));
+    if (files_.field_changed(focus)) {
+        Q_EMIT status_changed(qs(status));
     }
 }
 

@@ -8,6 +8,7 @@
 // Alt+Backspace, limited to the current visit), so pressing Ctrl+Z again and again never loses
 // typed text: it is a step before it is undone, and Ctrl+Y brings it back.
 
+#include <QObject>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,13 +16,21 @@
 #include "document/path.h"
 #include "editing/edit_history.h"
 
+namespace velmoro::editing {
+class EditingSession;
+}
+
 namespace velmoro::ui {
 
-class ConfigUI;
+class FileOperations;
+class MarkKeeper;
 
-class UndoSteps {
+class UndoSteps : public QObject {
+    Q_OBJECT
   public:
-    explicit UndoSteps(ConfigUI& window);
+    /// Steps over `session`'s fields, put back through `marks` and saved by `files` when
+    /// auto-save is on.
+    UndoSteps(const editing::EditingSession& session, MarkKeeper& marks, FileOperations& files);
 
     // --- What the fields report ---
     /// A text field's editor got the focus: its edit starts at what its holder keeps.
@@ -46,6 +55,14 @@ class UndoSteps {
 
     [[nodiscard]] const editing::EditHistory& history() const { return history_; }
 
+  Q_SIGNALS:
+    /// The fields of `category` must be shown before the step can land: connected directly,
+    /// so that they are when the signal returns.
+    void category_needed(const std::string& category);
+    /// The field at `path` took the step: it is to be brought into view and focused.
+    void field_to_show(const document::Path& path);
+    void status_changed(const QString& text);
+
   private:
     /// Takes in the typing of the field being edited, the focus staying there.
     void take_in_focused();
@@ -58,7 +75,9 @@ class UndoSteps {
              const std::string& status);
     [[nodiscard]] const editing::FieldHolder* holder(const document::Path& path) const;
 
-    ConfigUI& window_;
+    const editing::EditingSession& session_;
+    MarkKeeper& marks_;
+    FileOperations& files_;
     editing::EditHistory history_;
     std::optional<document::Path> focused_path_;
 };

@@ -116,7 +116,7 @@ void MarkKeeper::show_category_marks(const std::string& category) {
 
 void MarkKeeper::revert(const Path& path) {
     if (auto change = put_back(path)) {
-        step_made_({editing::StepKind::RevertField, {std::move(*change)}});
+        Q_EMIT step_made({editing::StepKind::RevertField, {std::move(*change)}});
     }
 }
 
@@ -171,7 +171,7 @@ void MarkKeeper::revert_category(const std::string& category) {
             step.fields.push_back(std::move(*change));
         }
     }
-    step_made_(std::move(step));
+    Q_EMIT step_made(step);
 }
 
 }  // namespace velmoro::ui

@@ -45,10 +45,6 @@ class MarkKeeper : public QObject {
     /// A float field whose text reads otherwise is given the text of the value saved.
     void all_saved();
 
-    /// Each "还原" made, as one step for the undo history.
-    using StepHook = std::function<void(editing::EditStep)>;
-    void set_step_hook(StepHook hook) { step_made_ = std::move(hook); }
-
     /// Puts back the value last loaded or saved into the field (its editor, when shown).
     void revert(const document::Path& path);
     /// Puts `content` into the field: into its editor when shown (which passes it on to the
@@ -61,6 +57,10 @@ class MarkKeeper : public QObject {
 
     [[nodiscard]] MarkPainter& marks() { return marks_; }
     [[nodiscard]] const editing::FieldMarkState& state() const { return state_; }
+
+  Q_SIGNALS:
+    /// Each "还原" made, as one step for the undo history.
+    void step_made(const editing::EditStep& step);
 
   private:
     void show(const document::Path& path);
@@ -75,7 +75,6 @@ class MarkKeeper : public QObject {
     MarkPainter marks_;
     editing::FieldMarkState state_;
     bool putting_ = false;
-    StepHook step_made_ = [](const editing::EditStep&) {};
 };
 
 }  // namespace velmoro::ui
