@@ -112,10 +112,8 @@ void BM_OpenBrowser_Table(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const fs::path& dir = backup_dir(count);
     for (auto _ : state) {
-        auto* dialog = new BackupBrowser(
-            velmoro::store::list_backups(dir),
-            [](const fs::path& path) { benchmark::DoNotOptimize(path); },
-            [](const fs::path&) { return QString(); });
+        auto* dialog = new BackupBrowser(velmoro::store::list_backups(dir),
+                                         [](const fs::path&) { return QString(); });
         if (dialog->view()->model()->rowCount() != count ||
             !show_until_painted(dialog, dialog->view()->viewport())) {
             state.SkipWithError("the browser did not show every backup");
@@ -136,8 +134,8 @@ void BM_OpenBrowser_TableFromList(benchmark::State& state) {
         state.PauseTiming();
         std::vector<BackupFile> copy = backups;
         state.ResumeTiming();
-        auto* dialog = new BackupBrowser(
-            std::move(copy), [](const fs::path&) {}, [](const fs::path&) { return QString(); });
+        auto* dialog =
+            new BackupBrowser(std::move(copy), [](const fs::path&) { return QString(); });
         if (!show_until_painted(dialog, dialog->view()->viewport())) {
             state.SkipWithError("the browser was never painted");
             delete dialog;

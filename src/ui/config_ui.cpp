@@ -77,32 +77,31 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
 
     toolbar_ = create_toolbar();
     main_layout->addWidget(toolbar_);
-    field_builder_ = std::make_unique<FieldBuilder>(
-        session_.fields(),
-        [this](const Path& path) {
-            guard("on_field_change", [&] {
-                if (files_->field_changes_enabled()) {
-                    undo_->field_left(path);
-                    marks_->field_left(path);
-                }
-                files_->field_changed(path);
-            });
-        },
-        [this](const Path& path) { marks_->field_edited(path); });
-    field_builder_->set_history_hooks(
-        [this](const Path& path) {
-            if (files_->field_changes_enabled()) {
-                undo_->field_entered(path);
-            }
-        },
-        [this](const Path& path, bool on) {
-            if (files_->field_changes_enabled() && !marks_->putting()) {
-                undo_->box_toggled(path, on);
-            }
-        });
+    field_builder_ = std::make_unique<FieldBuilder>(session_.fields());
     main_layout->addWidget(create_split_view(), 1);
     undo_ = std::make_unique<UndoSteps>(session_, *marks_, *files_);
     connect(marks_, &MarkKeeper::step_made, undo_.get(), &UndoSteps::record);
+    connect(field_builder_.get(), &FieldBuilder::field_changed, this, [this](const Path& path) {
+        guard("on_field_change", [&] {
+            if (files_->field_changes_enabled()) {
+                undo_->field_left(path);
+                marks_->field_left(path);
+            }
+            files_->field_changed(path);
+        });
+    });
+    connect(field_builder_.get(), &FieldBuilder::field_edited, marks_, &MarkKeeper::field_edited);
+    connect(field_builder_.get(), &FieldBuilder::field_entered, this, [this](const Path& path) {
+        if (files_->field_changes_enabled()) {
+            undo_->field_entered(path);
+        }
+    });
+    connect(field_builder_.get(), &FieldBuilder::box_toggled, this,
+            [this](const Path& path, bool on) {
+                if (files_->field_changes_enabled() && !marks_->putting()) {
+                    undo_->box_toggled(path, on);
+                }
+            });
     connect(undo_.get(), &UndoSteps::category_needed, this, [this](const std::string& category) {
         if (active_category_ == category) {
             return;
@@ -376,12 +375,10 @@ FileChangedBar* ConfigUI::file_changed_bar() const {
 
 void ConfigUI::show_search_dialog() {
     try {
-        auto* dialog = new SearchDialog(
-            session_.tree(),
-            [this](const Path& path, QDialog* from) {
-                guard("goto_config_item", [&] { goto_config_item(path, from); });
-            },
-            this);
+        auto* dialog = new SearchDialog(session_.tree(), this);
+        connect(dialog, &SearchDialog::go_to_requested, this, [this, dialog](const Path& path) {
+            guard("goto_config_item", [&] { goto_config_item(path, dialog); });
+        });
         place_dialog(dialog, 500, 400);
     } catch (const std::exception& error) {
         console::line(std::string("显示搜索对话框出错: ") + error.what());

@@ -208,18 +208,17 @@ void FileOperations::view_backups() {
     }
     auto* dialog = new BackupBrowser(
         std::move(backups),
-        [this](const std::filesystem::path& path) {
-            guard("restore_backup", [&] { restore_backup(path); });
-        },
         [this](const std::filesystem::path& path) { return qs(session_.compare_with(path)); },
         &window_);
-    dialog->set_item_actions(
-        [this](const std::filesystem::path& path) {
-            return editing::compare_backup(session_.config_path(), path);
-        },
-        [this](const document::Path& path, const editing::FieldHolder& content) {
-            Q_EMIT item_restore_requested(path, content);
-        });
+    dialog->set_item_comparison([this](const std::filesystem::path& path) {
+        return editing::compare_backup(session_.config_path(), path);
+    });
+    connect(dialog, &BackupBrowser::restore_requested, this,
+            [this](const std::filesystem::path& path) {
+                guard("restore_backup", [&] { restore_backup(path); });
+            });
+    connect(dialog, &BackupBrowser::item_restore_requested, this,
+            &FileOperations::item_restore_requested);
     browser_ = dialog;
     // Taller than the list alone needs: the comparison panel sits under it.
     place_over(window_, dialog, 600, 560);

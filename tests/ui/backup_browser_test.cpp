@@ -79,13 +79,12 @@ class BackupBrowserTest : public ::testing::Test {
         put("bot_config_export_20250103_000000.toml", local_time(2025, 1, 3, 0, 0, 0));
         put(ROWS[1].name, local_time(2024, 12, 31, 23, 59, 59));
 
-        browser_ = new BackupBrowser(
-            store::list_backups(dir_), [this](const fs::path& path) { restored_.push_back(path); },
-            [this](const fs::path& path) {
-                compared_.push_back(path);
-                return QStringLiteral("比较 %1").arg(
-                    QString::fromStdString(path.filename().string()));
-            });
+        browser_ = new BackupBrowser(store::list_backups(dir_), [this](const fs::path& path) {
+            compared_.push_back(path);
+            return QStringLiteral("比较 %1").arg(QString::fromStdString(path.filename().string()));
+        });
+        QObject::connect(browser_, &BackupBrowser::restore_requested, browser_,
+                         [this](const fs::path& path) { restored_.push_back(path); });
         browser_->setAttribute(Qt::WA_DeleteOnClose);
         browser_->show();
         QApplication::setActiveWindow(browser_);

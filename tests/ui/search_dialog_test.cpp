@@ -68,11 +68,10 @@ struct Row {
 
 class SearchDialogTest : public ::testing::Test {
   protected:
-    SearchDialogTest()
-        : tree_(store::parse_toml(CONFIG, "search.toml")),
-          dialog_(tree_, [this](const document::Path& path, QDialog* dialog) {
-              went_.emplace_back(path, dialog);
-          }) {}
+    SearchDialogTest() : tree_(store::parse_toml(CONFIG, "search.toml")), dialog_(tree_) {
+        QObject::connect(&dialog_, &SearchDialog::go_to_requested, &dialog_,
+                         [this](const document::Path& path) { went_.push_back(path); });
+    }
 
     void search(const QString& keyword) {
         dialog_.entry()->setText(keyword);
@@ -108,7 +107,7 @@ class SearchDialogTest : public ::testing::Test {
     }
 
     Table tree_;
-    std::vector<std::pair<document::Path, QDialog*>> went_;
+    std::vector<document::Path> went_;  // each "转到" asked for
     SearchDialog dialog_;
 };
 
@@ -270,22 +269,21 @@ TEST_F(SearchDialogTest, GoToButtonNamesTheSettingAndTheDialog) {
     search(QStringLiteral("qq"));
     QTest::mouseClick(rows()[1].button, Qt::LeftButton);
     ASSERT_EQ(went_.size(), 1U);
-    EXPECT_EQ(went_[0].first, (document::Path{"groups", "ban_user_id"}));
-    EXPECT_EQ(went_[0].second, &dialog_);
+    EXPECT_EQ(went_[0], (document::Path{"groups", "ban_user_id"}));
 
     // A nested setting, whose section is the first key of its path.
     search(QStringLiteral("provider"));
     ASSERT_EQ(rows().size(), 1U);
     QTest::mouseClick(rows()[0].button, Qt::LeftButton);
     ASSERT_EQ(went_.size(), 2U);
-    EXPECT_EQ(went_[1].first, (document::Path{"model", "llm_normal", "provider"}));
+    EXPECT_EQ(went_[1], (document::Path{"model", "llm_normal", "provider"}));
 
     // A further result, found by pinyin: 小助手.
     search(QStringLiteral("xzs"));
     ASSERT_EQ(rows().size(), 1U);
     QTest::mouseClick(rows()[0].button, Qt::LeftButton);
     ASSERT_EQ(went_.size(), 3U);
-    EXPECT_EQ(went_[2].first, (document::Path{"bot", "nickname"}));
+    EXPECT_EQ(went_[2], (document::Path{"bot", "nickname"}));
 }
 
 TEST_F(SearchDialogTest, DoubleClickOnTheRowOrEitherLabelGoesLikeTheButton) {
@@ -301,8 +299,7 @@ TEST_F(SearchDialogTest, DoubleClickOnTheRowOrEitherLabelGoesLikeTheButton) {
         QTest::mouseDClick(target(rows().at(0)), Qt::LeftButton, {}, QPoint(3, 3));
         QCoreApplication::processEvents();
         ASSERT_EQ(went_.size(), 1U);
-        EXPECT_EQ(went_[0].first, (document::Path{"inner", "version"}));
-        EXPECT_EQ(went_[0].second, &dialog_);
+        EXPECT_EQ(went_[0], (document::Path{"inner", "version"}));
     }
 }
 
@@ -334,7 +331,7 @@ TEST(SearchDialogRows, ThousandsOfMatchesAreListedInGroups) {
         text += "key" + std::to_string(i) + " = " + std::to_string(i) + "\n";
     }
     const Table tree = store::parse_toml(text, "many.toml");
-    SearchDialog dialog(tree, [](const document::Path&, QDialog*) {});
+    SearchDialog dialog(tree);
     dialog.entry()->setText(QStringLiteral("key"));
     dialog.perform_search();
     EXPECT_EQ(dialog.results_label()->text().toStdString(), "找到 1234 个匹配项");

@@ -369,12 +369,9 @@ class ItemRowDelegate final : public QStyledItemDelegate {
     QPersistentModelIndex pressed_;
 };
 
-BackupBrowser::BackupBrowser(std::vector<editing::BackupFile> backups, RestoreAction restore,
-                             CompareAction compare, QWidget* parent)
-    : QDialog(parent),
-      restore_(std::move(restore)),
-      compare_(std::move(compare)),
-      mode_(current_mode()) {
+BackupBrowser::BackupBrowser(std::vector<editing::BackupFile> backups, CompareAction compare,
+                             QWidget* parent)
+    : QDialog(parent), compare_(std::move(compare)), mode_(current_mode()) {
     setWindowTitle(QStringLiteral("备份文件"));
     resize(600, 400);
 
@@ -460,7 +457,7 @@ BackupBrowser::BackupBrowser(std::vector<editing::BackupFile> backups, RestoreAc
     items_view_->horizontalHeader()->setSectionResizeMode(ItemModel::ACTION_COLUMN,
                                                           QHeaderView::Fixed);
     items_view_->horizontalHeader()->resizeSection(ItemModel::ACTION_COLUMN, 260);
-    items_view_->hide();  // until set_item_actions
+    items_view_->hide();  // until set_item_comparison
 
     // The list keeps the room it had before the panel came; the user may move the boundary.
     auto* splitter = new QSplitter(Qt::Vertical, this);
@@ -495,20 +492,19 @@ void BackupBrowser::restore_row(int row) {
         return;
     }
     const std::filesystem::path path = model_->backup(row).path();
-    guard("restore_backup", [&] { restore_(path); });
+    Q_EMIT restore_requested(path);
     // The file the panel compared with may just have been replaced.
     show_comparison(selected_row());
 }
 
-void BackupBrowser::set_item_actions(ItemsAction items, RestoreItemAction restore_item) {
+void BackupBrowser::set_item_comparison(ItemsAction items) {
     items_ = std::move(items);
-    restore_item_ = std::move(restore_item);
     items_view_->show();
     show_comparison(selected_row());
 }
 
 void BackupBrowser::restore_item(int row) {
-    if (!restore_item_ || row < 0 || row >= item_model_->rowCount()) {
+    if (!items_ || row < 0 || row >= item_model_->rowCount()) {
         return;
     }
     const editing::ItemRestore& item = item_model_->restore(row);
@@ -517,7 +513,7 @@ void BackupBrowser::restore_item(int row) {
     }
     const document::Path path = item_model_->change(row).path;
     const editing::FieldHolder content = *item.content;
-    guard("restore_item", [&] { restore_item_(path, content); });
+    Q_EMIT item_restore_requested(path, content);
     // With auto-save on, the file now holds the backup's value.
     show_comparison(selected_row());
 }

@@ -30,7 +30,6 @@ class ItemModel;
 class BackupBrowser : public QDialog {
     Q_OBJECT
   public:
-    using RestoreAction = std::function<void(const std::filesystem::path&)>;
     /// The comparison panel's text for a backup: what restoring it would change.
     using CompareAction = std::function<QString(const std::filesystem::path&)>;
 
@@ -39,17 +38,14 @@ class BackupBrowser : public QDialog {
 
     /// The comparison setting by setting, for the rows under the panel's text.
     using ItemsAction = std::function<editing::BackupComparison(const std::filesystem::path&)>;
-    /// "恢复此项": puts one setting's value from the backup into the editor.
-    using RestoreItemAction =
-        std::function<void(const document::Path&, const editing::FieldHolder&)>;
 
-    BackupBrowser(std::vector<editing::BackupFile> backups, RestoreAction restore,
-                  CompareAction compare, QWidget* parent = nullptr);
+    BackupBrowser(std::vector<editing::BackupFile> backups, CompareAction compare,
+                  QWidget* parent = nullptr);
 
     /// Lists every differing setting of the selected backup under the comparison text, each
     /// with "恢复此项" or why it cannot be brought back alone. The panel's text then comes
     /// from the same comparison.
-    void set_item_actions(ItemsAction items, RestoreItemAction restore_item);
+    void set_item_comparison(ItemsAction items);
     /// Brings back the setting of `row` in the item list, as its "恢复此项" button does.
     void restore_item(int row);
 
@@ -67,6 +63,12 @@ class BackupBrowser : public QDialog {
     /// The differing settings: the change, then "恢复此项" or the reason it cannot.
     [[nodiscard]] QTableView* items() const { return items_view_; }
 
+  Q_SIGNALS:
+    /// "恢复" of a backup.
+    void restore_requested(const std::filesystem::path& backup_path);
+    /// "恢复此项": one setting's value from the backup is to go into the editor.
+    void item_restore_requested(const document::Path& path, const editing::FieldHolder& content);
+
   protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,10 +79,8 @@ class BackupBrowser : public QDialog {
     [[nodiscard]] int selected_row() const;
     void apply_mode(Mode mode);
 
-    RestoreAction restore_;
     CompareAction compare_;
     ItemsAction items_;
-    RestoreItemAction restore_item_;
     Mode mode_;
     BackupModel* model_;
     BackupRowDelegate* delegate_;

@@ -120,8 +120,8 @@ void safe_focus(const QPointer<QWidget>& widget) {
 
 }  // namespace
 
-SearchDialog::SearchDialog(const Table& config_data, GoTo go_to, QWidget* parent)
-    : QDialog(parent), config_data_(config_data), go_to_(std::move(go_to)) {
+SearchDialog::SearchDialog(const Table& config_data, QWidget* parent)
+    : QDialog(parent), config_data_(config_data) {
     setWindowTitle(QStringLiteral("搜索配置项"));
     setSizeGripEnabled(true);
 
@@ -258,7 +258,7 @@ QWidget* SearchDialog::make_row(const editing::SearchMatch& match, QWidget* pare
     layout->addLayout(button_line);
 
     connect(button, &QPushButton::clicked, this,
-            [this, full_path = match.path] { go_to_(full_path, this); });
+            [this, full_path = match.path] { Q_EMIT go_to_requested(full_path); });
     for (QWidget* target : {static_cast<QWidget*>(row), static_cast<QWidget*>(path_label),
                             static_cast<QWidget*>(value_label)}) {
         target->setProperty(PATH_PROPERTY, keys);
@@ -277,7 +277,8 @@ bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
             }
             // Left to the event loop: going there may close this dialog, and the widget that
             // was clicked must not be destroyed while its own event is still being delivered.
-            QTimer::singleShot(0, this, [this, path = std::move(path)] { go_to_(path, this); });
+            QTimer::singleShot(0, this,
+                               [this, path = std::move(path)] { Q_EMIT go_to_requested(path); });
             return true;
         }
     }

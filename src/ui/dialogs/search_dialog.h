@@ -3,7 +3,6 @@
 // the setting itself.
 
 #include <QDialog>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,11 +19,7 @@ namespace velmoro::ui {
 class SearchDialog : public QDialog {
     Q_OBJECT
   public:
-    /// `go_to(path, dialog)` closes the dialog, shows the category of the setting at `path`
-    /// (its first key) when it is one, and brings the setting's editor into view.
-    using GoTo = std::function<void(const document::Path& path, QDialog* dialog)>;
-
-    SearchDialog(const document::Table& config_data, GoTo go_to, QWidget* parent = nullptr);
+    explicit SearchDialog(const document::Table& config_data, QWidget* parent = nullptr);
 
     /// Runs one search with the entry's keyword and replaces the result rows: what the plain
     /// search finds under the results label, then what it does not under a heading of its own.
@@ -35,6 +30,11 @@ class SearchDialog : public QDialog {
     /// "另外找到 {m} 个匹配项" above the further results; nullptr when there are none.
     [[nodiscard]] QLabel* further_label() const { return further_label_; }
 
+  Q_SIGNALS:
+    /// "转到" of the result for the setting at `path`: the receiver closes the dialog, shows
+    /// the setting's category and brings its editor into view.
+    void go_to_requested(const document::Path& path);
+
   protected:
     /// A double click on a result row or on either of its labels acts like its "转到".
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,7 +44,6 @@ class SearchDialog : public QDialog {
     void add_rows(const std::vector<editing::SearchMatch>& matches, QVBoxLayout* layout);
 
     const document::Table& config_data_;
-    GoTo go_to_;
     QLineEdit* entry_;
     QLabel* results_label_;
     QWidget* results_;

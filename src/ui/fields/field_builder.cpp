@@ -85,21 +85,7 @@ class FieldBuilder::Rows {
     RowBlocks blocks_;
 };
 
-FieldBuilder::FieldBuilder(editing::FieldRegistry& registry, ChangeHook on_field_change,
-                           ChangeHook on_field_edited)
-    : registry_(registry),
-      on_field_change_(std::move(on_field_change)),
-      on_field_edited_(std::move(on_field_edited)) {
-    if (!on_field_edited_) {
-        on_field_edited_ = [](const Path&) {};
-    }
-}
-
-void FieldBuilder::set_history_hooks(ChangeHook on_field_entered,
-                                     std::function<void(const Path&, bool)> on_toggled) {
-    on_field_entered_ = std::move(on_field_entered);
-    on_toggled_ = std::move(on_toggled);
-}
+FieldBuilder::FieldBuilder(editing::FieldRegistry& registry) : registry_(registry) {}
 
 QWidget* FieldBuilder::category_page(const QString& title, const std::string& category,
                                      const ConfigValue* value) {
@@ -206,16 +192,15 @@ void FieldBuilder::bind_entry(FieldLineEdit* entry, FieldEntry& field, const std
     if (!kept) {
         field.holder->text = text;
     }
-    QObject::connect(
-        entry, &QLineEdit::textChanged, entry,
-        [holder = field.holder, edited = on_field_edited_, path = field.path](const QString& now) {
-            holder->text = now.toStdString();
-            edited(path);
-        });
-    QObject::connect(entry, &FieldLineEdit::focus_entered, entry,
-                     [hook = on_field_entered_, path = field.path] { hook(path); });
-    QObject::connect(entry, &FieldLineEdit::focus_left, entry,
-                     [hook = on_field_change_, path = field.path] { hook(path); });
+    connect(entry, &QLineEdit::textChanged, entry,
+            [this, holder = field.holder, path = field.path](const QString& now) {
+                holder->text = now.toStdString();
+                Q_EMIT field_edited(path);
+            });
+    connect(entry, &FieldLineEdit::focus_entered, entry,
+            [this, path = field.path] { Q_EMIT field_entered(path); });
+    connect(entry, &FieldLineEdit::focus_left, entry,
+            [this, path = field.path] { Q_EMIT field_changed(path); });
 }
 
 void FieldBuilder::bind_text_frame(ScrollableTextFrame* frame, FieldEntry& field, bool kept) {
@@ -225,12 +210,12 @@ void FieldBuilder::bind_text_frame(ScrollableTextFrame* frame, FieldEntry& field
         field.holder = frame->text_var();
     }
     // After the frame's own connection, which brings the holder up to date.
-    QObject::connect(frame->text_box(), &QPlainTextEdit::textChanged, frame,
-                     [edited = on_field_edited_, path = field.path] { edited(path); });
-    QObject::connect(frame, &ScrollableTextFrame::focus_entered, frame,
-                     [hook = on_field_entered_, path = field.path] { hook(path); });
-    QObject::connect(frame, &ScrollableTextFrame::focus_left, frame,
-                     [hook = on_field_change_, path = field.path] { hook(path); });
+    connect(frame->text_box(), &QPlainTextEdit::textChanged, frame,
+            [this, path = field.path] { Q_EMIT field_edited(path); });
+    connect(frame, &ScrollableTextFrame::focus_entered, frame,
+            [this, path = field.path] { Q_EMIT field_entered(path); });
+    connect(frame, &ScrollableTextFrame::focus_left, frame,
+            [this, path = field.path] { Q_EMIT field_changed(path); });
 }
 
 void FieldBuilder::make_group(const Row& row, const Path& path, const Table& table, int indent) {
@@ -309,14 +294,12 @@ void FieldBuilder::make_bool_field(const Row& row, const Path& path, bool value,
     editors_[path] = box;
     add_editor(row.layout, box, indent, false);
 
-    QObject::connect(box, &QCheckBox::toggled, box,
-                     [hook = on_field_change_, edited = on_field_edited_, toggled = on_toggled_,
-                      holder, path](bool on) {
-                         holder->checked = on;
-                         toggled(path, on);
-                         edited(path);
-                         hook(path);
-                     });
+    connect(box, &QCheckBox::toggled, box, [this, holder, path](bool on) {
+        holder->checked = on;
+        Q_EMIT box_toggled(path, on);
+        Q_EMIT field_edited(path);
+        Q_EMIT field_changed(path);
+    });
 }
 
 void FieldBuilder::make_entry_field(const Row& row, const Path& path, const ConfigValue& value,

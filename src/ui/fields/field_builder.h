@@ -5,10 +5,10 @@
 // The builder adds rows to a container in blocks (see row_blocks.h), so that a category of
 // thousands of fields shows in linear time.
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -24,19 +24,11 @@ class FieldLineEdit;
 class ScrollableTextFrame;
 
 /// Builds the editors of a category into `parent` (which has a QVBoxLayout) and registers one
-/// entry per leaf. `on_field_change` runs when a field loses the focus or a box is toggled.
-class FieldBuilder {
+/// entry per leaf; what the user does in them is told by its signals.
+class FieldBuilder : public QObject {
+    Q_OBJECT
   public:
-    using ChangeHook = std::function<void(const document::Path&)>;
-
-    /// `on_field_edited` runs after each change of a field's holder (every keystroke).
-    FieldBuilder(editing::FieldRegistry& registry, ChangeHook on_field_change,
-                 ChangeHook on_field_edited = {});
-
-    /// For the undo history: `on_field_entered` runs when a text field's editor gets the focus,
-    /// `on_toggled` when a box is toggled, before the change hook.
-    void set_history_hooks(ChangeHook on_field_entered,
-                           std::function<void(const document::Path&, bool on)> on_toggled);
+    explicit FieldBuilder(editing::FieldRegistry& registry);
 
     /// The content panel of `category`: `title` as its heading, then the editors of `value` (the
     /// category's value in the tree; nullptr shows the heading alone). Made without a parent.
@@ -54,6 +46,16 @@ class FieldBuilder {
     /// The editor made for the field at `path` in the panel last built, while it lives; what
     /// the marks, search and the refused close find a field by.
     [[nodiscard]] QWidget* editor(const document::Path& path) const;
+
+  Q_SIGNALS:
+    /// A field lost the focus, or a box was toggled: what auto-save and the marks wait for.
+    void field_changed(const document::Path& path);
+    /// The field's holder changed (every keystroke, every toggle), before field_changed.
+    void field_edited(const document::Path& path);
+    /// A text field's editor got the focus: for the undo history, where an edit starts.
+    void field_entered(const document::Path& path);
+    /// A box was toggled, before field_edited.
+    void box_toggled(const document::Path& path, bool on);
 
   private:
     class Rows;
@@ -90,11 +92,6 @@ class FieldBuilder {
 
     editing::FieldRegistry& registry_;
     std::map<document::Path, QPointer<QWidget>> editors_;
-    ChangeHook on_field_change_;
-    ChangeHook on_field_edited_;
-    ChangeHook on_field_entered_ = [](const document::Path&) {};
-    std::function<void(const document::Path&, bool)> on_toggled_ = [](const document::Path&, bool) {
-    };
 };
 
 }  // namespace velmoro::ui

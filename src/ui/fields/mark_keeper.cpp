@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/category_panel.h"
+#include "ui/common/guard.h"
 #include "ui/common/ui_support.h"
 
 namespace velmoro::ui {
@@ -21,8 +22,9 @@ MarkKeeper::MarkKeeper(const editing::FieldRegistry& registry, SavedValue saved_
       registry_(registry),
       saved_value_(std::move(saved_value)),
       categories_(categories),
-      marks_(
-          content_frame, std::move(editors), [this](const Path& path) { revert(path); }, this) {
+      marks_(content_frame, std::move(editors), this) {
+    connect(&marks_, &MarkPainter::revert_requested, this,
+            [this](const Path& path) { guard("revert", [&] { revert(path); }); });
     connect(categories_, &CategoryPanel::revert_requested, this,
             [this](const std::string& category) { revert_category(category); });
 }

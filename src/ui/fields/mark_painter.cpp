@@ -70,12 +70,8 @@ struct MarkPainter::Mark {
     QPointer<QLabel> reason_label;  // the line under the field: the reason, else the notice
 };
 
-MarkPainter::MarkPainter(QScrollArea* content_frame, EditorLookup editors, Revert revert,
-                         QObject* parent)
-    : QObject(parent),
-      content_frame_(content_frame),
-      revert_(std::move(revert)),
-      editors_(std::move(editors)) {}
+MarkPainter::MarkPainter(QScrollArea* content_frame, EditorLookup editors, QObject* parent)
+    : QObject(parent), content_frame_(content_frame), editors_(std::move(editors)) {}
 
 MarkPainter::~MarkPainter() = default;
 
@@ -205,7 +201,8 @@ void MarkPainter::update_mark(const Path& path, Mark& mark) {
         button->setAccessibleName(QStringLiteral("还原"));
         button->setAccessibleDescription(qs(dotted(path)) + QStringLiteral(" 还原"));
         mark.line->insertWidget(mark.line->indexOf(mark.outer) + 1, button, 0, Qt::AlignVCenter);
-        connect(button, &QPushButton::clicked, this, [this, path] { revert_(path); });
+        connect(button, &QPushButton::clicked, this,
+                [this, path] { Q_EMIT revert_requested(path); });
         button->show();
         mark.revert_button = button;
         mark.editor->installEventFilter(this);
@@ -254,7 +251,7 @@ QMenu* MarkPainter::context_menu(const Path& path) {
         }
         QAction* action = menu->addAction(QStringLiteral("还原"));
         action->setObjectName(QStringLiteral("revertAction"));
-        connect(action, &QAction::triggered, this, [this, path] { revert_(path); });
+        connect(action, &QAction::triggered, this, [this, path] { Q_EMIT revert_requested(path); });
     }
     return menu;
 }

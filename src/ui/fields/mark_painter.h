@@ -32,15 +32,12 @@ namespace velmoro::ui {
 class MarkPainter : public QObject {
     Q_OBJECT
   public:
-    using Revert = std::function<void(const document::Path&)>;
-
-    /// Marks the fields shown in `content_frame`; `revert` runs for "还原".
+    /// Marks the fields shown in `content_frame`.
     /// The editor of the field at a path in the panel shown, as the builder recorded it when it
     /// made the panel; nullptr when the field is not shown.
     using EditorLookup = std::function<QWidget*(const document::Path&)>;
 
-    MarkPainter(QScrollArea* content_frame, EditorLookup editors, Revert revert,
-                QObject* parent = nullptr);
+    MarkPainter(QScrollArea* content_frame, EditorLookup editors, QObject* parent = nullptr);
     ~MarkPainter() override;
 
     /// The panel was rebuilt: its fields start without marks. Noticed by itself as well.
@@ -71,6 +68,10 @@ class MarkPainter : public QObject {
     /// The editor of the field at `path` in the panel shown, or nullptr.
     [[nodiscard]] QWidget* editor(const document::Path& path);
 
+  Q_SIGNALS:
+    /// "还原" of the field at `path`, by its button or its context menu.
+    void revert_requested(const document::Path& path);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -83,7 +84,6 @@ class MarkPainter : public QObject {
     void paint_block(QWidget* block);
 
     QScrollArea* content_frame_;
-    Revert revert_;
     QPointer<QWidget> panel_;  // the panel the marks below belong to
     EditorLookup editors_;
     std::map<document::Path, Mark> marks_;
