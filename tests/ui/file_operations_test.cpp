@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <set>
 #include <thread>
 
+#include "editing/editing_session.h"
 #include "store/config_files.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/file_operations.h"
@@ -436,6 +438,143 @@ TEST(AboutDialogSize, ALongPathWrapsInsideTheDialogsWidth) {
     auto* ok = about.findChild<QPushButton*>();
     ASSERT_NE(ok, nullptr);
     EXPECT_LE(ok->geometry().bottom(), about.height());
+}
+
+/// The file work stands without the window: over a session and any widget to open its boxes
+/// on, it does each operation and tells what the window must redraw by its signals alone.
+class FileWorkAlone : public FileOperationsTest {
+  protected:
+    struct Heard {
+        std::vector<std::string> statuses;
+        int saved = 0;
+        int loaded = 0;
+        std::vector<document::Path> shown;
+    };
+
+    struct Row {
+        const char* name;
+        std::function<void(FileOperations&, editing::EditingSession&)> act;
+        std::vector<std::string> statuses;
+        int saved;
+        int loaded;
+        std::vector<document::Path> shown;
+        std::string nickname_on_disk;
+    };
+
+    static editing::FieldHolder& holder(editing::EditingSession& session,
+                                        const document::Path& path) {
+        return *session.fields().find(path)->holder;
+    }
+};
+
+TEST_F(FileWorkAlone, TellsWhatHappenedBySignals) {
+    const document::Path nickname{"bot", "nickname"};
+    const document::Path qq{"bot", "qq"};
+    const std::vector<Row> rows = {
+        {"the save button after an edit",
+         [&](FileOperations& files, editing::EditingSession& session) {
+             holder(session, nickname).text = "新名字";
+             EXPECT_TRUE(files.save_config(true));
+         },
+         {"配置已保存"},
+         1,
+         0,
+         {},
+         "新名字"},
+        {"the save button with nothing changed",
+         [](FileOperations& files, editing::EditingSession&) {
+             EXPECT_TRUE(files.save_config(true));
+         },
+         {"无更改，无需保存"},
+         0,
+         0,
+         {},
+         "小助手"},
+        {"a field left with auto-save on",
+         [&](FileOperations& files, editing::EditingSession& session) {
+             files.set_auto_save(true);
+             holder(session, nickname).text = "自动";
+             EXPECT_TRUE(files.field_changed(nickname));
+         },
+         {"已自动保存更改 (bot.nickname)"},
+         1,
+         0,
+         {},
+         "自动"},
+        {"a field left with auto-save off",
+         [&](FileOperations& files, editing::EditingSession& session) {
+             holder(session, nickname).text = "不存";
+             EXPECT_TRUE(files.field_changed(nickname));
+         },
+         {},
+         0,
+         0,
+         {},
+         "小助手"},
+        {"a field left while field changes are paused",
+         [&](FileOperations& files, editing::EditingSession& session) {
+             files.set_auto_save(true);
+             holder(session, nickname).text = "不存";
+             const FileOperations::FieldChangesPaused paused(files);
+             EXPECT_TRUE(files.field_changed(nickname));
+         },
+         {},
+         0,
+         0,
+         {},
+         "小助手"},
+        {"a number that does not convert stops the close question",
+         [&](FileOperations& files, editing::EditingSession& session) {
+             holder(session, qq).text = "abc";
+             EXPECT_FALSE(files.check_unsaved_changes());
+         },
+         {},
+         0,
+         0,
+         {qq},
+         "小助手"},
+        {"reload with nothing unsaved",
+         [](FileOperations& files, editing::EditingSession&) { files.reload_config(); },
+         {"配置已重新加载"},
+         0,
+         1,
+         {},
+         "小助手"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        write_config(FIXTURE);
+        editing::EditingSession session(config_path_);
+        ASSERT_TRUE(session.open().loaded());
+        for (const auto& [path, kind] : {std::pair{nickname, editing::FieldKind::String},
+                                         std::pair{qq, editing::FieldKind::Number}}) {
+            editing::FieldEntry entry{path, kind, editing::NumberType::Integer,
+                                      std::make_shared<editing::FieldHolder>()};
+            entry.holder->text = path == nickname ? "小助手" : "1";
+            session.fields().assign(std::move(entry));
+        }
+        QWidget window;
+        ScriptedPrompts prompts;
+        FileOperations files(session, prompts, window);
+        Heard heard;
+        QObject::connect(
+            &files, &FileOperations::status_changed, &window,
+            [&](const QString& text) { heard.statuses.push_back(text.toStdString()); });
+        QObject::connect(&files, &FileOperations::saved, &window, [&] { ++heard.saved; });
+        QObject::connect(&files, &FileOperations::file_loaded, &window, [&] { ++heard.loaded; });
+        QObject::connect(&files, &FileOperations::field_to_show, &window,
+                         [&](const document::Path& path) { heard.shown.push_back(path); });
+
+        row.act(files, session);
+
+        EXPECT_EQ(heard.statuses, row.statuses);
+        EXPECT_EQ(heard.saved, row.saved);
+        EXPECT_EQ(heard.loaded, row.loaded);
+        EXPECT_EQ(heard.shown, row.shown);
+        EXPECT_NE(read_config().find("nickname = \"" + row.nickname_on_disk + "\""),
+                  std::string::npos)
+            << read_config();
+    }
 }
 
 }  // namespace
