@@ -4,6 +4,7 @@
 // current as it loads, writes and replaces the file, and the file work calls refresh after each.
 
 #include <QObject>
+#include <QPointer>
 #include <filesystem>
 
 #include "editing/disk_state.h"
@@ -34,7 +35,7 @@ class OutsideChanges : public QObject {
   private:
     editing::DiskState& disk_;
     editing::FileWatch watch_;
-    FileChangedBar* bar_ = nullptr;
+    QPointer<FileChangedBar> bar_;  // the window deletes it, before this goes
 };
 
 }  // namespace velmoro::ui
