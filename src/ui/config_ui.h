@@ -23,6 +23,7 @@ class QScrollArea;
 
 namespace velmoro::ui {
 
+class CategoryPages;
 class CategoryPanel;
 class FieldBuilder;
 class FileOperations;
@@ -42,7 +43,8 @@ class ConfigUI : public QMainWindow {
     ~ConfigUI() override;
 
     // --- Categories ---
-    /// Shows the fields of `category` in the content panel, rebuilt from the tree.
+    /// Shows the fields of `category` in the content panel: built from the tree the first
+    /// time, then as they were left.
     void show_category(const std::string& category);
     [[nodiscard]] const std::optional<std::string>& active_category() const {
         return active_category_;
@@ -174,6 +176,7 @@ class ConfigUI : public QMainWindow {
     Toolbar* toolbar_ = nullptr;
     CategoryPanel* category_frame_ = nullptr;
     QScrollArea* content_frame_ = nullptr;
+    std::unique_ptr<CategoryPages> pages_;
     QLabel* status_label_ = nullptr;
     QCheckBox* auto_save_box_ = nullptr;
     QCheckBox* keep_comments_box_ = nullptr;

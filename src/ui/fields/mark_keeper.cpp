@@ -15,14 +15,14 @@ namespace velmoro::ui {
 using document::Path;
 
 MarkKeeper::MarkKeeper(const editing::FieldRegistry& registry, SavedValue saved_value,
-                       MarkPainter::EditorLookup editors, QScrollArea* content_frame,
-                       CategoryPanel* categories, QObject* parent)
+                       MarkPainter::EditorLookup editors, CategoryPanel* categories,
+                       QObject* parent)
     : QObject(parent),
       registry_(registry),
       saved_value_(std::move(saved_value)),
       categories_(categories),
       marks_(
-          content_frame, std::move(editors), [this](const Path& path) { revert(path); }, this) {
+          std::move(editors), [this](const Path& path) { revert(path); }, this) {
     connect(categories_, &CategoryPanel::revert_requested, this,
             [this](const std::string& category) { revert_category(category); });
 }

@@ -16,8 +16,6 @@
 #include "editing/field_state.h"
 #include "ui/fields/mark_painter.h"
 
-class QScrollArea;
-
 namespace velmoro::ui {
 
 class CategoryPanel;
@@ -29,8 +27,8 @@ class MarkKeeper : public QObject {
     using SavedValue = std::function<const document::ConfigValue*(const document::Path&)>;
 
     MarkKeeper(const editing::FieldRegistry& registry, SavedValue saved_value,
-               MarkPainter::EditorLookup editors, QScrollArea* content_frame,
-               CategoryPanel* categories, QObject* parent = nullptr);
+               MarkPainter::EditorLookup editors, CategoryPanel* categories,
+               QObject* parent = nullptr);
 
     /// The field's holder changed (a keystroke, a toggle, a paste).
     void field_edited(const document::Path& path);

@@ -1,0 +1,98 @@
+#include "ui/category_pages.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWidget>
+#include <algorithm>
+
+namespace velmoro::ui {
+
+CategoryPages::CategoryPages(QScrollArea* frame, std::size_t waiting)
+    : frame_(frame), shelf_(new QWidget(frame)), waiting_(waiting) {
+    shelf_->setObjectName(QStringLiteral("waitingPages"));
+    shelf_->hide();
+}
+
+CategoryPages::~CategoryPages() {
+    delete shelf_.data();  // with the pages waiting in it; the page shown belongs to the frame
+}
+
+bool CategoryPages::show(const std::string& category, const std::function<QWidget*()>& build) {
+    auto found = std::find_if(pages_.begin(), pages_.end(),
+                              [&](const Page& page) { return page.category == category; });
+    if (found != pages_.end() && found->widget) {
+        pages_.splice(pages_.begin(), pages_, found);
+        put_in_frame(found->widget);
+        frame_->verticalScrollBar()->setValue(found->scrolled);
+        return true;
+    }
+    if (found != pages_.end()) {
+        pages_.erase(found);
+    }
+    QWidget* page = build();
+    pages_.push_front({category, page});
+    put_in_frame(page);
+    drop_least_recent();
+    return false;
+}
+
+void CategoryPages::show_unkept(QWidget* page) {
+    put_in_frame(page);
+}
+
+void CategoryPages::put_in_frame(QWidget* page) {
+    QWidget* shown = frame_->widget();
+    if (shown == page) {
+        return;
+    }
+    if (shown != nullptr) {
+        // The focus leaves the page before it goes: hiding the focused field would make Qt
+        // look for the next one along the window's focus chain, through every waiting page.
+        if (QWidget* focused = QApplication::focusWidget();
+            focused != nullptr && shown->isAncestorOf(focused)) {
+            frame_->setFocus(Qt::OtherFocusReason);
+        }
+        const auto kept = std::find_if(pages_.begin(), pages_.end(),
+                                       [&](const Page& one) { return one.widget == shown; });
+        if (kept != pages_.end()) {
+            kept->scrolled = frame_->verticalScrollBar()->value();
+            frame_->takeWidget();
+            shown->setParent(shelf_);
+        }
+    }
+    frame_->setWidget(page);  // deletes the page shown when it was not kept
+}
+
+void CategoryPages::drop_least_recent() {
+    // Only waiting pages go; the first one is shown.
+    while (pages_.size() > waiting_ + 1) {
+        delete pages_.back().widget.data();
+        pages_.pop_back();
+    }
+}
+
+void CategoryPages::drop_all() {
+    const QWidget* shown = frame_->widget();
+    for (Page& page : pages_) {
+        if (page.widget != shown) {
+            delete page.widget.data();
+        }
+    }
+    pages_.clear();
+}
+
+std::vector<QWidget*> CategoryPages::pages() const {
+    std::vector<QWidget*> held;
+    if (QWidget* shown = frame_->widget()) {
+        held.push_back(shown);
+    }
+    for (const Page& page : pages_) {
+        if (page.widget && page.widget != frame_->widget()) {
+            held.push_back(page.widget);
+        }
+    }
+    return held;
+}
+
+}  // namespace velmoro::ui
