@@ -180,7 +180,8 @@ void BM_UnsavedChangesCheck(benchmark::State& state) {
 BENCHMARK(BM_UnsavedChangesCheck)->Unit(benchmark::kMillisecond);
 
 /// The largest category of the large session, where an undo lands, and another category, shown
-/// when the undo is pressed.
+/// when the undo is pressed. The user worked in the first and went on to the second, so both
+/// were shown last.
 struct UndoAcross {
     LargeSession session;
     std::string edited;
@@ -205,6 +206,8 @@ struct UndoAcross {
         session.window->auto_save_box()->setChecked(false);  // the undo alone, not the save
         session.window->show();
         QApplication::processEvents();
+        show(edited);
+        show(other);
     }
 
     void count(benchmark::State& state) const {
@@ -236,6 +239,21 @@ void BM_SwitchToLargestCategory(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitchToLargestCategory)->Unit(benchmark::kMillisecond);
 
+/// The same switch when the category's page is built: its first visit after the file was
+/// loaded, which is what every switch cost while no page was kept.
+void BM_FirstVisitToLargestCategory(benchmark::State& state) {
+    const UndoAcross setup;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup.session.window->load_replaced_file();  // no page is kept after it
+        setup.show(setup.other);
+        state.ResumeTiming();
+        setup.show(setup.edited);
+    }
+    setup.count(state);
+}
+BENCHMARK(BM_FirstVisitToLargestCategory)->Unit(benchmark::kMillisecond);
+
 /// One Ctrl+Z whose step lies in the largest category while another is shown: the switch, the
 /// value put back, its marks, the field focused and the panel painted.
 void BM_UndoAcrossCategories(benchmark::State& state) {
@@ -251,6 +269,7 @@ void BM_UndoAcrossCategories(benchmark::State& state) {
     const velmoro::document::Path path = field->path;
     velmoro::editing::FieldHolder after = *field->holder;
     after.text += "1";
+    setup.show(setup.edited);
     window.undo_steps().record({velmoro::editing::StepKind::Edit, {{path, *field->holder, after}}});
     window.mark_keeper().put_into_field(path, after);
     setup.show(setup.other);

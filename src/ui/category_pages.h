@@ -55,10 +55,7 @@ class CategoryPages {
     void put_in_frame(QWidget* page);
     void drop_least_recent();
 
-    QScrollArea* frame_;
-    // Where waiting pages stay: inside the window, so that they keep its palette and fonts, go
-    // with it, and take no place in the window's layout or in the application's windows.
-    QPointer<QWidget> shelf_;
+    QPointer<QScrollArea> frame_;  // gone before this when the window closes
     std::size_t waiting_;
     std::list<Page> pages_;  // the most recently shown first
 };

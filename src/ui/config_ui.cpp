@@ -262,13 +262,14 @@ void ConfigUI::show_category(const std::string& category) {
     };
     // A listed category's page is kept: shown again, it comes back as it was left, with what
     // was typed and its marks, without being built.
+    bool kept = false;
     if (listed) {
-        pages_->show(category, build);
+        kept = pages_->show(category, build);
     } else {
         pages_->show_unkept(build());
     }
     toolbar_->move_to_end_of_tab_order();
-    if (listed) {
+    if (listed && !kept) {
         marks_->category_shown(category);
     }
 }

@@ -176,12 +176,14 @@ class ConfigUI : public QMainWindow {
     Toolbar* toolbar_ = nullptr;
     CategoryPanel* category_frame_ = nullptr;
     QScrollArea* content_frame_ = nullptr;
-    std::unique_ptr<CategoryPages> pages_;
     QLabel* status_label_ = nullptr;
     QCheckBox* auto_save_box_ = nullptr;
     QCheckBox* keep_comments_box_ = nullptr;
     MarkKeeper* marks_ = nullptr;
     std::unique_ptr<UndoSteps> undo_;
+    // Last, so that the pages waiting outside the window go first, while all their editors'
+    // hooks reach is still there.
+    std::unique_ptr<CategoryPages> pages_;
 };
 
 }  // namespace velmoro::ui
