@@ -3,20 +3,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <filesystem>
 #include <fstream>
+
 #include <map>
 #include <string>
 
 #include "generated_document.h"
 #include "store/toml_writer.h"
+#include "ui/category_pages.h"
 #include "ui/common/appearance.h"
 #include "ui/common/prompts.h"
 #include "ui/config_ui.h"
+#include "ui/fields/field_builder.h"
 #include "ui/fields/mark_keeper.h"
 #include "ui/undo_steps.h"
 
@@ -285,6 +289,47 @@ void BM_UndoAcrossCategories(benchmark::State& state) {
     setup.count(state);
 }
 BENCHMARK(BM_UndoAcrossCategories)->Unit(benchmark::kMillisecond);
+
+/// What malloc has handed out and not been given back, Qt's allocations included (which a count
+/// of operator new would miss: its strings and images come from malloc).
+std::size_t heap_in_use() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+/// The heap held once every category of the 10,000-setting configuration has been shown, with
+/// its page kept (Arg 1) or, as the yardstick, deleted when the next one comes (Arg 0): the
+/// difference is what keeping the pages costs, beside the fields' registry both hold.
+void BM_HeapOfKeptPages(benchmark::State& state) {
+    const bool keep = state.range(0) != 0;
+    const Table tree = velmoro::bench::generated_document();
+    double held = 0;
+    double fields = 0;
+    double pages = 0;
+    for (auto _ : state) {
+        const std::size_t before = heap_in_use();
+        {
+            velmoro::editing::FieldRegistry registry;
+            velmoro::ui::FieldBuilder builder(registry, [](const velmoro::document::Path&) {});
+            QScrollArea frame;
+            frame.setWidgetResizable(true);
+            velmoro::ui::CategoryPages kept(&frame, keep ? tree.size() : 0);
+            for (const auto& [section, value] : tree) {
+                kept.show(section, [&, &section = section, &value = value] {
+                    return builder.category_page(QString::fromStdString(section), section, &value);
+                });
+            }
+            held = static_cast<double>(heap_in_use() - before);
+            fields = static_cast<double>(registry.size());
+            pages = static_cast<double>(kept.pages().size());
+        }
+        QApplication::processEvents();  // the deferred deletions, before the next round
+    }
+    state.counters["heap_MB"] = held / 1e6;
+    state.counters["bytes_per_field"] = held / fields;
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_HeapOfKeptPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,41 +1,43 @@
 #include "ui/category_pages.h"
 
 #include <QApplication>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
 
 namespace velmoro::ui {
 
-CategoryPages::CategoryPages(QScrollArea* frame, std::size_t waiting)
-    : frame_(frame), waiting_(waiting) {}
+CategoryPages::CategoryPages(QScrollArea* frame, std::size_t waiting_widgets)
+    : frame_(frame), waiting_widgets_(waiting_widgets) {}
 
 CategoryPages::~CategoryPages() {
     drop_all();  // the page shown belongs to the frame
 }
 
 bool CategoryPages::show(const std::string& category, const std::function<QWidget*()>& build) {
-    auto found = std::find_if(pages_.begin(), pages_.end(),
-                              [&](const Page& page) { return page.category == category; });
+    const auto found = std::find_if(pages_.begin(), pages_.end(),
+                                    [&](const Page& page) { return page.category == category; });
     if (found != pages_.end() && found->widget) {
         pages_.splice(pages_.begin(), pages_, found);
         put_in_frame(found->widget);
         frame_->verticalScrollBar()->setValue(found->scrolled);
+        drop_beyond_bound();
         return true;
     }
     if (found != pages_.end()) {
         pages_.erase(found);
     }
     QWidget* page = build();
-    pages_.push_front({category, page});
+    pages_.push_front(
+        {category, page, static_cast<std::size_t>(page->findChildren<QWidget*>().size()) + 1});
     put_in_frame(page);
-    drop_least_recent();
+    drop_beyond_bound();
     return false;
 }
 
 void CategoryPages::show_unkept(QWidget* page) {
     put_in_frame(page);
+    drop_beyond_bound();
 }
 
 void CategoryPages::put_in_frame(QWidget* page) {
@@ -44,8 +46,9 @@ void CategoryPages::put_in_frame(QWidget* page) {
         return;
     }
     if (shown != nullptr) {
-        // The focus leaves the page before it goes: hiding the focused field would make Qt
-        // look for the next one along the window's focus chain, through every waiting page.
+        // The focus leaves the page before it goes, and its field's change hooks run while
+        // the field is still shown. Hiding the focused field instead would make Qt look for
+        // the next one along the window's focus chain.
         if (QWidget* focused = QApplication::focusWidget();
             focused != nullptr && shown->isAncestorOf(focused)) {
             frame_->setFocus(Qt::OtherFocusReason);
@@ -54,10 +57,10 @@ void CategoryPages::put_in_frame(QWidget* page) {
                                        [&](const Page& one) { return one.widget == shown; });
         if (kept != pages_.end()) {
             // Taken out, the page has no parent: it waits outside the window, hidden. Measured
-            // on the 9,000-setting tree, an undo into the largest category spent a third of
-            // its switch in Qt's walk of the window's focus chain when the waiting pages were
-            // hidden inside the window instead, since a page that leaves or joins the window
-            // is looked for along the whole chain.
+            // on the 10,000-setting tree, an undo into its largest category spent a third of
+            // the switch in Qt's walk of the window's focus chain while waiting pages were
+            // hidden inside the window instead: a page that leaves or joins the window is
+            // looked for along the whole chain, and theirs made it long.
             kept->scrolled = frame_->verticalScrollBar()->value();
             frame_->takeWidget();
         }
@@ -65,11 +68,21 @@ void CategoryPages::put_in_frame(QWidget* page) {
     frame_->setWidget(page);  // deletes the page shown when it was not kept
 }
 
-void CategoryPages::drop_least_recent() {
-    // Only waiting pages go; the first one is shown.
-    while (pages_.size() > waiting_ + 1) {
-        delete pages_.back().widget.data();
-        pages_.pop_back();
+void CategoryPages::drop_beyond_bound() {
+    const QWidget* shown = frame_->widget();
+    std::size_t waiting = 0;
+    for (auto page = pages_.begin(); page != pages_.end();) {
+        if (page->widget == shown) {
+            ++page;
+            continue;
+        }
+        waiting += page->widget ? page->widgets : 0;
+        if (waiting > waiting_widgets_ || !page->widget) {
+            delete page->widget.data();
+            page = pages_.erase(page);
+        } else {
+            ++page;
+        }
     }
 }
 
@@ -85,11 +98,12 @@ void CategoryPages::drop_all() {
 
 std::vector<QWidget*> CategoryPages::pages() const {
     std::vector<QWidget*> held;
-    if (QWidget* shown = frame_->widget()) {
+    QWidget* shown = frame_->widget();
+    if (shown != nullptr) {
         held.push_back(shown);
     }
     for (const Page& page : pages_) {
-        if (page.widget && page.widget != frame_->widget()) {
+        if (page.widget && page.widget != shown) {
             held.push_back(page.widget);
         }
     }

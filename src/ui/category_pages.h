@@ -1,31 +1,35 @@
 #pragma once
 // The content panel's pages, one per category, kept once built: showing a category again puts
-// its page back instead of building it anew, so that an undo or a "转到" into another category
-// costs the switch alone. A page not shown waits hidden, with what was typed in its editors and
-// the marks painted on them, until it is shown again or the fields start afresh.
+// its page back instead of building it, so that a switch, an undo or a "转到" into a category
+// shown before costs the switch alone. A page not shown waits, hidden, with what was typed in
+// its editors and the marks painted on them, until it is shown again, the bound below drops
+// it, or the fields start afresh.
 //
 //     pages.show("bot", [&] { return builder.category_page(title, "bot", value); });
 
 #include <QPointer>
+#include <QScrollArea>
 #include <cstddef>
 #include <functional>
 #include <list>
 #include <string>
 #include <vector>
 
-class QScrollArea;
 class QWidget;
 
 namespace velmoro::ui {
 
 class CategoryPages {
   public:
-    /// How many pages wait besides the one shown; see category_pages.cpp for the measurement.
-    static constexpr std::size_t WAITING_PAGES = 12;
+    /// How many widgets the waiting pages may hold together; the least recently shown pages go
+    /// first beyond it. Measured on the 10,000-setting tree: a widget of a page holds about
+    /// 4.7 kB of heap (a field 19 kB, for its caption, editor and Qt's text layout), so this
+    /// bounds the waiting pages near 19 MB: five pages of its largest category, 169 fields.
+    /// The categories of a real configuration, of five to forty fields, almost all wait.
+    static constexpr std::size_t WAITING_WIDGETS = 4000;
 
-    /// Pages are shown in `frame`; at most `waiting` others wait, the least recently shown
-    /// going first.
-    explicit CategoryPages(QScrollArea* frame, std::size_t waiting = WAITING_PAGES);
+    /// Pages are shown in `frame`; the waiting ones hold at most `waiting_widgets` widgets.
+    explicit CategoryPages(QScrollArea* frame, std::size_t waiting_widgets = WAITING_WIDGETS);
     ~CategoryPages();
     CategoryPages(const CategoryPages&) = delete;
     CategoryPages& operator=(const CategoryPages&) = delete;
@@ -47,16 +51,17 @@ class CategoryPages {
     struct Page {
         std::string category;
         QPointer<QWidget> widget;
-        int scrolled = 0;  // where its panel was scrolled when it was last shown
+        std::size_t widgets = 0;  // its own and its children, as built
+        int scrolled = 0;         // where its panel was scrolled when it was last shown
     };
 
-    /// Puts `page` into the frame. The page it replaces waits in the shelf when kept, else is
-    /// deleted.
+    /// Puts `page` into the frame. The page it replaces waits when kept, else is deleted.
     void put_in_frame(QWidget* page);
-    void drop_least_recent();
+    /// Deletes the least recently shown waiting pages beyond the bound.
+    void drop_beyond_bound();
 
     QPointer<QScrollArea> frame_;  // gone before this when the window closes
-    std::size_t waiting_;
+    std::size_t waiting_widgets_;
     std::list<Page> pages_;  // the most recently shown first
 };
 
