@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -297,11 +298,13 @@ std::size_t heap_in_use() {
     return info.uordblks + info.hblkhd;
 }
 
-/// The heap held once every category of the 10,000-setting configuration has been shown, with
-/// its page kept (Arg 1) or, as the yardstick, deleted when the next one comes (Arg 0): the
-/// difference is what keeping the pages costs, beside the fields' registry both hold.
+/// The heap held once every category of the 10,000-setting configuration has been shown: with
+/// no page kept (Arg 0, the yardstick: each deleted when the next one comes), with the window's
+/// bound on waiting pages (Arg 1), and with every page kept (Arg 2). Beyond the yardstick is
+/// what keeping pages costs; the fields' registry is in all three.
 void BM_HeapOfKeptPages(benchmark::State& state) {
-    const bool keep = state.range(0) != 0;
+    const std::size_t bounds[] = {0, velmoro::ui::CategoryPages::WAITING_WIDGETS, SIZE_MAX};
+    const std::size_t bound = bounds[state.range(0)];
     const Table tree = velmoro::bench::generated_document();
     double held = 0;
     double fields = 0;
@@ -313,7 +316,7 @@ void BM_HeapOfKeptPages(benchmark::State& state) {
             velmoro::ui::FieldBuilder builder(registry, [](const velmoro::document::Path&) {});
             QScrollArea frame;
             frame.setWidgetResizable(true);
-            velmoro::ui::CategoryPages kept(&frame, keep ? tree.size() : 0);
+            velmoro::ui::CategoryPages kept(&frame, bound);
             for (const auto& [section, value] : tree) {
                 kept.show(section, [&, &section = section, &value = value] {
                     return builder.category_page(QString::fromStdString(section), section, &value);
@@ -329,7 +332,7 @@ void BM_HeapOfKeptPages(benchmark::State& state) {
     state.counters["bytes_per_field"] = held / fields;
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_HeapOfKeptPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeapOfKeptPages)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -19,9 +19,11 @@ bool CategoryPages::show(const std::string& category, const std::function<QWidge
                                     [&](const Page& page) { return page.category == category; });
     if (found != pages_.end() && found->widget) {
         pages_.splice(pages_.begin(), pages_, found);
-        put_in_frame(found->widget);
-        frame_->verticalScrollBar()->setValue(found->scrolled);
-        drop_beyond_bound();
+        if (found->widget != frame_->widget()) {  // else it stays where it is scrolled now
+            put_in_frame(found->widget);
+            frame_->verticalScrollBar()->setValue(found->scrolled);
+            drop_beyond_bound();
+        }
         return true;
     }
     if (found != pages_.end()) {

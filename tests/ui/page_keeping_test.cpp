@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 
@@ -37,6 +38,10 @@ name = "组"
 [message]
 max_context_size = 15
 )" + extra_section;
+    text += "\n[long]\n";
+    for (int i = 0; i < 60; ++i) {
+        text += "k" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    }
     text += "\n[big]\n";
     for (int i = 0; i < 2100; ++i) {
         text += "n" + std::to_string(i) + " = " + std::to_string(i) + "\n";
@@ -303,6 +308,20 @@ TEST_F(PageKeepingTest, AWaitingPageComesBackInTheModeTheSystemIsInThen) {
         EXPECT_EQ(shown_text("bot.qq"), "abc");
         click_category("message");
     }
+}
+
+TEST_F(PageKeepingTest, APageShownAgainIsScrolledWhereItWasLeft) {
+    ConfigUI& window = open(true);
+    click_category("long");
+    QScrollBar* scroll = window.content_frame()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 300);
+    scroll->setValue(300);
+    click_category("message");
+    click_category("long");
+    EXPECT_EQ(scroll->value(), 300);
+    scroll->setValue(200);
+    click_category("long");  // its own button, while it is shown
+    EXPECT_EQ(scroll->value(), 200);
 }
 
 TEST_F(PageKeepingTest, TabGoesThroughAPageShownAgainToTheToolbarAndNeverIntoAWaitingOne) {

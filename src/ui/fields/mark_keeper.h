@@ -36,8 +36,8 @@ class MarkKeeper : public QObject {
     void field_left(const document::Path& path);
     /// Gives the field its invalid mark now, when its text does not convert; true if it got one.
     bool show_invalid(const document::Path& path);
-    /// The panel now shows `category`, each field with what its holder keeps: its marks come
-    /// back with it.
+    /// The panel now shows `category` on a page built anew, each field with what its holder
+    /// keeps: its marks come back with it. (A page that waited kept its marks.)
     void category_shown(const std::string& category);
     /// Every field holds what was last loaded or saved: after a save, or a reload that loaded.
     /// A float field whose text reads otherwise is given the text of the value saved.
@@ -47,10 +47,10 @@ class MarkKeeper : public QObject {
     using StepHook = std::function<void(editing::EditStep)>;
     void set_step_hook(StepHook hook) { step_made_ = std::move(hook); }
 
-    /// Puts back the value last loaded or saved into the field (its editor, when shown).
+    /// Puts back the value last loaded or saved into the field (its editor, when it has one).
     void revert(const document::Path& path);
-    /// Puts `content` into the field: into its editor when shown (which passes it on to the
-    /// holder as typing does), else into its holder.
+    /// Puts `content` into the field: into its editor when it has one, on the page shown or a
+    /// waiting one (which passes it on to the holder as typing does), else into its holder.
     void put_into_field(const document::Path& path, const editing::FieldHolder& content);
     /// True while put_into_field puts a content: a box toggled then was not toggled by the user.
     [[nodiscard]] bool putting() const { return putting_; }
