@@ -245,7 +245,7 @@ void BM_SwitchToLargestCategory(benchmark::State& state) {
 BENCHMARK(BM_SwitchToLargestCategory)->Unit(benchmark::kMillisecond);
 
 /// The same switch when the category's page is built: its first visit after the file was
-/// loaded, which is what every switch cost while no page was kept.
+/// loaded, as every switch built its page while none was kept.
 void BM_FirstVisitToLargestCategory(benchmark::State& state) {
     const UndoAcross setup;
     for (auto _ : state) {
@@ -316,11 +316,15 @@ void BM_HeapOfKeptPages(benchmark::State& state) {
             velmoro::ui::FieldBuilder builder(registry, [](const velmoro::document::Path&) {});
             QScrollArea frame;
             frame.setWidgetResizable(true);
+            frame.resize(870, 650);  // the window's content panel
+            frame.show();
             velmoro::ui::CategoryPages kept(&frame, bound);
             for (const auto& [section, value] : tree) {
                 kept.show(section, [&, &section = section, &value = value] {
                     return builder.category_page(QString::fromStdString(section), section, &value);
                 });
+                // Laid out and painted, as the user saw it.
+                QApplication::processEvents();
             }
             held = static_cast<double>(heap_in_use() - before);
             fields = static_cast<double>(registry.size());

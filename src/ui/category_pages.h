@@ -22,11 +22,11 @@ namespace velmoro::ui {
 class CategoryPages {
   public:
     /// How many widgets the waiting pages may hold together; the least recently shown pages go
-    /// first beyond it. Measured on the 10,000-setting tree: keeping the pages of all its 56
-    /// categories took 160 MB of heap beyond building each and deleting it, about 18 kB a
-    /// field (its caption, editor and Qt's text layout); this bound kept 18 MB, six pages as
-    /// large as its largest category (169 fields). The categories of a real configuration, of
-    /// five to forty fields, nearly all wait within it.
+    /// first beyond it. Measured on the 10,000-setting tree, its pages shown and painted:
+    /// keeping those of all its 56 categories took 164 MB of heap beyond deleting each when the
+    /// next came, about 18 kB a field (its caption, editor and Qt's text layout); this bound
+    /// kept 17 MB, six pages as large as its largest category (169 fields). The categories of
+    /// a real configuration, of five to forty fields, nearly all wait within it.
     static constexpr std::size_t WAITING_WIDGETS = 4000;
 
     /// Pages are shown in `frame`; the waiting ones hold at most `waiting_widgets` widgets.
