@@ -25,8 +25,8 @@ class CategoryPages {
     /// first beyond it. Measured on the 10,000-setting tree, its pages shown and painted:
     /// keeping those of all its 56 categories took 164 MB of heap beyond deleting each when the
     /// next came, about 18 kB a field (its caption, editor and Qt's text layout); this bound
-    /// kept 17 MB, six pages as large as its largest category (169 fields). The categories of
-    /// a real configuration, of five to forty fields, nearly all wait within it.
+    /// kept 17 MB, six pages as large as its largest category (169 fields). Every page of the
+    /// sample configuration (131 settings) waits within it.
     static constexpr std::size_t WAITING_WIDGETS = 4000;
 
     /// Pages are shown in `frame`; the waiting ones hold at most `waiting_widgets` widgets.
