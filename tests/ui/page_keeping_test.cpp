@@ -18,10 +18,11 @@
 namespace velmoro::ui::testing {
 namespace {
 
+using document::dotted;
 using document::Path;
 
-/// With a category of more fields than the window keeps waiting, which drops the pages shown
-/// before it when it goes.
+/// With a category long enough to scroll, and one of more fields than the window keeps waiting,
+/// which drops the pages shown before it when it goes.
 std::string fixture(const std::string& qq, const std::string& extra_section = "") {
     std::string text = R"([inner]
 version = "1.0.0"
@@ -47,18 +48,6 @@ max_context_size = 15
         text += "n" + std::to_string(i) + " = " + std::to_string(i) + "\n";
     }
     return text;
-}
-
-Path path_of(const std::string& dotted) {
-    Path path;
-    std::size_t start = 0;
-    for (std::size_t dot = dotted.find('.'); dot != std::string::npos;
-         dot = dotted.find('.', start)) {
-        path.push_back(dotted.substr(start, dot - start));
-        start = dot + 1;
-    }
-    path.push_back(dotted.substr(start));
-    return path;
 }
 
 class PageKeepingTest : public UiFixture {
@@ -131,40 +120,41 @@ class PageKeepingTest : public UiFixture {
 
 TEST_F(PageKeepingTest, ACategoryComesBackAsItWasLeftHoweverItIsShownAgain) {
     struct Typed {
-        const char* path;
+        Path path;
         const char* text;
         const char* reason;  // the invalid mark's line; empty when the text converts
         bool focus_kept;     // the field still has the focus when its category goes
     };
     const std::vector<Typed> typed = {
-        {"bot.qq", "654321", "", false},
-        {"bot.qq", "abc", "必须是一个有效的数字", true},
-        {"bot.prompt", "改过的第一行\n第二行", "", true},
-        {"bot.alias_names", "[1,", "必须是有效的JSON格式: 第 1 行第 4 列，缺少值", false},
-        {"bot.group.name", "新组名", "", true},
+        {{"bot", "qq"}, "654321", "", false},
+        {{"bot", "qq"}, "abc", "必须是一个有效的数字", true},
+        {{"bot", "prompt"}, "改过的第一行\n第二行", "", true},
+        {{"bot", "alias_names"}, "[1,", "必须是有效的JSON格式: 第 1 行第 4 列，缺少值", false},
+        {{"bot", "group", "name"}, "新组名", "", true},
     };
     struct Way {
         const char* name;
-        std::function<void(const std::string& path)> show_again;
+        std::function<void(const Path& path)> show_again;
         bool same_page;  // the page that waited comes back, rather than one built anew
     };
     const std::vector<Way> ways = {
         {"its button after another's",
-         [this](const std::string&) {
+         [this](const Path&) {
              click_category("message");
              click_category("bot");
          },
          true},
         {"a search's 转到 from another category",
-         [this](const std::string& path) {
+         [this](const Path& path) {
              click_category("message");
-             window_->goto_config_item(path_of(path), nullptr);
+             window_->goto_config_item(path, nullptr);
              QApplication::processEvents();
-             EXPECT_EQ(QApplication::focusWidget(), editor(path)) << "and the field has the focus";
+             EXPECT_EQ(QApplication::focusWidget(), editor(dotted(path)))
+                 << "and the field has the focus";
          },
          true},
         {"its button after a category too large to wait beside it",
-         [this](const std::string&) {
+         [this](const Path&) {
              click_category("message");
              click_category("big");
              click_category("message");
@@ -174,12 +164,11 @@ TEST_F(PageKeepingTest, ACategoryComesBackAsItWasLeftHoweverItIsShownAgain) {
     };
     for (const Way& way : ways) {
         for (const Typed& c : typed) {
-            SCOPED_TRACE(std::string(way.name) + ": " + c.path + " = " + c.text);
+            SCOPED_TRACE(std::string(way.name) + ": " + dotted(c.path) + " = " + c.text);
             ConfigUI& window = open(true);
-            type(c.path, c.text);
+            type(dotted(c.path), c.text);
             if (!c.focus_kept) {
-                editor(c.path == std::string("bot.nickname") ? "bot.qq" : "bot.nickname")
-                    ->setFocus();
+                editor("bot.nickname")->setFocus();
                 QApplication::processEvents();
             }
             const QPointer<QWidget> page = window.content_frame()->widget();
@@ -187,17 +176,17 @@ TEST_F(PageKeepingTest, ACategoryComesBackAsItWasLeftHoweverItIsShownAgain) {
             way.show_again(c.path);
             EXPECT_EQ(window.active_category(), std::optional<std::string>("bot"));
             EXPECT_EQ(window.content_frame()->widget() == page, way.same_page);
-            EXPECT_EQ(shown_text(c.path), c.text);
-            EXPECT_TRUE(marks().is_changed(path_of(c.path)));
-            EXPECT_EQ(marks().invalid_reason(path_of(c.path)).toStdString(), c.reason);
+            EXPECT_EQ(shown_text(dotted(c.path)), c.text);
+            EXPECT_TRUE(marks().is_changed(c.path));
+            EXPECT_EQ(marks().invalid_reason(c.path).toStdString(), c.reason);
             EXPECT_EQ(shown_marks(QStringLiteral("revertButton")), 1);
             EXPECT_EQ(shown_marks(QStringLiteral("invalidReason")), *c.reason != '\0' ? 1 : 0);
             EXPECT_TRUE(category_button("bot")->shows_changed());
             EXPECT_EQ(category_button("bot")->shows_invalid(), *c.reason != '\0');
 
             // The field still reaches its holder: putting the saved text back clears the mark.
-            window.mark_keeper().revert(path_of(c.path));
-            EXPECT_FALSE(marks().is_changed(path_of(c.path)));
+            window.mark_keeper().revert(c.path);
+            EXPECT_FALSE(marks().is_changed(c.path));
             EXPECT_EQ(shown_marks(QStringLiteral("revertButton")), 0);
             EXPECT_FALSE(category_button("bot")->shows_changed());
             EXPECT_TRUE(window.check_unsaved_changes());
@@ -207,35 +196,35 @@ TEST_F(PageKeepingTest, ACategoryComesBackAsItWasLeftHoweverItIsShownAgain) {
 
 TEST_F(PageKeepingTest, UndoAndRedoFromAnotherCategoryLandOnTheFieldWhereItWasLeft) {
     struct Typed {
-        const char* path;
+        Path path;
         const char* saved;
         const char* text;
     };
     const std::vector<Typed> typed = {
-        {"bot.qq", "123456", "654321"},
-        {"bot.prompt", "第一行\n第二行", "新的提示"},
-        {"bot.group.name", "组", "新组名"},
+        {{"bot", "qq"}, "123456", "654321"},
+        {{"bot", "prompt"}, "第一行\n第二行", "新的提示"},
+        {{"bot", "group", "name"}, "组", "新组名"},
     };
     for (const Typed& c : typed) {
-        SCOPED_TRACE(c.path);
+        SCOPED_TRACE(dotted(c.path));
         ConfigUI& window = open(true);
-        type(c.path, c.text);
+        type(dotted(c.path), c.text);
         const QPointer<QWidget> page = window.content_frame()->widget();
         click_category("message");
 
         press(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(window.active_category(), std::optional<std::string>("bot"));
         EXPECT_EQ(window.content_frame()->widget(), page);
-        EXPECT_EQ(shown_text(c.path), c.saved);
-        EXPECT_EQ(QApplication::focusWidget(), editor(c.path));
-        EXPECT_FALSE(marks().is_changed(path_of(c.path)));
+        EXPECT_EQ(shown_text(dotted(c.path)), c.saved);
+        EXPECT_EQ(QApplication::focusWidget(), editor(dotted(c.path)));
+        EXPECT_FALSE(marks().is_changed(c.path));
         EXPECT_EQ(shown_marks(QStringLiteral("revertButton")), 0);
 
         click_category("message");
         press(Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(window.content_frame()->widget(), page);
-        EXPECT_EQ(shown_text(c.path), c.text);
-        EXPECT_TRUE(marks().is_changed(path_of(c.path)));
+        EXPECT_EQ(shown_text(dotted(c.path)), c.text);
+        EXPECT_TRUE(marks().is_changed(c.path));
         EXPECT_EQ(shown_marks(QStringLiteral("revertButton")), 1);
     }
 }
