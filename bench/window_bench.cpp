@@ -250,8 +250,10 @@ void BM_FirstVisitToLargestCategory(benchmark::State& state) {
     const UndoAcross setup;
     for (auto _ : state) {
         state.PauseTiming();
-        setup.session.window->load_replaced_file();  // no page is kept after it
         setup.show(setup.other);
+        // The other category's page is built again; no other page is kept.
+        setup.session.window->load_replaced_file();
+        QApplication::processEvents();
         state.ResumeTiming();
         setup.show(setup.edited);
     }
