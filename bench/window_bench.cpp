@@ -3,20 +3,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+
 #include <map>
 #include <string>
 
 #include "generated_document.h"
 #include "store/toml_writer.h"
+#include "ui/category_pages.h"
 #include "ui/common/appearance.h"
 #include "ui/common/prompts.h"
 #include "ui/config_ui.h"
+#include "ui/fields/field_builder.h"
 #include "ui/fields/mark_keeper.h"
 #include "ui/file_operations.h"
 #include "ui/undo_steps.h"
@@ -181,7 +186,8 @@ void BM_UnsavedChangesCheck(benchmark::State& state) {
 BENCHMARK(BM_UnsavedChangesCheck)->Unit(benchmark::kMillisecond);
 
 /// The largest category of the large session, where an undo lands, and another category, shown
-/// when the undo is pressed.
+/// when the undo is pressed. The user worked in the first and went on to the second, so both
+/// were shown last.
 struct UndoAcross {
     LargeSession session;
     std::string edited;
@@ -206,6 +212,8 @@ struct UndoAcross {
         session.window->auto_save_box()->setChecked(false);  // the undo alone, not the save
         session.window->show();
         QApplication::processEvents();
+        show(edited);
+        show(other);
     }
 
     void count(benchmark::State& state) const {
@@ -237,6 +245,23 @@ void BM_SwitchToLargestCategory(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitchToLargestCategory)->Unit(benchmark::kMillisecond);
 
+/// The same switch when the category's page is built: its first visit after the file was
+/// loaded, as every switch built its page while none was kept.
+void BM_FirstVisitToLargestCategory(benchmark::State& state) {
+    const UndoAcross setup;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup.show(setup.other);
+        // The other category's page is built again; no other page is kept.
+        setup.session.window->files().load_replaced_file();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        setup.show(setup.edited);
+    }
+    setup.count(state);
+}
+BENCHMARK(BM_FirstVisitToLargestCategory)->Unit(benchmark::kMillisecond);
+
 /// One Ctrl+Z whose step lies in the largest category while another is shown: the switch, the
 /// value put back, its marks, the field focused and the panel painted.
 void BM_UndoAcrossCategories(benchmark::State& state) {
@@ -252,6 +277,7 @@ void BM_UndoAcrossCategories(benchmark::State& state) {
     const velmoro::document::Path path = field->path;
     velmoro::editing::FieldHolder after = *field->holder;
     after.text += "1";
+    setup.show(setup.edited);
     window.undo_steps().record({velmoro::editing::StepKind::Edit, {{path, *field->holder, after}}});
     window.mark_keeper().put_into_field(path, after);
     setup.show(setup.other);
@@ -267,6 +293,53 @@ void BM_UndoAcrossCategories(benchmark::State& state) {
     setup.count(state);
 }
 BENCHMARK(BM_UndoAcrossCategories)->Unit(benchmark::kMillisecond);
+
+/// What malloc has handed out and not been given back, Qt's allocations included (which a count
+/// of operator new would miss: its strings and images come from malloc).
+std::size_t heap_in_use() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+/// The heap held once every category of the 10,000-setting configuration has been shown: with
+/// no page kept (Arg 0, the yardstick: each deleted when the next one comes), with the window's
+/// bound on waiting pages (Arg 1), and with every page kept (Arg 2). Beyond the yardstick is
+/// what keeping pages costs; the fields' registry is in all three.
+void BM_HeapOfKeptPages(benchmark::State& state) {
+    const std::size_t bounds[] = {0, velmoro::ui::CategoryPages::WAITING_WIDGETS, SIZE_MAX};
+    const std::size_t bound = bounds[state.range(0)];
+    const Table tree = velmoro::bench::generated_document();
+    double held = 0;
+    double fields = 0;
+    double pages = 0;
+    for (auto _ : state) {
+        const std::size_t before = heap_in_use();
+        {
+            velmoro::editing::FieldRegistry registry;
+            velmoro::ui::FieldBuilder builder(registry);
+            QScrollArea frame;
+            frame.setWidgetResizable(true);
+            frame.resize(870, 650);  // the window's content panel
+            frame.show();
+            velmoro::ui::CategoryPages kept(&frame, bound);
+            for (const auto& [section, value] : tree) {
+                kept.show(section, [&, &section = section, &value = value] {
+                    return builder.category_page(QString::fromStdString(section), section, &value);
+                });
+                // Laid out and painted, as the user saw it.
+                QApplication::processEvents();
+            }
+            held = static_cast<double>(heap_in_use() - before);
+            fields = static_cast<double>(registry.size());
+            pages = static_cast<double>(kept.pages().size());
+        }
+        QApplication::processEvents();  // the deferred deletions, before the next round
+    }
+    state.counters["heap_MB"] = held / 1e6;
+    state.counters["bytes_per_field"] = held / fields;
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_HeapOfKeptPages)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 
 #include "catalog/catalog.h"
 #include "console/console.h"
+#include "ui/category_pages.h"
 #include "ui/category_panel.h"
 #include "ui/common/editor_settings.h"
 #include "ui/common/guard.h"
@@ -141,7 +142,8 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     connect(files_.get(), &FileOperations::saved, marks_, &MarkKeeper::all_saved);
     connect(files_.get(), &FileOperations::file_loaded, this, [this] {
         marks_->all_saved();
-        undo_->clear();  // the file is another one now; saves keep the history
+        undo_->clear();      // the file is another one now; saves keep the history
+        pages_->drop_all();  // and the fields start afresh from it
         refresh_category_list();
         if (active_category_) {
             show_category(*active_category_);
@@ -232,11 +234,11 @@ QWidget* ConfigUI::create_split_view() {
     content_frame_->setFrameShape(QFrame::StyledPanel);
     content_side->addWidget(content_frame_, 1);
     layout->addLayout(content_side, 1);
+    pages_ = std::make_unique<CategoryPages>(content_frame_);
 
     marks_ = new MarkKeeper(
         session_.fields(), [this](const Path& path) { return session_.saved_value(path); },
-        [this](const Path& path) { return field_builder_->editor(path); }, content_frame_,
-        category_frame_, this);
+        [this](const Path& path) { return field_builder_->editor(path); }, category_frame_, this);
     connect(category_frame_, &CategoryPanel::search_requested, this,
             [this] { guard("show_search_dialog", [&] { show_search_dialog(); }); });
     connect(category_frame_, &CategoryPanel::category_chosen, this, [this](const std::string& key) {
@@ -266,6 +268,7 @@ void ConfigUI::refresh_category_list() {
     if (categories == listed) {
         return;
     }
+    pages_->drop_all();
     category_frame_->clear_categories();
     for (const auto& section : categories) {
         category_frame_->add_category(section, category_title(section));
@@ -279,7 +282,7 @@ void ConfigUI::refresh_category_list() {
         active_category_ = categories.front();
     }
     if (!active_category_) {
-        content_frame_->setWidget(new QWidget);
+        pages_->show_unkept(new QWidget);
     }
 }
 
@@ -290,12 +293,21 @@ void ConfigUI::show_category(const std::string& category) {
         active_category_ = category;
     }
 
-    // Replaces the previous panel whole, deleting it and its editors.
-    content_frame_->setWidget(
-        field_builder_->category_page(QStringLiteral("%1 配置").arg(category_title(category)),
-                                      category, session_.tree().find(category)));
-    toolbar_->move_to_end_of_tab_order();
+    const auto build = [&] {
+        return field_builder_->category_page(
+            QStringLiteral("%1 配置").arg(category_title(category)), category,
+            session_.tree().find(category));
+    };
+    // A listed category's page is kept: shown again, it comes back as it was left, with what
+    // was typed and its marks, without being built.
+    bool kept = false;
     if (listed) {
+        kept = pages_->show(category, build);
+    } else {
+        pages_->show_unkept(build());
+    }
+    toolbar_->move_to_end_of_tab_order();
+    if (listed && !kept) {
         marks_->category_shown(category);
     }
 }
@@ -363,9 +375,9 @@ void ConfigUI::apply_mode(Mode mode) {
     toolbar_->update();
     category_frame_->update();
     // Recoloured in place: rebuilding the panel would put the tree's values over what the
-    // user has typed and not saved yet.
-    if (QWidget* content = content_frame_->widget()) {
-        recolor_fields(content, mode);
+    // user has typed and not saved yet. The waiting pages too, which are shown as they are.
+    for (QWidget* page : pages_->pages()) {
+        recolor_fields(page, mode);
     }
 }
 

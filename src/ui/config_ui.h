@@ -23,6 +23,7 @@ class QScrollArea;
 
 namespace velmoro::ui {
 
+class CategoryPages;
 class CategoryPanel;
 class FieldBuilder;
 class FileOperations;
@@ -41,7 +42,8 @@ class ConfigUI : public QMainWindow {
     ~ConfigUI() override;
 
     // --- Categories ---
-    /// Shows the fields of `category` in the content panel, rebuilt from the tree.
+    /// Shows the fields of `category` in the content panel: built from the tree the first
+    /// time, then as they were left.
     void show_category(const std::string& category);
     [[nodiscard]] const std::optional<std::string>& active_category() const {
         return active_category_;
@@ -127,6 +129,9 @@ class ConfigUI : public QMainWindow {
     QCheckBox* keep_comments_box_ = nullptr;
     MarkKeeper* marks_ = nullptr;
     std::unique_ptr<UndoSteps> undo_;
+    // Last, so that the pages waiting outside the window go first, while all their editors'
+    // hooks reach is still there.
+    std::unique_ptr<CategoryPages> pages_;
 };
 
 }  // namespace velmoro::ui

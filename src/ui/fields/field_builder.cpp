@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "catalog/catalog.h"
 #include "document/text_forms.h"
@@ -100,7 +101,11 @@ QWidget* FieldBuilder::category_page(const QString& title, const std::string& ca
     //    request per widget and scans that queue for each new one (compressEvent), so fewer
     //    widgets also keeps that scan short.
     //  Measured: 100 fields 7.7 ms, 1,000 fields 55 ms, 5,000 fields 340 ms.
-    editors_.clear();
+    // The editors of other categories stay findable: their pages may be kept to be shown again.
+    const auto first = editors_.lower_bound(Path{category});
+    editors_.erase(first, std::find_if(first, editors_.end(), [&](const auto& entry) {
+                       return entry.first.front() != category;
+                   }));
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("categoryContent"));
     auto* layout = new QVBoxLayout(content);

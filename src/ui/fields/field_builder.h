@@ -43,8 +43,9 @@ class FieldBuilder : public QObject {
     void add_field(QWidget* parent, const document::Path& path, const document::ConfigValue& value,
                    int indent);
 
-    /// The editor made for the field at `path` in the panel last built, while it lives; what
-    /// the marks, search and the refused close find a field by.
+    /// The editor made for the field at `path` when its category was last built, while it
+    /// lives (its page may be shown or waiting to be); what the marks, search and the refused
+    /// close find a field by.
     [[nodiscard]] QWidget* editor(const document::Path& path) const;
 
   Q_SIGNALS:

@@ -16,13 +16,13 @@ namespace velmoro::ui {
 using document::Path;
 
 MarkKeeper::MarkKeeper(const editing::FieldRegistry& registry, SavedValue saved_value,
-                       MarkPainter::EditorLookup editors, QScrollArea* content_frame,
-                       CategoryPanel* categories, QObject* parent)
+                       MarkPainter::EditorLookup editors, CategoryPanel* categories,
+                       QObject* parent)
     : QObject(parent),
       registry_(registry),
       saved_value_(std::move(saved_value)),
       categories_(categories),
-      marks_(content_frame, std::move(editors), this) {
+      marks_(std::move(editors), this) {
     connect(&marks_, &MarkPainter::revert_requested, this,
             [this](const Path& path) { guard("revert", [&] { revert(path); }); });
     connect(categories_, &CategoryPanel::revert_requested, this,

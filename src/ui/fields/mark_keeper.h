@@ -16,8 +16,6 @@
 #include "editing/field_state.h"
 #include "ui/fields/mark_painter.h"
 
-class QScrollArea;
-
 namespace velmoro::ui {
 
 class CategoryPanel;
@@ -29,8 +27,8 @@ class MarkKeeper : public QObject {
     using SavedValue = std::function<const document::ConfigValue*(const document::Path&)>;
 
     MarkKeeper(const editing::FieldRegistry& registry, SavedValue saved_value,
-               MarkPainter::EditorLookup editors, QScrollArea* content_frame,
-               CategoryPanel* categories, QObject* parent = nullptr);
+               MarkPainter::EditorLookup editors, CategoryPanel* categories,
+               QObject* parent = nullptr);
 
     /// The field's holder changed (a keystroke, a toggle, a paste).
     void field_edited(const document::Path& path);
@@ -38,17 +36,17 @@ class MarkKeeper : public QObject {
     void field_left(const document::Path& path);
     /// Gives the field its invalid mark now, when its text does not convert; true if it got one.
     bool show_invalid(const document::Path& path);
-    /// The panel now shows `category`, each field with what its holder keeps: its marks come
-    /// back with it.
+    /// The panel now shows `category` on a page built anew, each field with what its holder
+    /// keeps: its marks come back with it. (A page that waited kept its marks.)
     void category_shown(const std::string& category);
     /// Every field holds what was last loaded or saved: after a save, or a reload that loaded.
     /// A float field whose text reads otherwise is given the text of the value saved.
     void all_saved();
 
-    /// Puts back the value last loaded or saved into the field (its editor, when shown).
+    /// Puts back the value last loaded or saved into the field (its editor, when it has one).
     void revert(const document::Path& path);
-    /// Puts `content` into the field: into its editor when shown (which passes it on to the
-    /// holder as typing does), else into its holder.
+    /// Puts `content` into the field: into its editor when it has one, on the page shown or a
+    /// waiting one (which passes it on to the holder as typing does), else into its holder.
     void put_into_field(const document::Path& path, const editing::FieldHolder& content);
     /// True while put_into_field puts a content: a box toggled then was not toggled by the user.
     [[nodiscard]] bool putting() const { return putting_; }

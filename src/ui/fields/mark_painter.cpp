@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -70,19 +69,15 @@ struct MarkPainter::Mark {
     QPointer<QLabel> reason_label;  // the line under the field: the reason, else the notice
 };
 
-MarkPainter::MarkPainter(QScrollArea* content_frame, EditorLookup editors, QObject* parent)
-    : QObject(parent), content_frame_(content_frame), editors_(std::move(editors)) {}
+MarkPainter::MarkPainter(EditorLookup editors, QObject* parent)
+    : QObject(parent), editors_(std::move(editors)) {}
 
 MarkPainter::~MarkPainter() = default;
 
-void MarkPainter::panel_replaced() {
-    marks_.clear();
-}
-
 void MarkPainter::clear_marks() {
-    follow_panel();
+    std::erase_if(marks_, [&](const auto& entry) { return !is_live(entry.first, entry.second); });
     for (auto& [path, mark] : marks_) {
-        if (mark.editor && (mark.changed || !mark.reason.isEmpty() || !mark.notice.isEmpty())) {
+        if (mark.changed || !mark.reason.isEmpty() || !mark.notice.isEmpty()) {
             mark.changed = false;
             mark.reason.clear();
             mark.notice.clear();
@@ -91,22 +86,13 @@ void MarkPainter::clear_marks() {
     }
 }
 
-void MarkPainter::follow_panel() {
-    if (content_frame_->widget() != panel_) {
-        panel_replaced();
-        panel_ = content_frame_->widget();
-    }
-}
-
 QWidget* MarkPainter::editor(const Path& path) {
-    follow_panel();
     return editors_(path);
 }
 
 MarkPainter::Mark* MarkPainter::mark_for(const Path& path) {
-    follow_panel();
-    if (auto found = marks_.find(path); found != marks_.end()) {
-        return found->second.editor ? &found->second : nullptr;
+    if (auto found = marks_.find(path); found != marks_.end() && is_live(path, found->second)) {
+        return &found->second;
     }
     QWidget* shown = editor(path);
     if (shown == nullptr) {
@@ -134,12 +120,15 @@ MarkPainter::Mark* MarkPainter::mark_for(const Path& path) {
     return &marks_.insert_or_assign(path, std::move(mark)).first->second;
 }
 
+bool MarkPainter::is_live(const Path& path, const Mark& mark) const {
+    // A mark belongs to the editor it was made for: once its page is gone, or the category was
+    // built anew, the field's editor is another one, and the mark is left behind.
+    return mark.editor && mark.editor == editors_(path);
+}
+
 const MarkPainter::Mark* MarkPainter::find(const Path& path) const {
-    if (content_frame_->widget() != panel_) {
-        return nullptr;
-    }
     const auto found = marks_.find(path);
-    return found == marks_.end() || !found->second.editor ? nullptr : &found->second;
+    return found != marks_.end() && is_live(path, found->second) ? &found->second : nullptr;
 }
 
 void MarkPainter::set_changed(const Path& path, bool changed) {

@@ -5,8 +5,9 @@
 // text will save as another kind gets a line under it in the changed mark's blue.
 //
 // The marks are painted by the block that holds the field's row and are made only for the
-// fields that carry one, found by the path their editor names to screen readers. Building a
-// category therefore costs nothing more, and a keystroke touches one field.
+// fields that carry one. Building a category therefore costs nothing more, and a keystroke
+// touches one field. A mark stays with its editor: a page that waits to be shown again keeps
+// its marks, and they go with the page.
 //
 //     marks.set_changed({"bot", "qq"}, true);
 //     marks.set_invalid({"bot", "qq"}, QStringLiteral("必须是一个有效的数字"));
@@ -24,7 +25,6 @@ class QBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QScrollArea;
 class QWidget;
 
 namespace velmoro::ui {
@@ -32,21 +32,18 @@ namespace velmoro::ui {
 class MarkPainter : public QObject {
     Q_OBJECT
   public:
-    /// Marks the fields shown in `content_frame`.
-    /// The editor of the field at a path in the panel shown, as the builder recorded it when it
-    /// made the panel; nullptr when the field is not shown.
+    /// The editor of the field at a path, as the builder recorded it when it made the field's
+    /// page; nullptr when the field has none.
     using EditorLookup = std::function<QWidget*(const document::Path&)>;
 
-    MarkPainter(QScrollArea* content_frame, EditorLookup editors, QObject* parent = nullptr);
+    /// Marks the editors `editors` finds.
+    explicit MarkPainter(EditorLookup editors, QObject* parent = nullptr);
     ~MarkPainter() override;
 
-    /// The panel was rebuilt: its fields start without marks. Noticed by itself as well.
-    void panel_replaced();
-
-    /// Takes every mark away from the panel shown.
+    /// Takes every mark away, from the page shown and those waiting.
     void clear_marks();
 
-    /// Shows or takes away the changed mark of the field at `path`, if it is shown.
+    /// Shows or takes away the changed mark of the field at `path`, if it has an editor.
     void set_changed(const document::Path& path, bool changed);
     /// Shows the invalid mark with `reason` under the field, or takes it away (empty reason).
     void set_invalid(const document::Path& path, const QString& reason);
@@ -65,7 +62,7 @@ class MarkPainter : public QObject {
     /// then "还原" while it is changed); the caller owns it.
     [[nodiscard]] QMenu* context_menu(const document::Path& path);
 
-    /// The editor of the field at `path` in the panel shown, or nullptr.
+    /// The editor of the field at `path` (on the page shown, or one waiting), or nullptr.
     [[nodiscard]] QWidget* editor(const document::Path& path);
 
   Q_SIGNALS:
@@ -79,12 +76,10 @@ class MarkPainter : public QObject {
     struct Mark;
     Mark* mark_for(const document::Path& path);
     [[nodiscard]] const Mark* find(const document::Path& path) const;
-    void follow_panel();
+    [[nodiscard]] bool is_live(const document::Path& path, const Mark& mark) const;
     void update_mark(const document::Path& path, Mark& mark);
     void paint_block(QWidget* block);
 
-    QScrollArea* content_frame_;
-    QPointer<QWidget> panel_;  // the panel the marks below belong to
     EditorLookup editors_;
     std::map<document::Path, Mark> marks_;
 };
