@@ -1,6 +1,5 @@
 #include "ui/config_ui.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
@@ -104,19 +103,9 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
                 }
             });
     connect(undo_.get(), &UndoSteps::category_needed, this, [this](const std::string& category) {
-        if (active_category_ == category) {
-            return;
+        if (active_category_ != category) {
+            show_category(category);
         }
-        // The focus leaves the page before it goes: Qt otherwise walks the focus chain through
-        // the dying page's editors. Measured on the 9,000-setting tree, showing its largest
-        // category after Ctrl+Z took 55 to 65 ms with the focus in the old page, 31 to 35 ms
-        // without.
-        QWidget* page = content_frame_->widget();
-        QWidget* focused = QApplication::focusWidget();
-        if (page != nullptr && focused != nullptr && page->isAncestorOf(focused)) {
-            content_frame_->setFocus(Qt::OtherFocusReason);
-        }
-        show_category(category);
     });
     connect(undo_.get(), &UndoSteps::field_to_show, this,
             [this](const Path& path) { bring_into_view(path); });

@@ -110,7 +110,8 @@ class ConfigUI : public QMainWindow {
     [[nodiscard]] bool has_category(const std::string& section) const;
     /// Shows the field at `path` with its invalid mark and gives it the focus, switching to its
     /// category (with what was typed there) when another is shown.
-    // By value: showing the category rebuilds the fields, and a caller's path is often theirs.
+    // By value: showing the category may build its fields anew, and a caller's path is often
+    // theirs.
     void bring_into_view(document::Path path);
 
     editing::EditingSession session_;

@@ -83,7 +83,7 @@ bool UndoSteps::apply(const std::optional<editing::StepToApply>& step) {
     if (!step) {
         return false;
     }
-    // A copy: showing the category rebuilds the fields, and the step is ours to keep.
+    // A copy: showing the category may build its fields anew, and the step is ours to keep.
     put(Path(step->focus()), step->puts, step->status);
     return true;
 }
