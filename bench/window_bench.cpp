@@ -2,8 +2,8 @@
 // each time the user leaves a field, on a configuration of 10,000 settings.
 
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-
 #include <map>
 #include <string>
 
@@ -296,7 +295,7 @@ BENCHMARK(BM_UndoAcrossCategories)->Unit(benchmark::kMillisecond);
 
 /// What malloc has handed out and not been given back, Qt's allocations included (which a count
 /// of operator new would miss: its strings and images come from malloc).
-std::size_t heap_in_use() {
+std::size_t malloc_in_use() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 }
@@ -313,7 +312,7 @@ void BM_HeapOfKeptPages(benchmark::State& state) {
     double fields = 0;
     double pages = 0;
     for (auto _ : state) {
-        const std::size_t before = heap_in_use();
+        const std::size_t before = malloc_in_use();
         {
             velmoro::editing::FieldRegistry registry;
             velmoro::ui::FieldBuilder builder(registry);
@@ -329,7 +328,7 @@ void BM_HeapOfKeptPages(benchmark::State& state) {
                 // Laid out and painted, as the user saw it.
                 QApplication::processEvents();
             }
-            held = static_cast<double>(heap_in_use() - before);
+            held = static_cast<double>(malloc_in_use() - before);
             fields = static_cast<double>(registry.size());
             pages = static_cast<double>(kept.pages().size());
         }

@@ -257,7 +257,6 @@ void ConfigUI::refresh_category_list() {
     if (categories == listed) {
         return;
     }
-    pages_->drop_all();
     category_frame_->clear_categories();
     for (const auto& section : categories) {
         category_frame_->add_category(section, category_title(section));

@@ -258,7 +258,7 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
                             QStringLiteral("恢复配置失败: %1").arg(qs(restored.reason())));
         return false;
     }
-    load_replaced_file(QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"), box_parent());
+    tell_and_load(QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"), box_parent());
     if (browser_) {
         // The restore's own backup copy belongs in the list the user is looking at.
         editing::Result<std::vector<editing::BackupFile>> now = session_.backups();
@@ -269,8 +269,8 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
     return true;
 }
 
-void FileOperations::load_replaced_file(const QString& done_title, const QString& done_text,
-                                        QWidget* parent) {
+void FileOperations::tell_and_load(const QString& done_title, const QString& done_text,
+                                   QWidget* parent) {
     outside_changes_->refresh();
     {
         // Until the new file is loaded the fields still hold the old values: a box taking the
@@ -376,8 +376,8 @@ std::optional<bool> FileOperations::import_config(QDialog* parent_window) {
     if (!copied) {
         return refuse(copied.reason());
     }
-    load_replaced_file(QStringLiteral("成功"), QStringLiteral("配置已导入，请重新加载以应用更改"),
-                       parent);
+    tell_and_load(QStringLiteral("成功"), QStringLiteral("配置已导入，请重新加载以应用更改"),
+                  parent);
     if (parent_window != nullptr) {
         parent_window->close();
     }

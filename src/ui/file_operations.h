@@ -115,8 +115,8 @@ class FileOperations : public QObject {
     /// Where a message box belongs: over the open dialog, if there is one.
     [[nodiscard]] QWidget* box_parent();
 
-    /// Loads the file that a restore or an import has just put in place, after their box.
-    void load_replaced_file(const QString& done_title, const QString& done_text, QWidget* parent);
+    /// Tells that a restore or an import has put its file in place, then loads it.
+    void tell_and_load(const QString& done_title, const QString& done_text, QWidget* parent);
 
     editing::EditingSession& session_;
     Prompts& prompts_;
