@@ -13,6 +13,29 @@ std::string dotted(const Path& path) {
     return text;
 }
 
+std::string dotted_steps(const TreePath& path) {
+    std::string text;
+    for (const TreeStep& step : path) {
+        if (step.is_index) {
+            text += "[" + std::to_string(step.index) + "]";
+            continue;
+        }
+        if (&step != &path.front()) {
+            text += '.';
+        }
+        text += step.key;
+    }
+    return text;
+}
+
+std::string path_key(const TreePath& path) {
+    std::string key;
+    for (const TreeStep& step : path) {
+        key += step.is_index ? "\x1f#" + std::to_string(step.index) : "\x1f" + step.key;
+    }
+    return key;
+}
+
 namespace {
 
 Table* containing_table(Table& root, const Path& path) {

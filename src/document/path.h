@@ -6,6 +6,7 @@
 // from {"platforms", "nonebot", "qq"}, although both are shown as platforms.nonebot.qq.
 // The dotted text is for people and for the catalog's descriptions, never for finding a value.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,23 @@ using Path = std::vector<std::string>;
 /// Stores `value` under the last key of the table that the rest of `path` names, in place
 /// when that key exists. Returns false, changing nothing, when that table does not exist.
 bool assign_path(Table& root, const Path& path, ConfigValue value);
+
+/// One step down a tree that also goes into arrays of tables: a key, or the position of a table
+/// in an array of tables. What an upgrade compares by, since a template's list of model entries
+/// is matched with the user's entry by entry.
+struct TreeStep {
+    std::string key;
+    std::size_t index = 0;
+    bool is_index = false;
+
+    bool operator==(const TreeStep&) const = default;
+};
+using TreePath = std::vector<TreeStep>;
+
+/// A path as a key of a map: unlike the dotted text, keys holding "." stay apart.
+[[nodiscard]] std::string path_key(const TreePath& path);
+
+/// For people: keys joined with ".", positions in brackets: "model.providers[0].name".
+[[nodiscard]] std::string dotted_steps(const TreePath& path);
 
 }  // namespace velmoro::document
