@@ -144,6 +144,21 @@ Result<Table> read_config(const fs::path& config_path) {
         [&] { return parse_toml(read_text_file(config_path), config_path.string()); });
 }
 
+Result<ConfigText> read_config_text(const fs::path& path) {
+    return attempt<ConfigText>([&] {
+        ConfigText read{read_text_file(path), {}};
+        read.tree = parse_toml(read.text, path.string());
+        return read;
+    });
+}
+
+Result<Fingerprint> write_config_text(const fs::path& path, std::string_view text) {
+    return attempt<Fingerprint>([&] {
+        write_file_atomically(path, text);
+        return fingerprint_of(text);
+    });
+}
+
 Result<std::optional<Fingerprint>> fingerprint_file(const fs::path& path) {
     return attempt<std::optional<Fingerprint>>([&]() -> std::optional<Fingerprint> {
         std::error_code error;

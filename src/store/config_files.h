@@ -53,6 +53,19 @@ using Clock = std::chrono::system_clock;
 /// unreadable, not UTF-8, not TOML with line and column, too deep). Prints nothing.
 [[nodiscard]] Result<document::Table> read_config(const fs::path& config_path);
 
+/// A file's text and the tree it reads into.
+struct ConfigText {
+    std::string text;
+    document::Table tree;
+};
+
+/// read_config, with the text read. Prints nothing.
+[[nodiscard]] Result<ConfigText> read_config_text(const fs::path& path);
+
+/// Puts `text` in place of the file at `path`, atomically, and gives its fingerprint. The caller
+/// has read the text back. Prints nothing.
+[[nodiscard]] Result<Fingerprint> write_config_text(const fs::path& path, std::string_view text);
+
 /// What the file at `path` holds now, as the fingerprint that load and save give for the bytes
 /// they read or wrote; nothing when there is no file. Fails when the file cannot be read or is
 /// not UTF-8 text. Prints nothing.

@@ -28,6 +28,7 @@ Source* SourceScan::run() {
     }
     line_begin_ = p_;
     lead_begin_ = NONE;
+    root->body_end = p_;
     while (p_ < t_.size()) {
         skip_blanks();
         if (p_ >= t_.size()) {
@@ -48,10 +49,19 @@ Source* SourceScan::run() {
             end_line();
             continue;
         }
+        Source* placed = nullptr;
+        const std::size_t line = line_begin_;
+        const std::size_t lead = lead_begin_;
         if (c == '[') {
             current = header(root);
+            placed = current->form == Source::Form::Table && current->block_begin == NONE ? current
+                                                                                          : nullptr;
         } else {
-            statement(current);
+            placed = statement(current);
+        }
+        if (placed != nullptr) {
+            placed->line_begin = line;
+            placed->lead_begin = lead;
         }
         lead_begin_ = NONE;
         skip_blanks();
@@ -59,6 +69,7 @@ Source* SourceScan::run() {
             skip_comment();
         }
         end_line();
+        current->body_end = p_;
     }
     close_blocks_until(nullptr, t_.size());
     return root;
@@ -303,23 +314,24 @@ void SourceScan::close_blocks_until(const std::vector<std::string>* keys, std::s
 
 // --- Values ---
 
-void SourceScan::statement(Source* table) {
+Source* SourceScan::statement(Source* table) {
     const std::vector<std::string> keys = dotted_key();
     if (at(p_) != '=') {
         refuse("缺少 =");
     }
     ++p_;
     skip_blanks();
-    assign(table, keys, 0);
+    return assign(table, keys, 0);
 }
 
-void SourceScan::assign(Source* table, const std::vector<std::string>& keys, int depth) {
+Source* SourceScan::assign(Source* table, const std::vector<std::string>& keys, int depth) {
     for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
         table = child_table(table, keys[i]);
     }
     Source* value = make(Source::Form::Value);
     table->members.insert_or_assign(keys.back(), value);
     this->value(value, depth + static_cast<int>(keys.size()));
+    return value;
 }
 
 void SourceScan::value(Source* value, int depth) {

@@ -49,6 +49,13 @@ struct Source {
     std::size_t block_begin = NONE;
     std::size_t block_end = NONE;
     std::size_t header_begin = NONE;  // the line of its [[header]]
+    /// A key written on a line of its own (`key = ...`) and a table made by a [header]: where
+    /// that line begins, and where the comment lines right above it begin (NONE: none).
+    std::size_t line_begin = NONE;
+    std::size_t lead_begin = NONE;
+    /// A table made by a [header] and the root: the end of the last line that holds one of its
+    /// own keys, or of its header when it has none. A key added to the table goes there.
+    std::size_t body_end = NONE;
     /// TableArray: a header below an element stands outside that element's block, so blocks
     /// cannot be added, removed or rewritten without moving it to another element.
     bool scattered = false;
@@ -99,9 +106,10 @@ class SourceScan {
     /// them at the end of the text): they end at `where`.
     void close_blocks_until(const std::vector<std::string>* keys, std::size_t where);
 
-    void statement(Source* table);
+    /// A `key = value` line; gives the value's source.
+    Source* statement(Source* table);
     /// The value after `keys =` in `table`, at `depth`.
-    void assign(Source* table, const std::vector<std::string>& keys, int depth);
+    Source* assign(Source* table, const std::vector<std::string>& keys, int depth);
     void value(Source* value, int depth);
     void array(Source* array, int depth);
     void inline_table(Source* table, int depth);
