@@ -10,6 +10,25 @@ namespace {
 
 constexpr std::string_view CONFIG_OPTION = "--config";
 
+/// The path after `--upgrade` or `--base` (the next argument, or after "="); an error otherwise.
+bool take_path(const std::vector<std::string_view>& args, std::size_t& i, std::string_view name,
+               std::optional<std::filesystem::path>& into, std::string& error) {
+    const std::string_view arg = args[i];
+    if (arg != name && !(arg.starts_with(name) && arg.substr(name.size()).starts_with('='))) {
+        return false;
+    }
+    std::string_view value =
+        arg == name ? (i + 1 < args.size() ? args[++i] : "") : arg.substr(name.size() + 1);
+    if (value.empty()) {
+        error = std::string(name) + " 后面缺少模板文件的路径";
+    } else if (into) {
+        error = std::string(name) + " 只能给出一次";
+    } else {
+        into = std::filesystem::path(value);
+    }
+    return true;
+}
+
 }  // namespace
 
 LaunchOptions parse_launch_options(const std::vector<std::string_view>& args) {
@@ -22,6 +41,11 @@ LaunchOptions parse_launch_options(const std::vector<std::string_view>& args) {
             help = true;
         } else if (arg == "--version") {
             version = true;
+        } else if (arg == "--dry-run") {
+            options.dry_run = true;
+        } else if (take_path(args, i, "--upgrade", options.upgrade, options.error) ||
+                   take_path(args, i, "--base", options.base, options.error)) {
+            continue;
         } else if (arg == CONFIG_OPTION || arg.starts_with("--config=")) {
             std::string_view value;
             if (arg == CONFIG_OPTION) {
@@ -45,12 +69,17 @@ LaunchOptions parse_launch_options(const std::vector<std::string_view>& args) {
                                                  : "多余的参数: " + std::string(arg);
         }
     }
+    if (options.error.empty() && !options.upgrade && (options.base || options.dry_run)) {
+        options.error = "--base 和 --dry-run 只能与 --upgrade 一起使用";
+    }
     if (help) {
         options.action = LaunchOptions::Action::Help;
     } else if (version) {
         options.action = LaunchOptions::Action::Version;
     } else if (!options.error.empty()) {
         options.action = LaunchOptions::Action::Refuse;
+    } else if (options.upgrade) {
+        options.action = LaunchOptions::Action::Upgrade;
     }
     return options;
 }
@@ -74,11 +103,20 @@ CheckedConfig checked_config_option(const std::filesystem::path& given) {
 std::string usage_text(std::string_view program) {
     return "用法: " + std::string(program) +
            " [--config 配置文件路径]\n"
+           "       " +
+           std::string(program) +
+           " [--config 配置文件路径] --upgrade 新模板 [--base 旧模板] [--dry-run]\n"
            "\n"
            "Velmoro配置修改器: 以窗口编辑机器人的配置文件 bot_config.toml。\n"
            "\n"
            "选项:\n"
            "  --config 路径   编辑该文件; 备份保存在它旁边的 old/ 目录中\n"
+           "  --upgrade 新模板\n"
+           "                  不开窗口, 把配置文件升级到新版本的模板: 逐项列出变化,\n"
+           "                  保留自己改过的值, 先备份再写入 (退出码 0 已写入或无需升级,\n"
+           "                  1 试运行发现变化, 2 出错)\n"
+           "  --base 旧模板   配置文件当初所依据的模板 (默认用上次升级时保存的副本)\n"
+           "  --dry-run       只列出变化, 不写入任何文件\n"
            "  --help          显示本帮助并退出\n"
            "  --version       显示版本并退出\n"
            "\n"

@@ -4,6 +4,7 @@
 //     temp_ui                      the file found from where the program sits
 //     temp_ui --config PATH        PATH (also --config=PATH); backups go to PATH's folder/old/
 //     temp_ui --help | --version   one answer on standard output, no window
+//     temp_ui --upgrade NEW [--base OLD] [--dry-run]   the file upgraded to a template, no window
 //
 // Read by hand rather than with QCommandLineParser: that parser's help and error texts are
 // English, and three options do not justify a translation catalogue at start-up.
@@ -17,11 +18,15 @@
 namespace velmoro::app {
 
 struct LaunchOptions {
-    enum class Action { Edit, Help, Version, Refuse };
+    enum class Action { Edit, Help, Version, Upgrade, Refuse };
 
     Action action = Action::Edit;
     /// The file named by --config, as given (relative to the working directory).
     std::optional<std::filesystem::path> config;
+    /// Upgrade: the new template, the old one when given, and whether to write nothing.
+    std::optional<std::filesystem::path> upgrade;
+    std::optional<std::filesystem::path> base;
+    bool dry_run = false;
     /// For Refuse: what was wrong, one line in the operator's words.
     std::string error;
 };

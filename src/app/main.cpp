@@ -1,6 +1,8 @@
 // The editor's entry point: the command line, appearance, the configuration's place, the window.
 
+#include <QCoreApplication>
 #include <QSettings>
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "app/config_locator.h"
 #include "app/launch_options.h"
 #include "app/startup.h"
+#include "app/upgrade_command.h"
 #include "console/console.h"
 #include "editing/installation.h"
 #include "ui/common/appearance.h"
@@ -30,6 +33,11 @@ int refuse(const std::string& why) {
     return 2;
 }
 
+int upgrade(const LaunchOptions& options) {
+    const auto config = velmoro::app::upgrade_target(options);
+    return config ? velmoro::app::run_upgrade(*config, options) : 2;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -45,11 +53,27 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    velmoro::app::name_application_data();
+    const bool upgrading = std::any_of(argv + 1, argv + argc, [](const char* arg) {
+        return std::string_view(arg).starts_with("--upgrade");
+    });
+    if (options.action == LaunchOptions::Action::Refuse && upgrading) {
+        return refuse(options.error);  // an upgrade runs without a display, and so is refused
+    }
+    if (options.action == LaunchOptions::Action::Upgrade) {
+        // Qt Core only, for the settings and the data location: no display is needed.
+        const QCoreApplication core(argc, argv);
+        return upgrade(options);
+    }
+
     velmoro::ui::GuardedApplication app(argc, argv);
     // Qt has taken out the options it knows (-platform, -style, ...); the rest must be ours.
     options = read_command_line(argc, argv);
     if (options.action == LaunchOptions::Action::Refuse) {
         return refuse(options.error);
+    }
+    if (options.action == LaunchOptions::Action::Upgrade) {
+        return upgrade(options);  // beside Qt's own options
     }
     std::optional<std::filesystem::path> config_option;
     if (options.config) {

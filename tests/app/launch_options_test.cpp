@@ -43,6 +43,12 @@ TEST(LaunchOptionsTest, ReadsEachForm) {
         {{"--bogus"}, Action::Refuse, std::nullopt, "未知的选项: --bogus"},
         {{"bot_config.toml"}, Action::Refuse, std::nullopt, "多余的参数: bot_config.toml"},
         {{"-x", "extra"}, Action::Refuse, std::nullopt, "未知的选项: -x"},
+        {{"--upgrade"}, Action::Refuse, std::nullopt, "--upgrade 后面缺少模板文件的路径"},
+        {{"--upgrade", "a", "--upgrade=b"}, Action::Refuse, std::nullopt, "--upgrade 只能给出一次"},
+        {{"--dry-run"},
+         Action::Refuse,
+         std::nullopt,
+         "--base 和 --dry-run 只能与 --upgrade 一起使用"},
     };
     for (const Row& row : rows) {
         std::string line;
@@ -56,6 +62,17 @@ TEST(LaunchOptionsTest, ReadsEachForm) {
                   row.config);
         EXPECT_EQ(options.error, row.error_part);
     }
+}
+
+TEST(LaunchOptionsTest, ReadsAnUpgradeWithItsBaseAndDryRun) {
+    const LaunchOptions options = parse_launch_options(
+        {"--config", "bot.toml", "--upgrade=new.toml", "--base", "old.toml", "--dry-run"});
+    EXPECT_EQ(options.action, Action::Upgrade);
+    EXPECT_EQ(options.config, fs::path("bot.toml"));
+    EXPECT_EQ(options.upgrade, fs::path("new.toml"));
+    EXPECT_EQ(options.base, fs::path("old.toml"));
+    EXPECT_TRUE(options.dry_run);
+    EXPECT_EQ(parse_launch_options({"--upgrade", "new.toml", "--help"}).action, Action::Help);
 }
 
 TEST(LaunchOptionsTest, AnswersNameTheProgramAndItsVersion) {

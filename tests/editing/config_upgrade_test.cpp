@@ -212,6 +212,75 @@ TEST_P(UpgradeRules, PlansWritesAndKeepsComments) {
 INSTANTIATE_TEST_SUITE_P(Triples, UpgradeRules, testing::ValuesIn(rule_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// `text` with `from` replaced by `to`, which must be there.
+std::string edited(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "not in the sample: " << from;
+        return text;
+    }
+    return text.replace(at, from.size(), to);
+}
+
+TEST(ConfigUpgrade, TheSampleFollowsAHandMadeReleaseKeepingWhatTheOperatorChanged) {
+    const std::string sample = read_bytes(fs::path(VELMORO_EXAMPLES_DIR) / "bot_config.toml");
+    ASSERT_FALSE(sample.empty());
+    // The operator's file: two values changed, a comment and a key of their own, a model of
+    // their own.
+    std::string user = edited(sample, "nickname = \"小墨\"", "nickname = \"阿墨\"");
+    user = edited(user, "max_context_size = 15", "max_context_size = 30");
+    user = edited(user, "emoji_chance = 0.2", "# 群里太吵，调小一点\nemoji_chance = 0.1");
+    user = edited(user, "mood_intensity_factor = 0.7\n",
+                  "mood_intensity_factor = 0.7\nmood_custom = 2\n");
+    user = edited(user, "[model.llm_reasoning]",
+                  "[model.my_local]\nname = \"qwen-local\"\nprovider = \"LOCAL\"\n\n"
+                  "[model.llm_reasoning]");
+    // The release: three added, two removed, one renamed, two defaults moved, comments changed.
+    std::string release = edited(sample, "version = \"1.0.0\"", "version = \"1.1.0\"");
+    release =
+        edited(release, "max_retry = 3\n", "max_retry = 3\n# 重试间隔（秒）\nretry_delay = 5\n");
+    release = edited(release, "word_replace_rate = 0.006\n",
+                     "word_replace_rate = 0.006\nenable_punct = false\n");
+    release = edited(release, "memory_compress_rate = 0.1\n",
+                     "memory_compress_rate = 0.1\nmemory_merge = true\n");
+    release = edited(release, "emoji_response_penalty = 0.1\n", "");
+    release = edited(release, "sub_heart_flow_stop_time = 500\n", "");
+    release = edited(release, "response_max_length = 100", "response_max_chars = 100");
+    release = edited(release, "thinking_timeout = 120", "thinking_timeout = 60");
+    release = edited(release, "mood_decay_rate = 0.95", "mood_decay_rate = 0.9");
+    release = edited(release, "# 只在下面这些群里说话", "# 只在这些群里发言");
+
+    Triple files;
+    Result<UpgradeDraft> draft = files.prepare(sample, user, release);
+    ASSERT_TRUE(draft) << draft.reason();
+    EXPECT_EQ(counts_text(draft.value().plan),
+              "保留 125，新增 3，更新默认值 3，移除 2，可能改名 1，冲突 0，用户新增 3");
+    Result<UpgradeText> text = upgraded_text(draft.value());
+    ASSERT_TRUE(text) << text.reason();
+    EXPECT_EQ(text.value().layout_lost, "");
+    const std::string& after = text.value().after;
+
+    // The release with every value the operator changed and every key of their own.
+    std::string intended = edited(release, "nickname = \"小墨\"", "nickname = \"阿墨\"");
+    intended = edited(intended, "max_context_size = 15", "max_context_size = 30");
+    intended = edited(intended, "emoji_chance = 0.2", "emoji_chance = 0.1");
+    intended = edited(intended, "mood_intensity_factor = 0.7\n",
+                      "mood_intensity_factor = 0.7\nmood_custom = 2\n");
+    intended = edited(intended, "[model.llm_reasoning]",
+                      "[model.my_local]\nname = \"qwen-local\"\nprovider = \"LOCAL\"\n\n"
+                      "[model.llm_reasoning]");
+    EXPECT_EQ(document::snapshot_text(store::parse_toml(after, "after")),
+              document::snapshot_text(store::parse_toml(intended, "intended")));
+    expect_in_order(
+        after,
+        {"# 小墨机器人的配置文件", "version = \"1.1.0\"", "# 只在这些群里发言\ntalk_allowed",
+         "# 重试间隔（秒）\nretry_delay = 5", "# sub_heart_flow_stop_time = 500\n",
+         "# 群里太吵，调小一点\nemoji_chance = 0.1", "thinking_timeout = 60",
+         "# emoji_response_penalty = 0.1\n", "mood_custom = 2\n", "response_max_chars = 100\n",
+         "# response_max_length = 100\n", "# 调试用，平时不用改\n[debug]"});
+    EXPECT_EQ(after.find("只在下面这些群里说话"), std::string::npos);
+}
+
 TEST(ConfigUpgrade, SecondRunHasNothingToDoAndTheKeptTemplateServesAsBase) {
     Triple files;
     const std::string n = V2 + "[bot]\nqq = 1\nname = \"小麦\"\n";
