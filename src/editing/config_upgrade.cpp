@@ -42,6 +42,7 @@ Result<UpgradeDraft> prepare_upgrade(const fs::path& config, const fs::path& new
     UpgradeDraft draft;
     draft.user_text = std::move(user.value().text);
     draft.user = std::move(user.value().tree);
+    draft.template_path = new_template;
     draft.template_text = std::move(tmpl.value().text);
     draft.tmpl = std::move(tmpl.value().tree);
 

@@ -27,6 +27,7 @@ inline constexpr const char* ALREADY_UP_TO_DATE = "已是最新，无需升级";
 struct UpgradeDraft {
     std::string user_text;
     document::Table user;
+    std::filesystem::path template_path;
     std::string template_text;
     document::Table tmpl;
     std::optional<std::string> base_text;

@@ -200,6 +200,27 @@ Result<Done> EditingSession::import_from(const std::filesystem::path& source) {
     return took_in(file_->import_from(source));
 }
 
+Result<UpgradeDraft> EditingSession::prepare_upgrade(
+    const std::filesystem::path& new_template,
+    const std::optional<std::filesystem::path>& base) const {
+    return editing::prepare_upgrade(config_path(), new_template, base, template_copies_);
+}
+
+Result<std::filesystem::path> EditingSession::apply_upgrade(const UpgradeDraft& draft,
+                                                            const UpgradeText& text) {
+    const Result<AppliedUpgrade> applied =
+        editing::apply_upgrade(config_path(), draft, text, template_copies_);
+    if (!applied) {
+        return Result<std::filesystem::path>::failure(applied.reason());
+    }
+    (void)took_in(Result<Fingerprint>::success(applied.value().fingerprint));  // cannot fail
+    return Result<std::filesystem::path>::success(applied.value().backup);
+}
+
+Result<Done> EditingSession::undo_upgrade(const std::filesystem::path& backup) {
+    return took_in(editing::undo_upgrade(config_path(), backup));
+}
+
 Result<Done> EditingSession::took_in(const Result<Fingerprint>& put) {
     if (!put) {
         return Result<Done>::failure(put.reason());

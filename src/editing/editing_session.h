@@ -21,6 +21,7 @@
 #include "document/config_value.h"
 #include "document/path.h"
 #include "document/tree_diff.h"
+#include "editing/config_upgrade.h"
 #include "editing/disk_state.h"
 #include "editing/field_registry.h"
 #include "editing/results.h"
@@ -151,6 +152,20 @@ class EditingSession {
     /// Copies `source` over the file, byte for byte; the file then counts as the editor's own.
     /// The tree is left for a reload.
     Result<Done> import_from(const std::filesystem::path& source);
+    /// The upgrade of the file on disk to `new_template`, planned against `base`, or the kept
+    /// copy of the template the file follows, or none (config_upgrade.h).
+    [[nodiscard]] Result<UpgradeDraft> prepare_upgrade(
+        const std::filesystem::path& new_template,
+        const std::optional<std::filesystem::path>& base = std::nullopt) const;
+    /// Writes the upgraded text behind a backup copy, which it gives back; the file then counts
+    /// as the editor's own. The tree is left for a reload.
+    Result<std::filesystem::path> apply_upgrade(const UpgradeDraft& draft, const UpgradeText& text);
+    /// Puts the copy an upgrade made back in place of the file, byte for byte. The tree is
+    /// left for a reload.
+    Result<Done> undo_upgrade(const std::filesystem::path& backup);
+    /// Where the templates upgraded to are kept; Qt's application data location at first.
+    void set_template_copies_dir(std::filesystem::path dir) { template_copies_ = std::move(dir); }
+
     /// Copies the file, as it is on disk, to `target`.
     [[nodiscard]] Result<Done> export_to(const std::filesystem::path& target) const;
 
@@ -192,6 +207,7 @@ class EditingSession {
     std::optional<std::string> saved_text_;
     bool keep_comments_ = false;
     FieldRegistry fields_;
+    std::filesystem::path template_copies_ = template_copies_dir();
 };
 
 }  // namespace velmoro::editing

@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "ui/category_pages.h"
 #include "ui/category_panel.h"
+#include "ui/common/buttons.h"
 #include "ui/common/editor_settings.h"
 #include "ui/common/guard.h"
 #include "ui/common/placement.h"
@@ -121,11 +122,23 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     add_history_keys(REDO_OTHER_KEYS, false);
     toolbar_->move_to_end_of_tab_order();
 
+    auto* status_row = new QHBoxLayout;
+    status_row->setContentsMargins(0, 0, 10, 5);
     status_label_ = new QLabel(QStringLiteral("就绪"), central);
     status_label_->setObjectName(QStringLiteral("statusLine"));
     status_label_->setTextFormat(Qt::PlainText);
-    status_label_->setContentsMargins(10, 0, 10, 5);
-    central_layout->addWidget(status_label_);
+    status_label_->setContentsMargins(10, 0, 10, 0);
+    status_row->addWidget(status_label_, 1);
+    undo_upgrade_button_ = new AccentButton(QStringLiteral("撤销升级"), central);
+    undo_upgrade_button_->setObjectName(QStringLiteral("undoUpgradeButton"));
+    undo_upgrade_button_->setAutoDefault(false);
+    undo_upgrade_button_->hide();
+    status_row->addWidget(undo_upgrade_button_);
+    central_layout->addLayout(status_row);
+    connect(undo_upgrade_button_, &QPushButton::clicked, files_.get(),
+            [files = files_.get()] { guard("undo_upgrade", [&] { files->undo_upgrade(); }); });
+    connect(files_.get(), &FileOperations::upgrade_undo_offered, undo_upgrade_button_,
+            &QWidget::setVisible);
 
     connect(files_.get(), &FileOperations::status_changed, this, &ConfigUI::set_status);
     connect(files_.get(), &FileOperations::saved, marks_, &MarkKeeper::all_saved);

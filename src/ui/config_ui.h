@@ -19,6 +19,7 @@ class QCheckBox;
 class QDialog;
 class QLabel;
 class QPushButton;
+class QPushButton;
 class QScrollArea;
 
 namespace velmoro::ui {
@@ -126,6 +127,7 @@ class ConfigUI : public QMainWindow {
     CategoryPanel* category_frame_ = nullptr;
     QScrollArea* content_frame_ = nullptr;
     QLabel* status_label_ = nullptr;
+    QPushButton* undo_upgrade_button_ = nullptr;  // shown while an upgrade can be taken back
     QCheckBox* auto_save_box_ = nullptr;
     QCheckBox* keep_comments_box_ = nullptr;
     MarkKeeper* marks_ = nullptr;

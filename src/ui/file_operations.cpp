@@ -16,6 +16,7 @@
 #include "ui/common/ui_support.h"
 #include "ui/dialogs/backup_browser.h"
 #include "ui/dialogs/import_export_menu.h"
+#include "ui/dialogs/upgrade_preview.h"
 #include "ui/outside_changes.h"
 
 namespace velmoro::ui {
@@ -102,6 +103,9 @@ editing::SaveResult::Outcome FileOperations::save(SaveCall call) {
         prompts_.show_info(&window_, QStringLiteral("成功"), QStringLiteral("配置已保存！"));
     }
     Q_EMIT saved();
+    // Undoing the upgrade now would take this save back with it.
+    upgrade_backup_.reset();
+    Q_EMIT upgrade_undo_offered(false);
     return result.outcome;
 }
 
@@ -160,6 +164,8 @@ void FileOperations::reload_config() {
 }
 
 bool FileOperations::load_replaced_file() {
+    upgrade_backup_.reset();
+    Q_EMIT upgrade_undo_offered(false);
     const editing::LoadReport loaded = session_.reload();
     if (!loaded.loaded()) {
         prompts_.show_error(&window_, QStringLiteral("错误"), QStringLiteral("无法加载配置文件！"),
@@ -301,7 +307,9 @@ void FileOperations::show_import_export_menu() {
                      [this, menu] { guard("export_config", [&] { export_config(menu); }); });
     QObject::connect(menu->import_button(), &QPushButton::clicked, menu,
                      [this, menu] { guard("import_config", [&] { import_config(menu); }); });
-    place_over(window_, menu, 300, 200);
+    QObject::connect(menu->upgrade_button(), &QPushButton::clicked, menu,
+                     [this, menu] { guard("upgrade_config", [&] { upgrade_config(menu); }); });
+    place_over(window_, menu, MENU_WIDTH, MENU_HEIGHT);
 }
 
 std::optional<bool> FileOperations::export_config(QDialog* parent_window) {
@@ -381,6 +389,107 @@ std::optional<bool> FileOperations::import_config(QDialog* parent_window) {
     if (parent_window != nullptr) {
         parent_window->close();
     }
+    return true;
+}
+
+UpgradePreview* FileOperations::upgrade_config(QDialog* parent_window) {
+    QWidget* parent = parent_window != nullptr ? parent_window : static_cast<QWidget*>(&window_);
+    // The upgrade works on the file on disk: edits not saved there would be lost by the load.
+    if (!check_unsaved_changes()) {
+        return nullptr;
+    }
+    const QString chosen =
+        prompts_.open_file_name(parent, QStringLiteral("选择新模板"), toml_file_types());
+    if (chosen.isEmpty()) {
+        return nullptr;
+    }
+    editing::Result<editing::UpgradeDraft> draft = session_.prepare_upgrade(local_path(chosen));
+    if (!draft) {
+        prompts_.show_error(parent, QStringLiteral("升级失败"),
+                            QStringLiteral("升级配置失败: %1").arg(qs(draft.reason())));
+        return nullptr;
+    }
+    if (draft.value().plan.up_to_date) {
+        prompts_.show_info(parent, QStringLiteral("提示"),
+                           QString::fromUtf8(editing::ALREADY_UP_TO_DATE));
+        return nullptr;
+    }
+    upgrade_menu_ = parent_window;
+    auto* preview = new UpgradePreview(std::move(draft).value(), &window_);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    connect(preview, &UpgradePreview::apply_requested, this,
+            [this, preview] { guard("apply_upgrade", [&] { apply_upgrade(*preview); }); });
+    connect(preview, &UpgradePreview::base_requested, this, [this, preview] {
+        guard("choose_upgrade_base", [&] { choose_upgrade_base(*preview); });
+    });
+    place_over(window_, preview, 900, 600);
+    return preview;
+}
+
+void FileOperations::choose_upgrade_base(UpgradePreview& preview) {
+    const QString chosen =
+        prompts_.open_file_name(&preview, QStringLiteral("选择旧模板"), toml_file_types());
+    if (chosen.isEmpty()) {
+        return;
+    }
+    // Planned again from the files, the choices start afresh.
+    editing::Result<editing::UpgradeDraft> draft =
+        session_.prepare_upgrade(preview.draft().template_path, local_path(chosen));
+    if (!draft) {
+        prompts_.show_error(&preview, QStringLiteral("升级失败"),
+                            QStringLiteral("升级配置失败: %1").arg(qs(draft.reason())));
+        return;
+    }
+    preview.set_draft(std::move(draft).value());
+}
+
+bool FileOperations::apply_upgrade(UpgradePreview& preview) {
+    const editing::UpgradeDraft& draft = preview.draft();
+    const auto fail = [&](const std::string& reason) {
+        prompts_.show_error(&preview, QStringLiteral("升级失败"),
+                            QStringLiteral("升级配置失败: %1").arg(qs(reason)));
+        return false;
+    };
+    const editing::Result<editing::UpgradeText> text = editing::upgraded_text(draft);
+    if (!text) {
+        return fail(text.reason());
+    }
+    const editing::Result<std::filesystem::path> backup =
+        session_.apply_upgrade(draft, text.value());
+    if (!backup) {
+        return fail(backup.reason());
+    }
+    const QString done =
+        QStringLiteral("已升级到新模板 %1，升级前的备份: %2")
+            .arg(qs(draft.plan.new_version), qs(backup.value().filename().string()));
+    preview.close();
+    if (upgrade_menu_) {
+        upgrade_menu_->close();
+    }
+    if (!load_replaced_file()) {
+        return false;
+    }
+    upgrade_backup_ = backup.value();
+    Q_EMIT status_changed(done);
+    Q_EMIT upgrade_undo_offered(true);
+    return true;
+}
+
+bool FileOperations::undo_upgrade() {
+    if (!upgrade_backup_ || !check_unsaved_changes()) {
+        return false;
+    }
+    const std::filesystem::path backup = *upgrade_backup_;
+    const editing::Result<editing::Done> restored = session_.undo_upgrade(backup);
+    if (!restored) {
+        prompts_.show_error(&window_, QStringLiteral("撤销失败"),
+                            QStringLiteral("撤销升级失败: %1").arg(qs(restored.reason())));
+        return false;
+    }
+    if (!load_replaced_file()) {
+        return false;
+    }
+    Q_EMIT status_changed(QStringLiteral("已撤销升级，配置已恢复为升级前的文件"));
     return true;
 }
 

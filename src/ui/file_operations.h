@@ -29,6 +29,7 @@ namespace velmoro::ui {
 class BackupBrowser;
 class OutsideChanges;
 class Prompts;
+class UpgradePreview;
 
 class FileOperations : public QObject {
     Q_OBJECT
@@ -97,6 +98,18 @@ class FileOperations : public QObject {
     /// user stopped.
     std::optional<bool> import_config(QDialog* parent_window);
 
+    // --- Upgrade to a new template ---
+    /// Asks about unsaved edits, then for the new template, and opens the preview over
+    /// `parent_window`; nothing when the user stopped, the file follows the template already
+    /// or a file could not be read (each told in a box).
+    UpgradePreview* upgrade_config(QDialog* parent_window);
+    /// "应用": the backup copy, the write, the load; the status line then offers "撤销升级".
+    bool apply_upgrade(UpgradePreview& preview);
+    /// "选择旧模板": the preview planned again against the template the user picks.
+    void choose_upgrade_base(UpgradePreview& preview);
+    /// "撤销升级": the file as it was before the upgrade, byte for byte, loaded.
+    bool undo_upgrade();
+
     /// The watch on the file and the bar that tells of other programs' changes.
     [[nodiscard]] OutsideChanges& outside_changes() const { return *outside_changes_; }
 
@@ -110,6 +123,8 @@ class FileOperations : public QObject {
     void field_to_show(const document::Path& path);
     /// "恢复此项" in the backup browser: `content` is to go into the field at `path` as an edit.
     void item_restore_requested(const document::Path& path, const editing::FieldHolder& content);
+    /// Whether "撤销升级" is offered: from an upgrade's load to the next load or save.
+    void upgrade_undo_offered(bool offered);
 
   private:
     /// Where a message box belongs: over the open dialog, if there is one.
@@ -123,6 +138,10 @@ class FileOperations : public QObject {
     QWidget& window_;
     std::unique_ptr<OutsideChanges> outside_changes_;
     QPointer<BackupBrowser> browser_;  // while open: its list follows the restores made from it
+
+    /// The copy the last upgrade made, while "撤销升级" is offered.
+    std::optional<std::filesystem::path> upgrade_backup_;
+    QPointer<QDialog> upgrade_menu_;
 
     bool auto_save_ = false;
     // The last save wrote the whole document although comments were to be kept: its status

@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
     // The editor's settings (editor_settings) go to a directory of this run, never the user's.
     const velmoro::test_support::ScratchDirectory settings("velmoro-ui-settings");
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(settings.path().string()));
+    // And the templates an upgrade keeps (Qt's application data location).
+    const velmoro::test_support::ScratchDirectory data("velmoro-ui-data");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.path().string()));
     velmoro::ui::GuardedApplication app(argc, argv);
     velmoro::ui::apply_application_appearance(app);
     ::testing::InitGoogleTest(&argc, argv);

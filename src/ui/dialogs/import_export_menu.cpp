@@ -12,7 +12,7 @@ namespace velmoro::ui {
 
 ImportExportMenu::ImportExportMenu(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("导入/导出配置"));
-    setFixedSize(300, 200);
+    setFixedSize(MENU_WIDTH, MENU_HEIGHT);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -33,6 +33,7 @@ ImportExportMenu::ImportExportMenu(QWidget* parent) : QDialog(parent) {
     };
     export_button_ = add_button(QStringLiteral("导出配置到文件"), 200);
     import_button_ = add_button(QStringLiteral("从文件导入配置"), 200);
+    upgrade_button_ = add_button(QStringLiteral("升级到新模板"), 200);
     QPushButton* cancel = add_button(QStringLiteral("取消"), 100);
     layout->addStretch(1);
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
