@@ -20,6 +20,26 @@ bool is_bare(char c) {
 
 }  // namespace
 
+bool ends_lines_with_crlf(std::string_view text) {
+    const std::size_t newline = text.find('\n');
+    return newline != NONE && newline > 0 && text[newline - 1] == '\r';
+}
+
+std::string with_line_endings(std::string text, bool crlf) {
+    if (!crlf || text.find('\n') == NONE) {
+        return text;
+    }
+    std::string with_crlf;
+    with_crlf.reserve(text.size() + 16);
+    for (const char c : text) {
+        if (c == '\n') {
+            with_crlf += '\r';
+        }
+        with_crlf += c;
+    }
+    return with_crlf;
+}
+
 Source* SourceScan::run() {
     Source* root = make(Source::Form::Table);
     Source* current = root;

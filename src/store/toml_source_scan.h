@@ -22,6 +22,12 @@ namespace velmoro::store::scan {
 
 inline constexpr std::size_t NONE = std::string_view::npos;
 
+/// Whether a text's lines end in "\r\n": what its first line ends in.
+[[nodiscard]] bool ends_lines_with_crlf(std::string_view text);
+
+/// `text`, whose lines end in "\n", with its lines ending as `crlf` says.
+[[nodiscard]] std::string with_line_endings(std::string text, bool crlf);
+
 /// A change the splice cannot place, with the reason; caught by splice_toml.
 class Unplaceable : public std::runtime_error {
   public:

@@ -175,10 +175,8 @@ bool same_keys(const Table& a, const Table& b) {
 
 class Splice {
   public:
-    Splice(std::string_view text, std::vector<Edit>& edits) : t_(text), edits_(&edits) {
-        const std::size_t newline = text.find('\n');
-        crlf_ = newline != NONE && newline > 0 && text[newline - 1] == '\r';
-    }
+    Splice(std::string_view text, std::vector<Edit>& edits)
+        : t_(text), edits_(&edits), crlf_(scan::ends_lines_with_crlf(text)) {}
 
     /// The tables `old_table` and `new_table`, which `source` (made by headers or dotted keys)
     /// holds, at `depth`; `header` is the table's header path as the writer spells it.
@@ -236,18 +234,7 @@ class Splice {
 
     /// A text from the writer with the document's line endings.
     [[nodiscard]] std::string with_line_endings(std::string text) const {
-        if (!crlf_ || text.find('\n') == NONE) {
-            return text;
-        }
-        std::string with_crlf;
-        with_crlf.reserve(text.size() + 16);
-        for (const char c : text) {
-            if (c == '\n') {
-                with_crlf += '\r';
-            }
-            with_crlf += c;
-        }
-        return with_crlf;
+        return scan::with_line_endings(std::move(text), crlf_);
     }
 
     void replace(std::size_t begin, std::size_t end, std::string text) {

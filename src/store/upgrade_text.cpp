@@ -185,26 +185,13 @@ struct Insertion {
 
 class Inserter {
   public:
-    explicit Inserter(std::string_view text) : t_(text) {
-        const std::size_t newline = text.find('\n');
-        crlf_ = newline != NONE && newline > 0 && text[newline - 1] == '\r';
-    }
+    explicit Inserter(std::string_view text) : t_(text), crlf_(scan::ends_lines_with_crlf(text)) {}
 
     void add(std::size_t at, std::string text) {
         if (at == t_.size() && !t_.empty() && !t_.ends_with('\n')) {
             text.insert(0, "\n");
         }
-        if (crlf_) {
-            std::string with_crlf;
-            for (const char c : text) {
-                if (c == '\n') {
-                    with_crlf += '\r';
-                }
-                with_crlf += c;
-            }
-            text = std::move(with_crlf);
-        }
-        insertions_.push_back({at, std::move(text)});
+        insertions_.push_back({at, scan::with_line_endings(std::move(text), crlf_)});
     }
 
     [[nodiscard]] std::string applied() {

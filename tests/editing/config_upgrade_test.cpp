@@ -226,15 +226,19 @@ TEST(ConfigUpgrade, TheSampleFollowsAHandMadeReleaseKeepingWhatTheOperatorChange
     const std::string sample = read_bytes(fs::path(VELMORO_EXAMPLES_DIR) / "bot_config.toml");
     ASSERT_FALSE(sample.empty());
     // The operator's file: two values changed, a comment and a key of their own, a model of
-    // their own.
-    std::string user = edited(sample, "nickname = \"小墨\"", "nickname = \"阿墨\"");
-    user = edited(user, "max_context_size = 15", "max_context_size = 30");
-    user = edited(user, "emoji_chance = 0.2", "# 群里太吵，调小一点\nemoji_chance = 0.1");
-    user = edited(user, "mood_intensity_factor = 0.7\n",
-                  "mood_intensity_factor = 0.7\nmood_custom = 2\n");
-    user = edited(user, "[model.llm_reasoning]",
-                  "[model.my_local]\nname = \"qwen-local\"\nprovider = \"LOCAL\"\n\n"
-                  "[model.llm_reasoning]");
+    // their own. What they changed the written file must hold too, but for their comment.
+    const std::vector<std::pair<std::string, std::string>> own = {
+        {"nickname = \"小墨\"", "nickname = \"阿墨\""},
+        {"max_context_size = 15", "max_context_size = 30"},
+        {"emoji_chance = 0.2", "# 群里太吵，调小一点\nemoji_chance = 0.1"},
+        {"mood_intensity_factor = 0.7\n", "mood_intensity_factor = 0.7\nmood_custom = 2\n"},
+        {"[model.llm_reasoning]",
+         "[model.my_local]\nname = \"qwen-local\"\nprovider = \"LOCAL\"\n\n[model.llm_reasoning]"},
+    };
+    std::string user = sample;
+    for (const auto& [from, to] : own) {
+        user = edited(user, from, to);
+    }
     // The release: three added, two removed, one renamed, two defaults moved, comments changed.
     std::string release = edited(sample, "version = \"1.0.0\"", "version = \"1.1.0\"");
     release =
@@ -261,14 +265,10 @@ TEST(ConfigUpgrade, TheSampleFollowsAHandMadeReleaseKeepingWhatTheOperatorChange
     const std::string& after = text.value().after;
 
     // The release with every value the operator changed and every key of their own.
-    std::string intended = edited(release, "nickname = \"小墨\"", "nickname = \"阿墨\"");
-    intended = edited(intended, "max_context_size = 15", "max_context_size = 30");
-    intended = edited(intended, "emoji_chance = 0.2", "emoji_chance = 0.1");
-    intended = edited(intended, "mood_intensity_factor = 0.7\n",
-                      "mood_intensity_factor = 0.7\nmood_custom = 2\n");
-    intended = edited(intended, "[model.llm_reasoning]",
-                      "[model.my_local]\nname = \"qwen-local\"\nprovider = \"LOCAL\"\n\n"
-                      "[model.llm_reasoning]");
+    std::string intended = release;
+    for (const auto& [from, to] : own) {
+        intended = edited(intended, from, to);
+    }
     EXPECT_EQ(document::snapshot_text(store::parse_toml(after, "after")),
               document::snapshot_text(store::parse_toml(intended, "intended")));
     expect_in_order(
