@@ -48,10 +48,10 @@ Result<UpgradeDraft> prepare_upgrade(const fs::path& config, const fs::path& new
 
     std::optional<fs::path> base_path = base;
     if (!base_path) {
-        const UpgradePlan unversioned = plan_upgrade(nullptr, draft.user, draft.tmpl);
+        const std::string version = template_version(draft.user);
         std::error_code error;
-        const fs::path kept = copy_path(copies_dir, unversioned.old_version);
-        if (!unversioned.old_version.empty() && fs::is_regular_file(kept, error)) {
+        const fs::path kept = copy_path(copies_dir, version);
+        if (!version.empty() && fs::is_regular_file(kept, error)) {
             base_path = kept;
         }
     }

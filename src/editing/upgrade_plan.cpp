@@ -301,22 +301,22 @@ class UpgradeWalk {
     std::size_t detached_ = 0;
 };
 
-std::string version_of(const Table& tree) {
+}  // namespace
+
+std::string template_version(const Table& tree) {
     const ConfigValue* inner = tree.find("inner");
     const ConfigValue* version =
         inner != nullptr && inner->is_table() ? inner->as_table().find("version") : nullptr;
     return version == nullptr ? std::string() : document::display_text(*version);
 }
 
-}  // namespace
-
 UpgradePlan plan_upgrade(const Table* base, const Table& user, const Table& tmpl) {
     UpgradeWalk walk(base != nullptr, nullptr);
     (void)walk.table(base, &user, &tmpl);
     UpgradePlan plan = std::move(walk.plan);
     plan.has_base = base != nullptr;
-    plan.old_version = version_of(user);
-    plan.new_version = version_of(tmpl);
+    plan.old_version = template_version(user);
+    plan.new_version = template_version(tmpl);
     // A rename's new key is one U lacks, as an added one is.
     plan.up_to_date = plan.old_version == plan.new_version && !plan.new_version.empty() &&
                       plan.count(UpgradeOutcome::Added) == 0 &&

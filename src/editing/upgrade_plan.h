@@ -84,6 +84,9 @@ struct UpgradePlan {
 [[nodiscard]] UpgradePlan plan_upgrade(const document::Table* base, const document::Table& user,
                                        const document::Table& tmpl);
 
+/// A tree's `inner.version` as its display text; empty when it has none.
+[[nodiscard]] std::string template_version(const document::Table& tree);
+
 /// Takes every rename the plan offers, as the command line does.
 void take_renames(UpgradePlan& plan);
 

@@ -133,6 +133,8 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     undo_upgrade_button_->setObjectName(QStringLiteral("undoUpgradeButton"));
     undo_upgrade_button_->setAutoDefault(false);
     undo_upgrade_button_->hide();
+    // The line keeps its height when the button comes and goes.
+    status_label_->setMinimumHeight(undo_upgrade_button_->sizeHint().height());
     status_row->addWidget(undo_upgrade_button_);
     central_layout->addLayout(status_row);
     connect(undo_upgrade_button_, &QPushButton::clicked, files_.get(),

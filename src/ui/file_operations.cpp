@@ -462,9 +462,14 @@ bool FileOperations::apply_upgrade(UpgradePreview& preview) {
     const QString done =
         QStringLiteral("已升级到新模板 %1，升级前的备份: %2")
             .arg(qs(draft.plan.new_version), qs(backup.value().filename().string()));
-    preview.close();
-    if (upgrade_menu_) {
-        upgrade_menu_->close();
+    {
+        // The fields hold the old values until the load: closing the dialogs hands the focus
+        // back to one, and auto-save must not write it over the upgraded file.
+        const FieldChangesPaused paused(*this);
+        preview.close();
+        if (upgrade_menu_) {
+            upgrade_menu_->close();
+        }
     }
     if (!load_replaced_file()) {
         return false;

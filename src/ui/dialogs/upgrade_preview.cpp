@@ -160,6 +160,7 @@ void UpgradePreview::fill() {
     base_->setText(plan.has_base ? QStringLiteral("旧模板: %1").arg(qs(draft_.base_path.string()))
                                  : QString::fromUtf8(editing::NO_BASE_TEMPLATE));
     rows_->clear();
+    rows_->setColumnHidden(BASE, !plan.has_base);  // two files only: there is no old value
     for (std::size_t o = 0; o < editing::UPGRADE_OUTCOME_COUNT; ++o) {
         const auto outcome = static_cast<UpgradeOutcome>(o);
         if (outcome == UpgradeOutcome::Kept || plan.count(outcome) == 0) {
