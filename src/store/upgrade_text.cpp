@@ -94,6 +94,18 @@ const Source* find_source(const Source* source, const TextSteps& steps, std::siz
     return source;
 }
 
+/// How many steps of `steps` lead to the deepest table that has lines of its own, made by a
+/// [header] (the root has them at any rate).
+std::size_t nearest_body(const Source* root, const TextSteps& steps) {
+    for (std::size_t depth = steps.size(); depth > 0; --depth) {
+        const Source* table = find_source(root, steps, depth);
+        if (table != nullptr && table->body_end != NONE) {
+            return depth;
+        }
+    }
+    return 0;
+}
+
 std::string step_text(const TextStep& step) {
     return step.is_index ? "[" + std::to_string(step.index) + "]" : toml_key_text(step.key);
 }
@@ -230,26 +242,29 @@ std::string with_insertions(const std::string& spliced, const UpgradeSources& so
             sections += "\n" + toml_text(alone);
             continue;
         }
-        const Source* table = find_source(root, extra.table, extra.table.size());
-        if (table == nullptr || table->body_end == NONE) {
+        // A table made by dotted keys (`plugin.on = true`) has no lines of its own: the key
+        // goes to the table whose lines make it, as a dotted key too.
+        const std::size_t depth = nearest_body(root, extra.table);
+        const bool through_array =
+            std::any_of(extra.table.begin() + static_cast<long>(depth), extra.table.end(),
+                        [](const TextStep& step) { return step.is_index; });
+        if (through_array) {
             throw Unplaceable(steps_text(extra.table, 0) + ": 模板中没有可放入新键的表");
         }
-        inserter.add(table->body_end,
-                     toml_key_text(extra.key) + " = " +
+        std::string key = steps_text(extra.table, depth);
+        key += key.empty() ? toml_key_text(extra.key) : "." + toml_key_text(extra.key);
+        inserter.add(find_source(root, extra.table, depth)->body_end,
+                     key + " = " +
                          toml_value_text(extra.value, ValueForm::Statement,
                                          static_cast<int>(extra.table.size()) + 1) +
                          "\n");
     }
     for (const CommentedOut& out : commented_out) {
-        std::size_t depth = out.table.size();
-        const Source* table = nullptr;
-        for (; depth > 0; --depth) {
-            table = find_source(root, out.table, depth);
-            if (table != nullptr && table->body_end != NONE) {
-                break;
-            }
-        }
-        inserter.add(depth > 0 ? table->body_end : spliced.size(), commented_line(out, depth));
+        // The root's own lines stand above its first table: a setting of a table that is
+        // gone would be lost among them, so it goes to the end of the file.
+        const std::size_t depth = nearest_body(root, out.table);
+        inserter.add(depth > 0 ? find_source(root, out.table, depth)->body_end : spliced.size(),
+                     commented_line(out, depth));
     }
     if (!sections.empty()) {
         inserter.add(spliced.size(), sections);

@@ -180,6 +180,15 @@ std::vector<RuleCase> rule_cases() {
          "保留 2，新增 0，更新默认值 0，移除 0，可能改名 0，冲突 0，用户新增 1",
          V1 + "[bot]\nqq = 1\n\n[plugin]\non = true\n",
          {"[bot]\nqq = 1\n", "[plugin]\non = true\n"}},
+        {"crlf_template_and_a_table_of_dotted_keys",
+         std::nullopt,
+         V1 + "[bot]\nqq = 1\nmine = 2\nplugin.on = true\nplugin.mode = \"x\"\n",
+         "[inner]\r\nversion = \"1.0.0\"\r\n\r\n[bot]\r\nqq = 1\r\nplugin.on = true\r\n",
+         {},
+         {"用户新增: bot.plugin.mode: x → x", "用户新增: bot.mine: 2 → 2"},
+         "保留 3，新增 0，更新默认值 0，移除 0，可能改名 0，冲突 0，用户新增 2",
+         V1 + "[bot]\nqq = 1\nplugin.on = true\nmine = 2\nplugin.mode = \"x\"\n",
+         {"plugin.on = true\r\nplugin.mode = \"x\"\r\nmine = 2\r\n"}},
     };
 }
 
