@@ -94,18 +94,25 @@ class UpgradeWalk {
         std::map<std::string, std::string> renamed;  // new key -> old key
         std::map<std::string, std::string> renamed_from;
         if (b != nullptr && u != nullptr && n != nullptr) {
+            // Only keys new to both B and U can be a new name: a table of thousands of keys
+            // has few of them.
+            std::vector<const TableEntry*> new_keys;
+            for (const TableEntry& entry : *n) {
+                if (!b->contains(entry.key) && !u->contains(entry.key)) {
+                    new_keys.push_back(&entry);
+                }
+            }
             for (const TableEntry& old_entry : *b) {
                 const ConfigValue* kept = u->find(old_entry.key);
-                if (n->contains(old_entry.key) || kept == nullptr || kept->is_table() ||
-                    old_entry.value.is_table()) {
+                if (new_keys.empty() || n->contains(old_entry.key) || kept == nullptr ||
+                    kept->is_table() || old_entry.value.is_table()) {
                     continue;
                 }
-                for (const TableEntry& new_entry : *n) {
-                    if (!b->contains(new_entry.key) && !u->contains(new_entry.key) &&
-                        !renamed.contains(new_entry.key) &&
-                        identical(new_entry.value, old_entry.value)) {
-                        renamed.emplace(new_entry.key, old_entry.key);
-                        renamed_from.emplace(old_entry.key, new_entry.key);
+                for (const TableEntry* new_entry : new_keys) {
+                    if (!renamed.contains(new_entry->key) &&
+                        identical(new_entry->value, old_entry.value)) {
+                        renamed.emplace(new_entry->key, old_entry.key);
+                        renamed_from.emplace(old_entry.key, new_entry->key);
                         break;
                     }
                 }
