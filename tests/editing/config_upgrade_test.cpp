@@ -317,6 +317,21 @@ TEST(ConfigUpgrade, SecondRunHasNothingToDoAndTheKeptTemplateServesAsBase) {
     EXPECT_EQ(read_bytes(files.config), before);
 }
 
+TEST(ConfigUpgrade, WhereTheTemplateHasNoPlaceForAValueTheWholeFileIsWrittenRight) {
+    // The operator's number where the new release has a table made by a header.
+    Triple files;
+    Result<UpgradeDraft> draft =
+        files.prepare(V1 + "[bot]\nsub = 1\ngone = 1\n", V1 + "[bot]\nsub = 2\ngone = 1\n",
+                      V2 + "# the release\n[bot.sub]\nx = 1\n");
+    ASSERT_TRUE(draft);
+    Result<UpgradeText> text = upgraded_text(draft.value());
+    ASSERT_TRUE(text) << text.reason();
+    EXPECT_NE(text.value().layout_lost, "");
+    EXPECT_EQ(document::snapshot_text(store::parse_toml(text.value().after, "after")),
+              document::snapshot_text(store::parse_toml(V2 + "[bot]\nsub = 2\n", "expected")));
+    EXPECT_NE(text.value().after.find("# bot.gone = 1\n"), std::string::npos) << text.value().after;
+}
+
 TEST(ConfigUpgrade, AFileThatDoesNotReadIsRefusedWithItsName) {
     Triple files;
     Result<UpgradeDraft> draft = files.prepare(std::nullopt, V1 + "[bot\n", V2);
