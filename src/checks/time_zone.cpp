@@ -193,6 +193,17 @@ Test zone_test(std::function<std::optional<Hit>(const std::string&)> test) {
         };
 }
 
+/// A test that finds the name meant, and offers it: {0} and the fix are that name.
+Test named_zone_test(std::optional<std::string> (*find)(std::string_view, const fs::path&)) {
+    return zone_test([find](const std::string& text) -> std::optional<Hit> {
+        std::optional<std::string> name = find(text, ZONEINFO_DIR);
+        if (!name) {
+            return std::nullopt;
+        }
+        return Hit{{*name}, name};
+    });
+}
+
 }  // namespace
 
 bool is_zone_name(std::string_view name, const fs::path& zoneinfo) {
@@ -251,23 +262,11 @@ Test zone_china_name() {
 }
 
 Test zone_case() {
-    return zone_test([](const std::string& text) -> std::optional<Hit> {
-        std::optional<std::string> name = in_other_case(text, ZONEINFO_DIR);
-        if (!name) {
-            return std::nullopt;
-        }
-        return Hit{{*name}, name};
-    });
+    return named_zone_test(in_other_case);
 }
 
 Test zone_area() {
-    return zone_test([](const std::string& text) -> std::optional<Hit> {
-        std::optional<std::string> name = with_area(text, ZONEINFO_DIR);
-        if (!name) {
-            return std::nullopt;
-        }
-        return Hit{{*name}, name};
-    });
+    return named_zone_test(with_area);
 }
 
 Test zone_known() {

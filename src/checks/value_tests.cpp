@@ -39,6 +39,8 @@ Kind kind_of(const ConfigValue& value) {
     return Kind::DateTime;
 }
 
+// Not the change list's names of value kinds: here an integer and a float are one kind, and a
+// boolean is named by how it is written.
 std::string kind_name(Kind kind) {
     switch (kind) {
         case Kind::Table:
