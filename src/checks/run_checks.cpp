@@ -134,7 +134,8 @@ class Walker final : public Values {
         }
         const std::size_t place_length = place_.size();
         if (value.is_table()) {
-            for (const auto& [key, member] : value.as_table()) {
+            for (const document::TableEntry& entry : value.as_table()) {
+                const std::string& key = entry.key;
                 std::vector<std::size_t> next = matching(
                     deeper, depth, [&](const Step& step) { return step.matches_key(key); });
                 if (next.empty()) {
@@ -143,7 +144,7 @@ class Walker final : public Values {
                 keys_.push_back(key);
                 place_ += '.';
                 place_ += key;
-                visit_member(member, next, depth + 1);
+                visit_member(entry.value, next, depth + 1);
                 keys_.pop_back();
                 place_.resize(place_length);
             }
