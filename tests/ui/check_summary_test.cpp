@@ -1,6 +1,8 @@
 // Through the real window: the count of the checks' findings at the right end of the status
 // line, and the check dialog's "转到" to a field in another category.
 
+#include <gmock/gmock.h>
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -98,6 +100,41 @@ TEST_F(CheckSummaryTest, TheCountFollowsTypingLeavingAFieldAndAReload) {
     write_config("[inner]\nversion = \"1.0.0\"\n[schedule]\ntime_zone = \"UTC\"\n");
     window_->files().reload_config();
     EXPECT_EQ(summary(), QString());
+}
+
+// The incoming file's findings go into the question's detailed text, its words stay, and once
+// the file is in place the count is its own.
+TEST_F(CheckSummaryTest, ImportAndRestoreTellTheIncomingFindingsAndTheCountFollows) {
+    const std::string clean = "[inner]\nversion = \"1.0.0\"\n[schedule]\ntime_zone = \"UTC\"\n";
+    const fs::path incoming = root_ / "incoming.toml";
+    std::ofstream(incoming, std::ios::binary) << CONFIG;
+    const std::string found =
+        "此文件中发现 1 个问题:\n"
+        "schedule.time_zone: 错误: 没有这个时区名；中国的时区名是 Asia/Shanghai";
+
+    write_config(clean);
+    open(true);
+    EXPECT_EQ(summary(), QString());
+    prompts_.file_names.push_back(QString::fromStdString(incoming.string()));
+    prompts_.answers.push_back(Answer::Yes);
+    EXPECT_EQ(window_->files().import_config(nullptr), std::optional<bool>(true));
+    ASSERT_GE(prompts_.asked.size(), 2U);
+    EXPECT_EQ(prompts_.asked[1].title, "确认导入");
+    EXPECT_EQ(prompts_.asked[1].text,
+              "确定要导入此配置文件吗？\n" + incoming.string() + "\n\n这将替换当前的配置！");
+    EXPECT_EQ(prompts_.asked[1].details, found);
+    EXPECT_EQ(summary(), QStringLiteral("发现 1 个问题"));
+
+    write_config(clean);
+    window_->files().reload_config();
+    EXPECT_EQ(summary(), QString());
+    prompts_.asked.clear();
+    prompts_.answers.push_back(Answer::Yes);
+    EXPECT_TRUE(window_->files().restore_backup(incoming));
+    ASSERT_FALSE(prompts_.asked.empty());
+    EXPECT_EQ(prompts_.asked[0].title, "确认");
+    EXPECT_THAT(prompts_.asked[0].details, ::testing::EndsWith("\n\n" + found));
+    EXPECT_EQ(summary(), QStringLiteral("发现 1 个问题"));
 }
 
 }  // namespace
