@@ -124,7 +124,7 @@ class Walker final : public Values {
             const CompiledRule& rule = compiled[row];
             if (rule.steps.size() > depth) {
                 deeper.push_back(row);
-            } else if (!stopped && applies(rule)) {
+            } else if (!stopped) {
                 stopped = apply(rule, value, list, index);
             }
         }
@@ -187,8 +187,9 @@ class Walker final : public Values {
                    : keys_;
     }
 
-    /// With a scope (one edited setting), a rule counts where the setting is, and wherever
-    /// it reads the setting.
+    /// With a scope (one edited setting), a finding counts where the setting is, and wherever
+    /// its rule reads the setting. The other rules still run, so that an error ends a value's
+    /// rules as it does in a check of the whole tree.
     [[nodiscard]] bool applies(const CompiledRule& rule) const {
         if (scope_ == nullptr || starts_with(field(), *scope_)) {
             return true;
@@ -205,8 +206,10 @@ class Walker final : public Values {
         if (!hit) {
             return false;
         }
-        findings.push_back({field(), place_, rule.level, message_of(rule.message, hit->args),
-                            std::move(hit->fix)});
+        if (applies(compiled)) {
+            findings.push_back({field(), place_, rule.level, message_of(rule.message, hit->args),
+                                std::move(hit->fix)});
+        }
         return rule.level == Level::Error;
     }
 

@@ -280,6 +280,10 @@ TEST(RulesTest, OneSettingsChecksAreItsOwnAndThoseOfRulesThatReadIt) {
                 ElementsAre("groups.talk_frequency_down[1]: 提醒: 群 823456781 不在 "
                             "groups.talk_allowed 中，机器人本来就不在那里说话"));
     EXPECT_THAT(lines_of(check_setting(tree, {"groups", "ban_user_id"})), IsEmpty());
+    // As in the whole tree's check, an element that is no group number gets no further advice.
+    const Table text_element = store::parse_toml(
+        "[groups]\ntalk_allowed = [571234567]\ntalk_frequency_down = [\"823456781\"]", "case");
+    EXPECT_THAT(lines_of(check_setting(text_element, {"groups", "talk_allowed"})), IsEmpty());
 }
 
 TEST(RulesTest, WhatTheFieldsHoldIsCheckedInPlaceOfTheTree) {
