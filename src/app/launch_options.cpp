@@ -35,12 +35,18 @@ LaunchOptions parse_launch_options(const std::vector<std::string_view>& args) {
     LaunchOptions options;
     bool help = false;
     bool version = false;
+    bool check = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--help" || arg == "-h") {
             help = true;
         } else if (arg == "--version") {
             version = true;
+        } else if (arg == "--check") {
+            check = true;
+            if (i + 1 < args.size() && !args[i + 1].starts_with('-')) {
+                options.check_file = std::filesystem::path(args[++i]);
+            }
         } else if (arg == "--dry-run") {
             options.dry_run = true;
         } else if (take_path(args, i, "--upgrade", options.upgrade, options.error) ||
@@ -71,6 +77,8 @@ LaunchOptions parse_launch_options(const std::vector<std::string_view>& args) {
     }
     if (options.error.empty() && !options.upgrade && (options.base || options.dry_run)) {
         options.error = "--base 和 --dry-run 只能与 --upgrade 一起使用";
+    } else if (options.error.empty() && options.upgrade && check) {
+        options.error = "--check 和 --upgrade 不能一起使用";
     }
     if (help) {
         options.action = LaunchOptions::Action::Help;
@@ -80,6 +88,8 @@ LaunchOptions parse_launch_options(const std::vector<std::string_view>& args) {
         options.action = LaunchOptions::Action::Refuse;
     } else if (options.upgrade) {
         options.action = LaunchOptions::Action::Upgrade;
+    } else if (check) {
+        options.action = LaunchOptions::Action::Check;
     }
     return options;
 }
@@ -103,9 +113,13 @@ CheckedConfig checked_config_option(const std::filesystem::path& given) {
 std::string usage_text(std::string_view program) {
     return "用法: " + std::string(program) +
            " [--config 配置文件路径]\n"
-           "       " +
+           "      " +
            std::string(program) +
-           " [--config 配置文件路径] --upgrade 新模板 [--base 旧模板] [--dry-run]\n"
+           " --check [配置文件路径]\n"
+           "      " +
+           std::string(program) +
+           " [--config 配置文件路径] --upgrade 新模板\n"
+           "          [--base 旧模板] [--dry-run]\n"
            "\n"
            "Velmoro配置修改器: 以窗口编辑机器人的配置文件 bot_config.toml。\n"
            "\n"
@@ -117,6 +131,9 @@ std::string usage_text(std::string_view program) {
            "                  1 试运行发现变化, 2 出错)\n"
            "  --base 旧模板   配置文件当初所依据的模板 (默认用上次升级时保存的副本)\n"
            "  --dry-run       只列出变化, 不写入任何文件\n"
+           "  --check [路径]  不打开窗口, 检查该文件 (未给出时为 --config 的文件或程序\n"
+           "                  会编辑的文件) 中会让机器人出错的值, 每个问题一行;\n"
+           "                  退出状态: 0 没有问题, 1 有问题, 2 文件无法读取或解析\n"
            "  --help          显示本帮助并退出\n"
            "  --version       显示版本并退出\n"
            "\n"

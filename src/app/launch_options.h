@@ -5,6 +5,8 @@
 //     temp_ui --config PATH        PATH (also --config=PATH); backups go to PATH's folder/old/
 //     temp_ui --help | --version   one answer on standard output, no window
 //     temp_ui --upgrade NEW [--base OLD] [--dry-run]   the file upgraded to a template, no window
+//     temp_ui --check [FILE]       the checks' findings in FILE (else the file the editor
+//                                  would open), one line each, no window
 //
 // Read by hand rather than with QCommandLineParser: that parser's help and error texts are
 // English, and three options do not justify a translation catalogue at start-up.
@@ -18,7 +20,7 @@
 namespace velmoro::app {
 
 struct LaunchOptions {
-    enum class Action { Edit, Help, Version, Upgrade, Refuse };
+    enum class Action { Edit, Help, Version, Refuse, Check, Upgrade };
 
     Action action = Action::Edit;
     /// The file named by --config, as given (relative to the working directory).
@@ -27,6 +29,8 @@ struct LaunchOptions {
     std::optional<std::filesystem::path> upgrade;
     std::optional<std::filesystem::path> base;
     bool dry_run = false;
+    /// For Check: the file named after --check, as given.
+    std::optional<std::filesystem::path> check_file;
     /// For Refuse: what was wrong, one line in the operator's words.
     std::string error;
 };

@@ -1,6 +1,7 @@
 #include "app/upgrade_command.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QString>
 #include <memory>
 #include <string>
@@ -11,37 +12,10 @@
 #include "editing/config_upgrade.h"
 #include "editing/installation.h"
 #include "ui/common/editor_settings.h"
-#include "ui/common/prompts.h"
 
 namespace velmoro::app {
 
 namespace {
-
-/// A command line asks nothing: every question is refused and no file is picked.
-class ConsolePrompts final : public Prompts {
-  public:
-    void show_error(QWidget*, const QString& title, const QString& text, const QString&) override {
-        console::error_line((title + QStringLiteral(": ") + text).toStdString());
-    }
-    void show_info(QWidget*, const QString&, const QString& text) override {
-        console::line(text.toStdString());
-    }
-    ui::Answer ask_yes_no(QWidget*, const QString&, const QString&, bool, const QString&,
-                          ui::Answer) override {
-        return ui::Answer::No;
-    }
-    ui::Answer ask_yes_no_cancel(QWidget*, const QString&, const QString&, bool,
-                                 const QString&) override {
-        return ui::Answer::Cancel;
-    }
-    QString save_file_name(QWidget*, const QString&, const QString&, const QList<ui::FileType>&,
-                           const QString&) override {
-        return {};
-    }
-    QString open_file_name(QWidget*, const QString&, const QList<ui::FileType>&) override {
-        return {};
-    }
-};
 
 int fail(const std::string& reason) {
     console::error_line("升级失败: " + reason);
@@ -66,10 +40,9 @@ std::optional<std::filesystem::path> upgrade_target(const LaunchOptions& options
         }
         given = checked.path;
     }
-    ConsolePrompts prompts;
     const std::unique_ptr<QSettings> settings = ui::editor_settings();
-    std::optional<std::filesystem::path> found = locate_config_file(
-        given, editing::executable_dir(), installed_program_dirs(), *settings, prompts);
+    std::optional<std::filesystem::path> found =
+        known_config_file(given, editing::executable_dir(), installed_program_dirs(), *settings);
     if (!found) {
         fail("没有要升级的配置文件，请用 --config 指定");
     }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/config_value.h"
@@ -19,6 +20,10 @@ using Path = std::vector<std::string>;
 /// The keys joined with "." as they are, without quoting: {"model", "llm_normal", "name"}
 /// gives "model.llm_normal.name".
 [[nodiscard]] std::string dotted(const Path& path);
+
+/// The keys of a dotted text, split at every ".": only for texts known to hold no key with a
+/// "." of its own, such as the settings the editor knows by name.
+[[nodiscard]] Path split_dotted(std::string_view dotted_text);
 
 /// The value at `path`, or nullptr when a key on the way is missing or names no table.
 /// The empty path names nothing.

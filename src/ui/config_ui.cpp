@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "ui/category_pages.h"
 #include "ui/category_panel.h"
+#include "ui/check_summary.h"
 #include "ui/common/buttons.h"
 #include "ui/common/editor_settings.h"
 #include "ui/common/guard.h"
@@ -22,6 +23,7 @@
 #include "ui/common/shortcuts.h"
 #include "ui/common/ui_support.h"
 #include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/check_dialog.h"
 #include "ui/dialogs/search_dialog.h"
 #include "ui/fields/field_builder.h"
 #include "ui/fields/field_editors.h"
@@ -133,14 +135,24 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     undo_upgrade_button_->setObjectName(QStringLiteral("undoUpgradeButton"));
     undo_upgrade_button_->setAutoDefault(false);
     undo_upgrade_button_->hide();
-    // The line keeps its height when the button comes and goes.
-    status_label_->setMinimumHeight(undo_upgrade_button_->sizeHint().height());
+    // As high as the check count beside it, so that the line keeps its height.
+    undo_upgrade_button_->setFixedHeight(24);
     status_row->addWidget(undo_upgrade_button_);
-    central_layout->addLayout(status_row);
     connect(undo_upgrade_button_, &QPushButton::clicked, files_.get(),
             [files = files_.get()] { guard("undo_upgrade", [&] { files->undo_upgrade(); }); });
     connect(files_.get(), &FileOperations::upgrade_undo_offered, undo_upgrade_button_,
             &QWidget::setVisible);
+    check_summary_ = new CheckSummary(session_, central);
+    check_summary_->setFixedHeight(24);
+    status_row->addWidget(check_summary_);
+    central_layout->addLayout(status_row);
+    connect(check_summary_, &QPushButton::clicked, this,
+            [this] { guard("show_check_dialog", [&] { show_check_dialog(); }); });
+    // What is typed is counted once the typing pauses, a field left or a file loaded at once.
+    connect(field_builder_.get(), &FieldBuilder::field_edited, check_summary_,
+            &CheckSummary::recount_soon);
+    connect(field_builder_.get(), &FieldBuilder::field_changed, check_summary_,
+            &CheckSummary::recount);
 
     connect(files_.get(), &FileOperations::status_changed, this, &ConfigUI::set_status);
     connect(files_.get(), &FileOperations::saved, marks_, &MarkKeeper::all_saved);
@@ -152,6 +164,7 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
         if (active_category_) {
             show_category(*active_category_);
         }  // with none (a file without categories), the panel was and stays empty
+        check_summary_->recount();
     });
     connect(files_.get(), &FileOperations::field_to_show, this,
             [this](const Path& path) { bring_into_view(path); });
@@ -432,6 +445,14 @@ void ConfigUI::goto_config_item(const Path& path, QDialog* dialog) {
     if (editor != nullptr) {
         present_field(content_frame_, editor);
     }
+}
+
+void ConfigUI::show_check_dialog() {
+    auto* dialog = new CheckDialog(check_summary_->findings(), this);
+    connect(dialog, &CheckDialog::go_to_requested, this, [this, dialog](const Path& field) {
+        guard("goto_config_item", [&] { goto_config_item(field, dialog); });
+    });
+    place_dialog(dialog, 600, 400);
 }
 
 void ConfigUI::show_about() {

@@ -49,6 +49,10 @@ TEST(LaunchOptionsTest, ReadsEachForm) {
          Action::Refuse,
          std::nullopt,
          "--base 和 --dry-run 只能与 --upgrade 一起使用"},
+        {{"--upgrade", "a", "--check"},
+         Action::Refuse,
+         std::nullopt,
+         "--check 和 --upgrade 不能一起使用"},
     };
     for (const Row& row : rows) {
         std::string line;
@@ -62,6 +66,21 @@ TEST(LaunchOptionsTest, ReadsEachForm) {
                   row.config);
         EXPECT_EQ(options.error, row.error_part);
     }
+}
+
+TEST(LaunchOptionsTest, ReadsCheckWithOrWithoutItsFile) {
+    const LaunchOptions alone = parse_launch_options({"--check"});
+    EXPECT_EQ(alone.action, Action::Check);
+    EXPECT_FALSE(alone.check_file);
+    const LaunchOptions with_file = parse_launch_options({"--check", "a.toml", "--config", "b"});
+    EXPECT_EQ(with_file.action, Action::Check);
+    EXPECT_EQ(with_file.check_file, fs::path("a.toml"));
+    EXPECT_EQ(with_file.config, fs::path("b"));
+    const LaunchOptions with_config = parse_launch_options({"--check", "--config", "b"});
+    EXPECT_FALSE(with_config.check_file);
+    EXPECT_EQ(with_config.config, fs::path("b"));
+    EXPECT_EQ(parse_launch_options({"--check", "a", "b"}).action, Action::Refuse);
+    EXPECT_EQ(parse_launch_options({"--check", "--help"}).action, Action::Help);
 }
 
 TEST(LaunchOptionsTest, ReadsAnUpgradeWithItsBaseAndDryRun) {
