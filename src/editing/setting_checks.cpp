@@ -53,12 +53,16 @@ std::vector<checks::Finding> field_findings(const EditingSession& session, const
     return checks::check_setting(session.tree(), field, std::ref(typed));
 }
 
+std::vector<checks::Finding> tree_findings(const document::Table& tree) {
+    return checks::check_tree(tree);
+}
+
 Result<std::vector<checks::Finding>> check_file(const std::filesystem::path& path) {
     store::Result<document::Table> read = store::read_config(path);
     if (!read) {
         return Result<std::vector<checks::Finding>>::failure(read.reason());
     }
-    return Result<std::vector<checks::Finding>>::success(checks::check_tree(read.value()));
+    return Result<std::vector<checks::Finding>>::success(tree_findings(read.value()));
 }
 
 }  // namespace velmoro::editing

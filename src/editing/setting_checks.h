@@ -26,6 +26,9 @@ class EditingSession;
 [[nodiscard]] std::vector<checks::Finding> field_findings(const EditingSession& session,
                                                           const document::Path& field);
 
+/// Every finding of a tree that is not the session's (an upgrade's result, say).
+[[nodiscard]] std::vector<checks::Finding> tree_findings(const document::Table& tree);
+
 /// Every finding of the configuration in the file at `path`, or why it cannot be read.
 [[nodiscard]] Result<std::vector<checks::Finding>> check_file(const std::filesystem::path& path);
 

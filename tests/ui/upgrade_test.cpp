@@ -104,6 +104,11 @@ TEST_F(UpgradeTest, PreviewAConflictBothWaysApplyAndUndoByteForByte) {
         << diff.toStdString();
     conflict->setCurrentIndex(conflict->findText(QStringLiteral("保留我的")));
     EXPECT_TRUE(preview->diff_view()->toPlainText().contains(QStringLiteral("  mode = \"mine\"")));
+    // The operator's QQ number of two digits would break the bot: told before it is written.
+    EXPECT_EQ(preview->tabs()->tabText(2), QStringLiteral("配置检查 (1)"));
+    EXPECT_EQ(preview->findings_view()->toPlainText(),
+              QStringLiteral("升级后的配置中发现 1 个问题:\n"
+                             "bot.qq: 错误: QQ号应为 5 到 11 位的正整数"));
     EXPECT_TRUE(read_config() == before);  // nothing written before 应用
 
     prompts_.answers = {};

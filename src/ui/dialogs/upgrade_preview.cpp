@@ -15,6 +15,7 @@
 
 #include "catalog/catalog.h"
 #include "document/text_forms.h"
+#include "editing/setting_checks.h"
 #include "editing/text_diff.h"
 #include "ui/common/appearance.h"
 #include "ui/common/buttons.h"
@@ -29,6 +30,7 @@ using editing::UpgradeOutcome;
 namespace {
 
 enum Column { SETTING, LABEL, BASE, MINE, TEMPLATE, CHOICE, COLUMN_COUNT };
+constexpr int FINDINGS_TAB = 2;
 
 /// Characters of a value in a row; the diff tab has the whole text.
 constexpr std::size_t VALUE_LIMIT = 80;
@@ -129,6 +131,10 @@ UpgradePreview::UpgradePreview(editing::UpgradeDraft draft, QWidget* parent)
     diff_->setLineWrapMode(QPlainTextEdit::NoWrap);
     diff_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     tabs_->addTab(diff_, QStringLiteral("文本差异"));
+    findings_ = new QPlainTextEdit(tabs_);
+    findings_->setObjectName(QStringLiteral("upgradeFindings"));
+    findings_->setReadOnly(true);
+    tabs_->addTab(findings_, QString());
     layout->addWidget(tabs_, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -214,8 +220,20 @@ void UpgradePreview::refresh_diff() {
     apply_->setEnabled(text.ok());
     if (!text) {
         diff_->setPlainText(QStringLiteral("无法生成升级后的文件: %1").arg(qs(text.reason())));
+        findings_->clear();
+        tabs_->setTabText(FINDINGS_TAB, QStringLiteral("配置检查"));
         return;
     }
+    // What would break the bot in the upgraded file, before it is written.
+    const std::vector<checks::Finding> findings = editing::tree_findings(text.value().tree);
+    QString found = findings.empty()
+                        ? QStringLiteral("升级后的配置中没有发现问题")
+                        : QStringLiteral("升级后的配置中发现 %1 个问题:").arg(findings.size());
+    for (const checks::Finding& finding : findings) {
+        found += QLatin1Char('\n') + qs(checks::finding_line(finding));
+    }
+    findings_->setPlainText(found);
+    tabs_->setTabText(FINDINGS_TAB, QStringLiteral("配置检查 (%1)").arg(findings.size()));
     QString shown = qs(editing::line_diff(text.value().before, text.value().after));
     if (!text.value().layout_lost.empty()) {
         shown.prepend(QStringLiteral("无法保留新模板的排版和注释，将整个重写: %1\n\n")

@@ -2,7 +2,8 @@
 // The preview "升级配置": what upgrading to a new template does, setting by setting, before
 // anything is written. The counts, one row per setting not plainly kept grouped by outcome
 // (with the choices a conflict, a removed key, a key of the user's own and a rename offer), and
-// the text diff of the file before and after. "应用" and "选择旧模板" are asked of the owner by
+// the text diff of the file before and after, and what the checks find in the result. "应用"
+// and "选择旧模板" are asked of the owner by
 // signals; the dialog itself writes nothing.
 
 #include <QDialog>
@@ -33,6 +34,7 @@ class UpgradePreview : public QDialog {
     [[nodiscard]] QLabel* base_label() const { return base_; }
     [[nodiscard]] QTreeWidget* rows() const { return rows_; }
     [[nodiscard]] QPlainTextEdit* diff_view() const { return diff_; }
+    [[nodiscard]] QPlainTextEdit* findings_view() const { return findings_; }
     [[nodiscard]] QTabWidget* tabs() const { return tabs_; }
     [[nodiscard]] QPushButton* apply_button() const { return apply_; }
     [[nodiscard]] QPushButton* base_button() const { return choose_base_; }
@@ -45,7 +47,8 @@ class UpgradePreview : public QDialog {
 
   private:
     void fill();
-    /// The diff tab after a choice changed; "应用" only while the text can be made.
+    /// The diff and the findings after a choice changed; "应用" only while the text can be
+    /// made.
     void refresh_diff();
 
     editing::UpgradeDraft draft_;
@@ -54,6 +57,7 @@ class UpgradePreview : public QDialog {
     QTabWidget* tabs_;
     QTreeWidget* rows_;
     QPlainTextEdit* diff_;
+    QPlainTextEdit* findings_;
     QPushButton* apply_;
     QPushButton* choose_base_;
 };
