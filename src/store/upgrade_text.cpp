@@ -142,15 +142,49 @@ std::string trimmed(std::string_view line) {
 /// path_key.
 using Leads = std::map<std::string, std::vector<std::string>>;
 
-void collect_leads(std::string_view text, const Source& source, TextSteps& at, Leads& leads) {
-    std::size_t lead = source.lead_begin;
-    std::size_t line = source.line_begin;
-    if (source.block_begin != NONE && source.header_begin != NONE) {
-        lead = source.block_begin < source.header_begin ? source.block_begin : NONE;
-        line = source.header_begin;
+/// Calls `visit(source, steps)` for `source` and each source below it, `at` being its steps.
+template <typename Visit>
+void each_source(const Source& source, TextSteps& at, const Visit& visit) {
+    visit(source, at);
+    for (const auto& [key, member] : source.members) {
+        at.push_back({key});
+        each_source(*member, at, visit);
+        at.pop_back();
     }
-    if (lead != NONE && line != NONE && lead < line) {
-        std::vector<std::string>& lines = leads[document::path_key(at)];
+    if (source.form == Source::Form::TableArray) {
+        for (std::size_t i = 0; i < source.elements.size(); ++i) {
+            at.push_back({{}, i, true});
+            each_source(*source.elements[i], at, visit);
+            at.pop_back();
+        }
+    }
+}
+
+/// Where the line of a key or a header begins, NONE for a value that has no line of its own.
+/// Comment lines put above it go right above it, below any comment already there.
+std::size_t line_of(const Source& source) {
+    return source.block_begin != NONE ? source.header_begin : source.line_begin;
+}
+
+/// Where the comment lines right above that line begin, NONE when there are none.
+std::size_t lead_of(const Source& source) {
+    if (source.block_begin != NONE) {
+        return source.block_begin < source.header_begin ? source.block_begin : NONE;
+    }
+    return source.lead_begin;
+}
+
+/// The leads of a text whose scan is `root`.
+Leads leads_in(std::string_view text, const Source& root) {
+    Leads leads;
+    TextSteps at;
+    each_source(root, at, [&](const Source& source, const TextSteps& steps) {
+        const std::size_t lead = lead_of(source);
+        const std::size_t line = line_of(source);
+        if (lead == NONE || line == NONE || lead >= line) {
+            return;
+        }
+        std::vector<std::string>& lines = leads[document::path_key(steps)];
         std::string_view rest = text.substr(lead, line - lead);
         while (!rest.empty()) {
             const std::size_t newline = rest.find('\n');
@@ -160,34 +194,13 @@ void collect_leads(std::string_view text, const Source& source, TextSteps& at, L
             }
             rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
         }
-    }
-    for (const auto& [key, member] : source.members) {
-        at.push_back({key});
-        collect_leads(text, *member, at, leads);
-        at.pop_back();
-    }
-    if (source.form == Source::Form::TableArray) {
-        for (std::size_t i = 0; i < source.elements.size(); ++i) {
-            at.push_back({{}, i, true});
-            collect_leads(text, *source.elements[i], at, leads);
-            at.pop_back();
-        }
-    }
+    });
+    return leads;
 }
 
 Leads leads_of(std::string_view text) {
     SourceScan scan(text);
-    const Source* root = scan.run();
-    Leads leads;
-    TextSteps at;
-    collect_leads(text, *root, at, leads);
-    return leads;
-}
-
-/// Where the comment lines above the source's line go: right above it, below any comment
-/// that is already there.
-std::size_t line_of(const Source& source) {
-    return source.block_begin != NONE ? source.header_begin : source.line_begin;
+    return leads_in(text, *scan.run());
 }
 
 struct Insertion {
@@ -273,10 +286,10 @@ std::string with_insertions(const std::string& spliced, const UpgradeSources& so
     const Leads user = leads_of(sources.user_text);
     const Leads reference =
         leads_of(sources.base_text ? *sources.base_text : sources.template_text);
-    const Leads written = leads_of(spliced);
-    // Walk the user's keys; a key the written text still has gets the user's own lines.
-    std::vector<std::pair<const Source*, std::string>> kept;
-    const auto place = [&](const std::string& id, const std::vector<std::string>& lines) {
+    const Leads written = leads_in(spliced, *root);
+    // The user's own lines above a key: those that neither B (or N) nor the written text
+    // holds there already.
+    const auto own_lines = [&](const std::string& id, const std::vector<std::string>& lines) {
         std::set<std::string> known;
         for (const Leads* leads : {&reference, &written}) {
             const auto found = leads->find(id);
@@ -294,33 +307,19 @@ std::string with_insertions(const std::string& spliced, const UpgradeSources& so
         }
         return own;
     };
-    // The ids are joined steps; find each one's source by walking the written scan again.
-    std::map<std::string, const Source*> written_sources;
-    const auto index = [&](const auto& self, const Source& source, TextSteps& at) -> void {
-        if (line_of(source) != NONE) {
-            written_sources.emplace(document::path_key(at), &source);
-        }
-        for (const auto& [key, member] : source.members) {
-            at.push_back({key});
-            self(self, *member, at);
-            at.pop_back();
-        }
-        if (source.form == Source::Form::TableArray) {
-            for (std::size_t i = 0; i < source.elements.size(); ++i) {
-                at.push_back({{}, i, true});
-                self(self, *source.elements[i], at);
-                at.pop_back();
-            }
-        }
-    };
+    std::map<std::string, const Source*> written_lines;
     TextSteps at;
-    index(index, *root, at);
-    for (const auto& [id, lines] : user) {
-        const auto found = written_sources.find(id);
-        if (found == written_sources.end()) {
-            continue;
+    each_source(*root, at, [&](const Source& source, const TextSteps& steps) {
+        if (line_of(source) != NONE) {
+            written_lines.emplace(document::path_key(steps), &source);
         }
-        const std::string own = place(id, lines);
+    });
+    for (const auto& [id, lines] : user) {
+        const auto found = written_lines.find(id);
+        if (found == written_lines.end()) {
+            continue;  // the key is gone: its comments go with it
+        }
+        const std::string own = own_lines(id, lines);
         if (!own.empty()) {
             inserter.add(line_of(*found->second), own);
         }
