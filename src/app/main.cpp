@@ -45,20 +45,36 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    velmoro::ui::GuardedApplication app(argc, argv);
-    // Qt has taken out the options it knows (-platform, -style, ...); the rest must be ours.
-    options = read_command_line(argc, argv);
-    if (options.action == LaunchOptions::Action::Refuse) {
-        return refuse(options.error);
-    }
+    // A wrong command line is told before Qt looks for a display: without one, Qt would end
+    // the program with its own message and the operator would never hear what was wrong.
     std::optional<std::filesystem::path> config_option;
-    if (options.config) {
-        const velmoro::app::CheckedConfig checked =
-            velmoro::app::checked_config_option(*options.config);
-        if (!checked.ok()) {
-            return refuse(checked.error);
+    const auto judge = [&]() -> std::optional<int> {
+        if (options.action == LaunchOptions::Action::Refuse) {
+            return refuse(options.error);
         }
-        config_option = checked.path;
+        if (options.config) {
+            const velmoro::app::CheckedConfig checked =
+                velmoro::app::checked_config_option(*options.config);
+            if (!checked.ok()) {
+                return refuse(checked.error);
+            }
+            config_option = checked.path;
+        }
+        return std::nullopt;
+    };
+    if (!options.may_hold_qt_options) {
+        if (const std::optional<int> refused = judge()) {
+            return *refused;
+        }
+    }
+
+    velmoro::ui::GuardedApplication app(argc, argv);
+    if (options.may_hold_qt_options) {
+        // Qt has taken out the options it knows; the rest must be ours.
+        options = read_command_line(argc, argv);
+        if (const std::optional<int> refused = judge()) {
+            return *refused;
+        }
     }
 
     velmoro::ui::apply_application_appearance(app);

@@ -14,8 +14,10 @@
 #include "console/console.h"
 #include "ui/category_pages.h"
 #include "ui/category_panel.h"
+#include "ui/common/buttons.h"
 #include "ui/common/editor_settings.h"
 #include "ui/common/guard.h"
+#include "ui/common/heading_label.h"
 #include "ui/common/placement.h"
 #include "ui/common/prompts.h"
 #include "ui/common/shortcuts.h"
@@ -44,6 +46,31 @@ const QString KEEP_COMMENTS_SETTING = QStringLiteral("keep_comments");
 
 QString category_title(const std::string& section) {
     return QStringLiteral("%1 (%2)").arg(qs(section), qs(catalog::get_translation(section)));
+}
+
+/// What the content panel shows while the editor holds the blank tree because the file did not
+/// load: the box that said so is gone, and an empty panel under "就绪" looked like a file
+/// without settings.
+QWidget* load_failed_page(const std::string& reason) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("loadFailedPage"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(10, 5, 10, 10);
+    layout->setSpacing(10);
+    auto* title = new HeadingLabel(QStringLiteral("无法加载配置文件"), 16, page);
+    title->setObjectName(QStringLiteral("categoryTitle"));
+    layout->addWidget(title);
+    for (const QString& text :
+         {qs(reason), QStringLiteral("编辑器现在使用空白配置，尚未写入任何文件。修复文件后可点击"
+                                     "\"重新加载\"，也可以从备份恢复或导入一个配置文件。")}) {
+        auto* label = new QLabel(text, page);
+        label->setTextFormat(Qt::PlainText);  // a reason quotes the file, which may hold "<"
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(label);
+    }
+    layout->addStretch(1);
+    return page;
 }
 
 }  // namespace
@@ -137,6 +164,7 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
         if (active_category_) {
             show_category(*active_category_);
         }  // with none (a file without categories), the panel was and stays empty
+        focus_after_load();
     });
     connect(files_.get(), &FileOperations::field_to_show, this,
             [this](const Path& path) { bring_into_view(path); });
@@ -144,6 +172,11 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
             [this](const Path& path, const editing::FieldHolder& content) {
                 guard("restore_item", [&] { undo_->restore_item(path, content); });
             });
+
+    if (!loaded.loaded()) {
+        pages_->show_unkept(load_failed_page(loaded.reason));
+        set_status(QStringLiteral("无法加载配置文件，正在使用空白配置"));
+    }
 
     setMinimumSize(800, 600);
     center_window();
@@ -311,6 +344,19 @@ void ConfigUI::bring_into_view(Path path) {
     content_frame_->ensureWidgetVisible(editor);
     editor->setFocus(Qt::OtherFocusReason);
     marks_->show_invalid(path);
+}
+
+void ConfigUI::focus_after_load() {
+    // The field that had the focus went with its page, and Qt handed the focus to whatever
+    // came next in the chain, often a scroll area a screen reader reads as nothing. The list,
+    // at the category shown, is where a keyboard user goes on from.
+    for (const auto& [section, button] : category_frame_->buttons()) {
+        if (section == active_category_) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    toolbar_button(QStringLiteral("reloadButton"))->setFocus(Qt::OtherFocusReason);
 }
 
 bool ConfigUI::has_category(const std::string& section) const {

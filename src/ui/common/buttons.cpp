@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QStyleOptionFocusRect>
 
 namespace velmoro::ui {
@@ -91,6 +92,15 @@ void FlatButton::set_marks(bool changed, bool invalid) {
         changed_ = changed;
         invalid_ = invalid;
         shown_width_ = -1;  // the text makes room for the marks
+        // The dots are painted: a screen reader hears them only from the description.
+        QStringList marks;
+        if (changed) {
+            marks.push_back(QStringLiteral("有未保存的更改"));
+        }
+        if (invalid) {
+            marks.push_back(QStringLiteral("有错误"));
+        }
+        setAccessibleDescription(marks.join(QStringLiteral("，")));
         update();
     }
 }

@@ -169,12 +169,16 @@ SearchDialog::SearchDialog(const Table& config_data, QWidget* parent)
     QTimer::singleShot(100, this, [entry = QPointer<QWidget>(entry_)] { safe_focus(entry); });
 }
 
+int SearchDialog::result_count() const {
+    return static_cast<int>(findChildren<QFrame*>(QStringLiteral("searchResult")).size());
+}
+
 void SearchDialog::perform_search() {
     delete rows_;
     rows_ = nullptr;
     further_label_ = nullptr;
 
-    const std::string keyword = editing::lower_case(entry_->text().toStdString());
+    const std::string keyword = editing::search_keyword(entry_->text().toStdString());
     if (keyword.empty()) {
         results_label_->setText(QStringLiteral("请输入关键词进行搜索"));
         results_label_->setAccessibleName({});

@@ -26,6 +26,7 @@ class SearchDialog : public QDialog {
     void perform_search();
 
     [[nodiscard]] QLineEdit* entry() const { return entry_; }
+    [[nodiscard]] int result_count() const;
     [[nodiscard]] QLabel* results_label() const { return results_label_; }
     /// "另外找到 {m} 个匹配项" above the further results; nullptr when there are none.
     [[nodiscard]] QLabel* further_label() const { return further_label_; }
