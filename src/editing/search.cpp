@@ -81,8 +81,8 @@ std::string search_keyword(std::string_view typed) {
         if (static_cast<unsigned char>(typed[i]) == 0xEF && i + 2 < typed.size()) {
             const auto second = static_cast<unsigned char>(typed[i + 1]);
             const auto third = static_cast<unsigned char>(typed[i + 2]);
-            const bool digit_or_capital =
-                second == 0xBC && ((third >= 0x90 && third <= 0x99) || (third >= 0xA1 && third <= 0xBA));
+            const bool digit_or_capital = second == 0xBC && ((third >= 0x90 && third <= 0x99) ||
+                                                             (third >= 0xA1 && third <= 0xBA));
             const bool small = second == 0xBD && third >= 0x81 && third <= 0x9A;
             if (digit_or_capital || small) {
                 const char32_t full_width = 0xFF00 + ((second & 0x03U) << 6) + (third & 0x3FU);
