@@ -423,7 +423,16 @@ void ConfigUI::show_search_dialog() {
     try {
         auto* dialog = new SearchDialog(session_.tree(), this);
         connect(dialog, &SearchDialog::go_to_requested, this, [this, dialog](const Path& path) {
-            guard("goto_config_item", [&] { goto_config_item(path, dialog); });
+            guard("goto_config_item", [&] {
+                if (!has_category(path.front())) {
+                    // Closing without a word looked like a failure; the dialog stays for
+                    // another result.
+                    dialog->tell(QStringLiteral("%1 不是配置分类，无法转到 %2")
+                                     .arg(qs(path.front()), qs(dotted(path))));
+                    return;
+                }
+                goto_config_item(path, dialog);
+            });
         });
         place_dialog(dialog, 500, 400);
     } catch (const std::exception& error) {

@@ -42,21 +42,28 @@ QSize AccentButton::sizeHint() const {
     return QPushButton::sizeHint();
 }
 
-void AccentButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const Mode mode = current_mode();
-    const bool hot = isDown() || underMouse();
-    paint_background(painter, QRectF(rect()), pick(hot ? ACCENT_HOVER : ACCENT, mode));
-    if (hasFocus()) {
-        painter.setPen(
-            QPen(mode == Mode::Dark ? QColor(0xDC, 0xE4, 0xEE) : QColor(0x14, 0x48, 0x70), 1.0));
+void paint_accent_button(QPainter& painter, const QRect& area, const QString& text,
+                         const AccentLook& look) {
+    painter.save();
+    paint_background(painter, QRectF(area),
+                     pick(look.hot || look.down ? ACCENT_HOVER : ACCENT, look.mode));
+    if (look.focused) {
+        painter.setPen(QPen(
+            look.mode == Mode::Dark ? QColor(0xDC, 0xE4, 0xEE) : QColor(0x14, 0x48, 0x70), 1.0));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CORNER_RADIUS,
+        painter.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), CORNER_RADIUS,
                                 CORNER_RADIUS);
     }
-    painter.setPen(isEnabled() ? QColor(Qt::white) : QColor(0xDD, 0xDD, 0xDD));
+    painter.setPen(look.enabled ? QColor(Qt::white) : QColor(0xDD, 0xDD, 0xDD));
+    painter.drawText(area.translated(0, look.down ? 1 : 0), Qt::AlignCenter, text);
+    painter.restore();
+}
+
+void AccentButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
     painter.setFont(font());
-    painter.drawText(rect().translated(0, isDown() ? 1 : 0), Qt::AlignCenter, text());
+    paint_accent_button(painter, rect(), text(),
+                        {current_mode(), underMouse(), isDown(), hasFocus(), isEnabled()});
 }
 
 FlatButton::FlatButton(const QString& text, Qt::Alignment alignment, QWidget* parent)
