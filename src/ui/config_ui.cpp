@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -46,6 +48,43 @@ const QString KEEP_COMMENTS_SETTING = QStringLiteral("keep_comments");
 
 QString category_title(const std::string& section) {
     return QStringLiteral("%1 (%2)").arg(qs(section), qs(catalog::get_translation(section)));
+}
+
+/// How many tables deep `value` nests: 0 for a setting, 1 for a table of settings.
+int table_depth(const document::ConfigValue& value) {
+    if (!value.is_table()) {
+        return 0;
+    }
+    int deepest = 0;
+    for (const auto& [key, member] : value.as_table()) {
+        deepest = std::max(deepest, table_depth(member));
+    }
+    return deepest + 1;
+}
+
+/// Tables nested this deep or deeper get a page wide enough for their innermost fields.
+constexpr int DEEP_TABLES = 4;
+/// What a field keeps of its width however deep it stands.
+constexpr int USABLE_FIELD_WIDTH = 200;
+
+/// Every level of a nested table takes its indent and margins from the width, and at the
+/// page's narrowest the innermost fields were left a few characters wide: the page scrolled
+/// sideways, but to fields cut down to nothing. Laid out once at its narrowest, the page grows
+/// its minimum by what its narrowest field lacks, so that scrolling sideways shows it whole.
+void make_room_for_deep_fields(QWidget* page) {
+    const int narrowest = page->minimumSizeHint().width();
+    page->resize(narrowest, page->sizeHint().height());
+    page->layout()->activate();
+    int lacking = 0;
+    for (QWidget* field : page->findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(field) != nullptr ||
+            qobject_cast<QPlainTextEdit*>(field) != nullptr) {
+            lacking = std::max(lacking, USABLE_FIELD_WIDTH - field->width());
+        }
+    }
+    if (lacking > 0) {
+        page->setMinimumWidth(narrowest + lacking);
+    }
 }
 
 /// What the content panel shows while the editor holds the blank tree because the file did not
@@ -315,9 +354,13 @@ void ConfigUI::show_category(const std::string& category) {
     }
 
     const auto build = [&] {
-        return field_builder_->category_page(
-            QStringLiteral("%1 配置").arg(category_title(category)), category,
-            session_.tree().find(category));
+        const document::ConfigValue* value = session_.tree().find(category);
+        QWidget* page = field_builder_->category_page(
+            QStringLiteral("%1 配置").arg(category_title(category)), category, value);
+        if (value != nullptr && table_depth(*value) >= DEEP_TABLES) {
+            make_room_for_deep_fields(page);
+        }
+        return page;
     };
     // A listed category's page is kept: shown again, it comes back as it was left, with what
     // was typed and its marks, without being built.

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "ui/common/scroll_bar_style.h"
+
 namespace velmoro::ui {
 
 QColor x11_gray(int n) {
@@ -85,7 +87,7 @@ constexpr int WINDOW_ICON_SIZES[] = {16, 24, 32, 48, 64};
 
 void apply_application_appearance(QApplication& app) {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-        app.setStyle(fusion);
+        app.setStyle(new ScrollBarStyle(fusion));
     }
     // Only the accent roles are set: Qt resolves an application palette against the system's
     // on every theme change, so the roles left alone keep following light and dark.

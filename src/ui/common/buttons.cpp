@@ -39,7 +39,25 @@ QSize AccentButton::sizeHint() const {
     if (minimumSize() == maximumSize()) {
         return minimumSize();
     }
+    if (preferred_width_ >= 0) {
+        return {preferred_width_, minimumHeight()};
+    }
     return QPushButton::sizeHint();
+}
+
+QSize AccentButton::minimumSizeHint() const {
+    if (preferred_width_ >= 0) {
+        return minimumSize();
+    }
+    return QPushButton::minimumSizeHint();
+}
+
+void AccentButton::set_widths(int minimum, int preferred) {
+    preferred_width_ = preferred;
+    setMinimumWidth(minimum);
+    setMaximumWidth(preferred);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    updateGeometry();
 }
 
 void paint_accent_button(QPainter& painter, const QRect& area, const QString& text,

@@ -40,10 +40,17 @@ class AccentButton : public QPushButton {
   public:
     explicit AccentButton(const QString& text, QWidget* parent = nullptr);
 
+    /// `preferred` wide while there is room, down to `minimum` where there is not.
+    void set_widths(int minimum, int preferred);
+
     [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int preferred_width_ = -1;
 };
 
 /// A button without a background of its own until the pointer is over it or it is the active
