@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "generated_document.h"
-#include "ui/common/appearance.h"
 #include "ui/dialogs/search_dialog.h"
 
 namespace velmoro::bench {
@@ -60,13 +59,3 @@ const bool registered = [] {
 
 }  // namespace
 }  // namespace velmoro::bench
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    velmoro::ui::apply_application_appearance(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
