@@ -101,7 +101,7 @@ QWidget* load_failed_page(const std::string& reason) {
     layout->addWidget(title);
     for (const QString& text :
          {qs(reason), QStringLiteral("编辑器现在使用空白配置，尚未写入任何文件。修复文件后可点击"
-                                     "\"重新加载\"，也可以从备份恢复或导入一个配置文件。")}) {
+                                     "“重新加载”，也可以从备份恢复或导入一个配置文件。")}) {
         auto* label = new QLabel(text, page);
         label->setTextFormat(Qt::PlainText);  // a reason quotes the file, which may hold "<"
         label->setWordWrap(true);
@@ -202,7 +202,10 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
         refresh_category_list();
         if (active_category_) {
             show_category(*active_category_);
-        }  // with none (a file without categories), the panel was and stays empty
+        } else {
+            // A file without categories: nothing to show, and no word of a load that failed.
+            pages_->show_unkept(new QWidget);
+        }
         focus_after_load();
     });
     connect(files_.get(), &FileOperations::field_to_show, this,

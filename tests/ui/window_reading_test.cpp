@@ -171,13 +171,19 @@ TEST_F(WindowReadingTest, AfterAFailedLoadThePanelSaysWhy) {
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(status(), "无法加载配置文件，正在使用空白配置");
 
-    // Mended and reloaded, the categories take the panel's place.
+    // Loaded after all, without a category, then with them: the panel says no more of it.
+    const auto shown_page = [&window] {
+        return window.content_frame()->widget()->objectName().toStdString();
+    };
+    ASSERT_EQ(shown_page(), "loadFailedPage");
+    write_config("[inner]\nversion = \"1.0.0\"\n");
+    window.files().reload_config();
+    EXPECT_EQ(status(), "配置已重新加载");
+    EXPECT_NE(shown_page(), "loadFailedPage");
     write_config(FIXTURE);
     window.files().reload_config();
     EXPECT_EQ(window.active_category(), std::optional<std::string>("bot"));
-    EXPECT_EQ(
-        window.content_frame()->widget()->findChild<QWidget*>(QStringLiteral("loadFailedPage")),
-        nullptr);
+    EXPECT_NE(shown_page(), "loadFailedPage");
 }
 
 }  // namespace
