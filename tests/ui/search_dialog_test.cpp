@@ -424,9 +424,11 @@ TEST_F(SearchDialogTest, AScreenReaderReadsAListOfResultsEachWithAGoToButton) {
                   expected[i].button.substr(std::string("转到 ").size()));
     }
 
-    // The result the keyboard is on is the one focused.
+    // The result the keyboard is on is the one focused. (Offscreen, Qt sends no accessibility
+    // events at all, so the focus event's child number is not seen here.)
     view()->setFocus();
-    view()->setCurrentIndex(view()->model()->index(2, 0));
+    view()->setCurrentIndex(view()->model()->index(0, 0));
+    QTest::keyClick(view(), Qt::Key_Down);
     EXPECT_EQ(list->focusChild(), list->child(2));
     EXPECT_TRUE(list->child(2)->state().focused);
     EXPECT_FALSE(list->child(0)->state().focused);

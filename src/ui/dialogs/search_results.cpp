@@ -1,5 +1,6 @@
 #include "ui/dialogs/search_results.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -378,9 +379,34 @@ void SearchResultsView::drawRow(QPainter* painter, const QStyleOptionViewItem& o
     itemDelegate()->paint(painter, row, index);
 }
 
+// QTreeView's own versions tell a screen reader of the current and selected row by a child
+// number that counts its header, hidden or not: one more than the row, which our list's
+// items are numbered by. The item view's versions do the rest of the work.
 void SearchResultsView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QTreeView::currentChanged(current, previous);
+    QAbstractItemView::currentChanged(current, previous);
     viewport()->update();  // the current row's frame and its button's focus ring
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void SearchResultsView::selectionChanged(const QItemSelection& selected,
+                                         const QItemSelection& deselected) {
+    QAbstractItemView::selectionChanged(selected, deselected);
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    for (const auto& [rows, kind] : {std::pair{&selected, QAccessible::SelectionAdd},
+                                     std::pair{&deselected, QAccessible::SelectionRemove}}) {
+        const QModelIndex first = rows->indexes().value(0);
+        if (first.isValid()) {
+            QAccessibleEvent event(this, kind);
+            event.setChild(first.row());
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 }  // namespace velmoro::ui
