@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -196,6 +197,8 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     connect(files_.get(), &FileOperations::status_changed, this, &ConfigUI::set_status);
     connect(files_.get(), &FileOperations::saved, marks_, &MarkKeeper::all_saved);
     connect(files_.get(), &FileOperations::file_loaded, this, [this] {
+        const QPointer<QWidget> focused = focusWidget();
+        const bool in_fields = focused != nullptr && content_frame_->isAncestorOf(focused);
         marks_->all_saved();
         undo_->clear();      // the file is another one now; saves keep the history
         pages_->drop_all();  // and the fields start afresh from it
@@ -206,7 +209,11 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
             // A file without categories: nothing to show, and no word of a load that failed.
             pages_->show_unkept(new QWidget);
         }
-        focus_after_load();
+        // A control outside the fields that is still there (a toolbar button reached by Tab)
+        // keeps the focus; a field went with its page.
+        if (in_fields || focused == nullptr || !focused->isVisible()) {
+            focus_after_load();
+        }
     });
     connect(files_.get(), &FileOperations::field_to_show, this,
             [this](const Path& path) { bring_into_view(path); });

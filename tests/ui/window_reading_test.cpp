@@ -140,6 +140,7 @@ TEST_F(WindowReadingTest, AfterAReloadTheFocusIsOnTheCategoryShown) {
         field->setFocus();
         QApplication::processEvents();
         ASSERT_TRUE(field->hasFocus());
+        window.set_status({});
         if (by_button) {
             QTest::mouseClick(window.toolbar_button(QStringLiteral("reloadButton")),
                               Qt::LeftButton);
@@ -153,6 +154,14 @@ TEST_F(WindowReadingTest, AfterAReloadTheFocusIsOnTheCategoryShown) {
         EXPECT_EQ(focused, category_button("message"));
         EXPECT_EQ(std::get<1>(heard(focused)), "message (消息设置)");
     }
+
+    // Reached by Tab and pressed with Space, the button keeps the focus.
+    QPushButton* reload = window.toolbar_button(QStringLiteral("reloadButton"));
+    reload->setFocus(Qt::TabFocusReason);
+    window.set_status({});
+    QTest::keyClick(reload, Qt::Key_Space);
+    ASSERT_EQ(status(), "配置已重新加载");
+    EXPECT_EQ(QApplication::focusWidget(), reload);
 }
 
 TEST_F(WindowReadingTest, AfterAFailedLoadThePanelSaysWhy) {
