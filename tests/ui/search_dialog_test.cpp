@@ -160,8 +160,12 @@ TEST_F(SearchDialogTest, LabelTellsWhatTheLastSearchFoundAndRowsAreReplaced) {
     EXPECT_EQ(label(), "找到 3 个匹配项");
     ASSERT_EQ(rows().size(), 3U);
 
-    // Searching again replaces the rows rather than adding to them.
+    // Searching again replaces the rows rather than adding to them; full-width letters, as an
+    // input method's full-width mode types them, are the same letters.
     search(QStringLiteral("qq"));
+    EXPECT_EQ(rows().size(), 3U);
+    search(QStringLiteral("ＱＱ"));
+    EXPECT_EQ(label(), "找到 3 个匹配项");
     EXPECT_EQ(rows().size(), 3U);
 
     // The keyword is shown as it was searched: lower case.
