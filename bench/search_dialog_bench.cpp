@@ -1,7 +1,7 @@
 // The search dialog on the generated configuration of 10,000 settings, offscreen: from Return
 // in the entry to the results painted, as the user sees them.
 //   BM_SearchDialog/<keyword>  one keyword that finds nothing (the yardstick: the whole tree is
-//                              still read) and ones that find about 1,100 and 400 settings,
+//                              still read) and ones that find about 1,100 and 9,800 settings,
 //                              in the same dialog, in one run
 // Counters: the rows the results list.
 
@@ -48,8 +48,8 @@ void BM_SearchDialog(benchmark::State& state, const std::string& keyword) {
 }
 
 const bool registered = [] {
-    // Nothing; about 1,100 (学生 in texts, then by pinyin); about 400 (enable in keys).
-    for (const std::string keyword : {"xyzqw", "学生", "enable"}) {
+    // Nothing; about 1,100 (学生 in texts, then by pinyin); nearly every setting (_ in keys).
+    for (const std::string keyword : {"xyzqw", "学生", "_"}) {
         benchmark::RegisterBenchmark(("BM_SearchDialog/" + keyword).c_str(), BM_SearchDialog,
                                      keyword)
             ->Unit(benchmark::kMillisecond);
