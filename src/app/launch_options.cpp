@@ -70,9 +70,14 @@ LaunchOptions parse_launch_options(const std::vector<std::string_view>& args) {
             } else {
                 options.config = std::filesystem::path(value);
             }
-        } else if (options.error.empty()) {
-            options.error = arg.starts_with('-') ? "未知的选项: " + std::string(arg)
-                                                 : "多余的参数: " + std::string(arg);
+        } else {
+            if (arg.starts_with('-') && !arg.starts_with("--")) {
+                options.may_hold_qt_options = true;
+            }
+            if (options.error.empty()) {
+                options.error = arg.starts_with('-') ? "未知的选项: " + std::string(arg)
+                                                     : "多余的参数: " + std::string(arg);
+            }
         }
     }
     if (options.error.empty() && !options.upgrade && (options.base || options.dry_run)) {

@@ -33,6 +33,9 @@ struct LaunchOptions {
     std::optional<std::filesystem::path> check_file;
     /// For Refuse: what was wrong, one line in the operator's words.
     std::string error;
+    /// An option with a single dash was seen: it may be Qt's own (-platform, -style, ...),
+    /// and what follows it its value, so only the arguments Qt leaves can be judged.
+    bool may_hold_qt_options = false;
 };
 
 /// Reads the arguments after the program's name. --help and --version win over anything else

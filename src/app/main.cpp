@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QSettings>
-#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -72,43 +71,52 @@ int main(int argc, char* argv[]) {
     }
 
     velmoro::app::name_application_data();
-    const bool upgrading = std::any_of(argv + 1, argv + argc, [](const char* arg) {
-        return std::string_view(arg).starts_with("--upgrade");
-    });
-    if (options.action == LaunchOptions::Action::Refuse && upgrading) {
-        return refuse(options.error);  // an upgrade runs without a display, and so is refused
-    }
-    if (options.action == LaunchOptions::Action::Upgrade) {
-        // Qt Core only, for the settings and the data location: no display is needed.
-        const QCoreApplication core(argc, argv);
-        return upgrade(options);
-    }
     if (options.action == LaunchOptions::Action::Check) {
         // A core application: a server without a display has no platform for a window.
         QCoreApplication core(argc, argv);
         return check(core, options);
     }
+    if (options.action == LaunchOptions::Action::Upgrade) {
+        const QCoreApplication core(argc, argv);  // for the settings and the data location
+        return upgrade(options);
+    }
+
+    // A wrong command line is told before Qt looks for a display: without one, Qt would end
+    // the program with its own message and the operator would never hear what was wrong.
+    std::optional<std::filesystem::path> config_option;
+    const auto judge = [&]() -> std::optional<int> {
+        if (options.action == LaunchOptions::Action::Refuse) {
+            return refuse(options.error);
+        }
+        if (options.config) {
+            const velmoro::app::CheckedConfig checked =
+                velmoro::app::checked_config_option(*options.config);
+            if (!checked.ok()) {
+                return refuse(checked.error);
+            }
+            config_option = checked.path;
+        }
+        return std::nullopt;
+    };
+    if (!options.may_hold_qt_options) {
+        if (const std::optional<int> refused = judge()) {
+            return *refused;
+        }
+    }
 
     velmoro::ui::GuardedApplication app(argc, argv);
-    // Qt has taken out the options it knows (-platform, -style, ...); the rest must be ours.
-    options = read_command_line(argc, argv);
-    if (options.action == LaunchOptions::Action::Refuse) {
-        return refuse(options.error);
-    }
-    if (options.action == LaunchOptions::Action::Upgrade) {
-        return upgrade(options);  // beside Qt's own options
-    }
-    if (options.action == LaunchOptions::Action::Check) {  // with Qt's own options taken out
-        return check(app, options);
-    }
-    std::optional<std::filesystem::path> config_option;
-    if (options.config) {
-        const velmoro::app::CheckedConfig checked =
-            velmoro::app::checked_config_option(*options.config);
-        if (!checked.ok()) {
-            return refuse(checked.error);
+    if (options.may_hold_qt_options) {
+        // Qt has taken out the options it knows (-platform, -style, ...); the rest must be ours.
+        options = read_command_line(argc, argv);
+        if (const std::optional<int> refused = judge()) {
+            return *refused;
         }
-        config_option = checked.path;
+        if (options.action == LaunchOptions::Action::Check) {
+            return check(app, options);
+        }
+        if (options.action == LaunchOptions::Action::Upgrade) {
+            return upgrade(options);
+        }
     }
 
     velmoro::ui::apply_application_appearance(app);

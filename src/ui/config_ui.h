@@ -114,6 +114,8 @@ class ConfigUI : public QMainWindow {
     /// file that was mended, or that has other sections.
     void refresh_category_list();
     void apply_mode(Mode mode);
+    /// After a load has replaced the pages: the focus on a control a screen reader can name.
+    void focus_after_load();
     [[nodiscard]] bool has_category(const std::string& section) const;
     /// Shows the field at `path` with its invalid mark and gives it the focus, switching to its
     /// category (with what was typed there) when another is shown.

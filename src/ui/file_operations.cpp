@@ -62,6 +62,8 @@ FileOperations::FileOperations(editing::EditingSession& session, Prompts& prompt
       outside_changes_(std::make_unique<OutsideChanges>(session.config_path(), session.disk())) {
     connect(outside_changes_.get(), &OutsideChanges::reload_requested, this,
             [this] { guard("reload_config", [&] { reload_config(); }); });
+    connect(outside_changes_.get(), &OutsideChanges::status_changed, this,
+            &FileOperations::status_changed);
 }
 
 FileOperations::~FileOperations() = default;

@@ -68,6 +68,20 @@ TEST(LaunchOptionsTest, ReadsEachForm) {
     }
 }
 
+TEST(LaunchOptionsTest, OnlyASingleDashLeavesTheJudgementUntilQtHasTakenItsOptions) {
+    const std::vector<std::pair<std::vector<std::string_view>, bool>> rows = {
+        {{"--bogus"}, false},
+        {{"bot_config.toml"}, false},
+        {{"--config", "-odd.toml"}, false},  // a value, not an option
+        {{"-platform", "offscreen"}, true},
+        {{"--bogus", "-style", "fusion"}, true},
+    };
+    for (const auto& [args, may_hold] : rows) {
+        SCOPED_TRACE(std::string(args.front()));
+        EXPECT_EQ(parse_launch_options(args).may_hold_qt_options, may_hold);
+    }
+}
+
 TEST(LaunchOptionsTest, ReadsCheckWithOrWithoutItsFile) {
     const LaunchOptions alone = parse_launch_options({"--check"});
     EXPECT_EQ(alone.action, Action::Check);

@@ -136,6 +136,7 @@ TEST_F(OutsideChangeTest, IgnoreKeepsTheEditorsVersionSoTheNextSaveWritesOverThe
         ASSERT_TRUE(bar_up_after_events(true));
         QTest::mouseClick(window.file_changed_bar()->ignore_button(), Qt::LeftButton);
         EXPECT_FALSE(bar_up_after_events(false));
+        EXPECT_EQ(status(), "已忽略外部修改：下次保存将覆盖其他程序对配置文件的更改");
 
         edit_nickname(QStringLiteral("我的版本"));
         if (auto_save) {
