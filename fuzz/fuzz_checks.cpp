@@ -58,16 +58,16 @@ std::optional<std::string> check_toml_splice(std::string_view bytes) {
     } catch (const store::StoreError&) {
         return std::nullopt;
     }
-    const store::Result<std::string> same = store::splice_toml(bytes, tree, tree);
-    if (!same || same.value() != bytes) {
+    const store::Result<store::SplicedText> same = store::splice_toml(bytes, tree, tree);
+    if (!same || same.value().text != bytes) {
         return "an unchanged tree does not give the same text: " +
-               (same ? same.value() : same.reason());
+               (same ? same.value().text : same.reason());
     }
     std::mt19937_64 random(store::fingerprint_of(bytes));
     for (const int count : {1, 2, 4}) {
         Table changed = tree;
         const std::vector<EditKind> kinds = edit_at_random(changed, random, count);
-        const store::Result<std::string> spliced = store::splice_toml(bytes, tree, changed);
+        const store::Result<store::SplicedText> spliced = store::splice_toml(bytes, tree, changed);
         if (!spliced) {
             // The read-back is the last line of defence: the splice itself must know what it
             // cannot place.
@@ -83,12 +83,12 @@ std::optional<std::string> check_toml_splice(std::string_view bytes) {
             continue;
         }
         try {
-            if (!identical(store::parse_toml(spliced.value(), "spliced"), changed)) {
-                return "the spliced text reads back differently:\n" + spliced.value();
+            if (!identical(store::parse_toml(spliced.value().text, "spliced"), changed)) {
+                return "the spliced text reads back differently:\n" + spliced.value().text;
             }
         } catch (const store::StoreError& e) {
             return std::string("the spliced text does not read back: ") + e.what() + "\n" +
-                   spliced.value();
+                   spliced.value().text;
         }
     }
     return std::nullopt;

@@ -27,7 +27,7 @@ using document::Table;
 namespace {
 
 /// The tree of `text` changed by `edit`, spliced into `text`.
-Result<std::string> splice_after(const std::string& text, const std::function<void(Table&)>& edit) {
+Result<SplicedText> splice_after(const std::string& text, const std::function<void(Table&)>& edit) {
     const Table old_tree = parse_toml(text, "old");
     Table new_tree = old_tree;
     edit(new_tree);
@@ -127,9 +127,9 @@ TEST(TomlSplice, ChangesOnlyTheTextOfWhatChanged) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        const Result<std::string> spliced = splice_after(row.before, row.edit);
+        const Result<SplicedText> spliced = splice_after(row.before, row.edit);
         ASSERT_TRUE(spliced.ok()) << spliced.reason();
-        EXPECT_EQ(spliced.value(), row.after);
+        EXPECT_EQ(spliced.value().text, row.after);
     }
 }
 
@@ -148,8 +148,8 @@ TEST(TomlSplice, ChangesWithoutAPlaceAreRefusedWithTheirReason) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        const Result<std::string> spliced = splice_after(row.before, row.edit);
-        ASSERT_FALSE(spliced.ok()) << spliced.value();
+        const Result<SplicedText> spliced = splice_after(row.before, row.edit);
+        ASSERT_FALSE(spliced.ok()) << spliced.value().text;
         EXPECT_EQ(spliced.reason(), row.after);
     }
 }
@@ -176,8 +176,8 @@ TEST(TomlSplice, ATreeThatDoesNotStandForTheTextIsNotBelieved) {
         row.claim(claimed);
         Table wanted = claimed;
         row.edit(wanted);
-        const Result<std::string> spliced = splice_toml(row.text, claimed, wanted);
-        ASSERT_FALSE(spliced.ok()) << spliced.value();
+        const Result<SplicedText> spliced = splice_toml(row.text, claimed, wanted);
+        ASSERT_FALSE(spliced.ok()) << spliced.value().text;
         EXPECT_EQ(spliced.reason(), row.reason);
     }
 }
@@ -273,10 +273,10 @@ ConfigValue one_line_change(const ConfigValue& value) {
 
 TEST(TomlSpliceOverDocuments, AnUnchangedTreeGivesTheSameText) {
     for (const Document& document : documents()) {
-        const Result<std::string> spliced =
+        const Result<SplicedText> spliced =
             splice_toml(document.text, document.tree, document.tree);
         ASSERT_TRUE(spliced.ok()) << document.name << ": " << spliced.reason();
-        EXPECT_EQ(spliced.value(), document.text) << document.name;
+        EXPECT_EQ(spliced.value().text, document.text) << document.name;
     }
 }
 
@@ -302,7 +302,7 @@ TEST(TomlSpliceOverDocuments, OneChangedScalarChangesOnlyTheLinesThatHoldIt) {
                 }
             });
             const std::string name = document.name + " " + where;
-            const Result<std::string> spliced =
+            const Result<SplicedText> spliced =
                 splice_toml(document.text, document.tree, copy.as_table());
             if (!spliced) {
                 ADD_FAILURE() << name << " fell back: " << spliced.reason();
@@ -311,9 +311,9 @@ TEST(TomlSpliceOverDocuments, OneChangedScalarChangesOnlyTheLinesThatHoldIt) {
             if (multiline_text) {
                 continue;  // a text with line breaks takes as many lines as it has
             }
-            const std::vector<std::string> new_lines = lines_of(spliced.value());
+            const std::vector<std::string> new_lines = lines_of(spliced.value().text);
             const auto [front, back] = shared_lines(old_lines, new_lines);
-            EXPECT_EQ(new_lines.size() - front - back, 1U) << name << ":\n" << spliced.value();
+            EXPECT_EQ(new_lines.size() - front - back, 1U) << name << ":\n" << spliced.value().text;
             EXPECT_GE(old_lines.size() - front - back, 1U) << name;
         }
     }
@@ -332,7 +332,7 @@ TEST(TomlSpliceOverDocuments, RandomEditsReadBackOrAreRefused) {
             Table changed = document.tree;
             const std::vector<fuzz::EditKind> kinds =
                 fuzz::edit_at_random(changed, random, 1 + seed % 4);
-            const Result<std::string> spliced = splice_toml(document.text, document.tree, changed);
+            const Result<SplicedText> spliced = splice_toml(document.text, document.tree, changed);
             if (!kinds.empty()) {
                 const fuzz::EditKind hardest = *std::max_element(kinds.begin(), kinds.end());
                 ++refused_of[hardest].second;
@@ -348,8 +348,8 @@ TEST(TomlSpliceOverDocuments, RandomEditsReadBackOrAreRefused) {
                     << name << ": " << spliced.reason();
                 continue;
             }
-            EXPECT_TRUE(identical(parse_toml(spliced.value(), name), changed)) << name << ":\n"
-                                                                               << spliced.value();
+            EXPECT_TRUE(identical(parse_toml(spliced.value().text, name), changed)) << name << ":\n"
+                                                                               << spliced.value().text;
         }
     }
     const char* names[] = {"values", "lists and values", "arrays of tables, lists and values",
