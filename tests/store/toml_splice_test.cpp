@@ -13,8 +13,10 @@
 
 #include "document/config_value.h"
 #include "document/path.h"
+#include "fuzz_checks.h"
 #include "random_edits.h"
 #include "store/toml_reader.h"
+#include "store/toml_source_scan.h"
 #include "store/toml_splice.h"
 #include "support/toml_documents.h"
 
@@ -341,6 +343,15 @@ ConfigValue one_line_change(const ConfigValue& value) {
     }
 }
 
+// The fuzzers' properties over every document: the whole document keeps its headers, and
+// random edits spliced in keep every comment they do not say went.
+TEST(TomlSpliceOverDocuments, EveryDocumentHoldsTheFuzzersProperties) {
+    for (const Document& document : documents()) {
+        EXPECT_EQ(fuzz::check_toml_round_trip(document.text), std::nullopt) << document.name;
+        EXPECT_EQ(fuzz::check_toml_splice(document.text), std::nullopt) << document.name;
+    }
+}
+
 TEST(TomlSpliceOverDocuments, AnUnchangedTreeGivesTheSameText) {
     for (const Document& document : documents()) {
         const Result<SplicedText> spliced =
@@ -420,6 +431,11 @@ TEST(TomlSpliceOverDocuments, RandomEditsReadBackOrAreRefused) {
             }
             EXPECT_TRUE(identical(parse_toml(spliced.value().text, name), changed)) << name << ":\n"
                                                                                << spliced.value().text;
+            EXPECT_EQ(scan::comments_in(spliced.value().text).size() +
+                          spliced.value().comments_dropped,
+                      scan::comments_in(document.text).size())
+                << name << ":\n"
+                << spliced.value().text;
         }
     }
     const char* names[] = {"values", "lists and values", "arrays of tables, lists and values",
