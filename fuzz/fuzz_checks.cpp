@@ -99,8 +99,9 @@ std::optional<std::string> comments_not_kept(std::string_view old_text,
         ++at;
     }
     if (after.size() + spliced.comments_dropped != before.size()) {
-        return std::to_string(before.size() - after.size()) + " comments went, the splice told of " +
-               std::to_string(spliced.comments_dropped) + ":\n" + spliced.text;
+        return std::to_string(before.size() - after.size()) +
+               " comments went, the splice told of " + std::to_string(spliced.comments_dropped) +
+               ":\n" + spliced.text;
     }
     return std::nullopt;
 }

@@ -363,8 +363,7 @@ class Splice {
         return true;
     }
 
-    void members(const Table& old_table, const Table& new_table, const Source& source,
-                 int depth) {
+    void members(const Table& old_table, const Table& new_table, const Source& source, int depth) {
         auto new_entry = new_table.begin();
         for (const TableEntry& old_entry : old_table) {
             const ConfigValue& new_value = (new_entry++)->value;
@@ -599,8 +598,8 @@ class Splice {
         const std::size_t first = alignment.old_of_new[0];
         bool adjacent = true;
         for (std::size_t k = 0; first != NONE && k < first; ++k) {
-            adjacent = adjacent &&
-                       source.elements[k]->block_end == source.elements[k + 1]->block_begin;
+            adjacent =
+                adjacent && source.elements[k]->block_end == source.elements[k + 1]->block_begin;
         }
         if (adjacent) {
             return alignment;
@@ -631,10 +630,9 @@ class Splice {
         if (source.elements[0]->follows != &owner) {
             unplaceable("表数组与其所在的表之间还有其他表头");
         }
-        rewrite_block(*source.elements[0], toml_key_text(key) + " = " +
-                                               toml_value_text(new_value, ValueForm::Statement,
-                                                               depth) +
-                                               "\n");
+        rewrite_block(*source.elements[0],
+                      toml_key_text(key) + " = " +
+                          toml_value_text(new_value, ValueForm::Statement, depth) + "\n");
         for (std::size_t i = 1; i < source.elements.size(); ++i) {
             remove_block(*source.elements[i]);
         }

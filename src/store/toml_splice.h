@@ -18,7 +18,8 @@
 namespace velmoro::store {
 
 /// How the reason starts when the spliced text did not read back into the new tree, or lost a
-/// comment it should have kept: then the splice went wrong, whereas its other reasons name a change that has no place in the text.
+/// comment it should have kept: then the splice went wrong, whereas its other reasons name a change
+/// that has no place in the text.
 inline constexpr std::string_view READ_BACK_REFUSAL = "就地修改后的文本";
 
 /// What a splice made.

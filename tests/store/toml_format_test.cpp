@@ -582,8 +582,7 @@ TEST(TomlWriting, TextsAreEscapedSoTheyReadBack) {
 TEST(TomlWriting, InlineTablesStayOnOneLine) {
     // A multi-line text inside an inline table is escaped instead, since an inline table
     // must not span lines.
-    const Table tree =
-        table_of({{"t", List{sub({{"text", "a\nb"}, {"list", List{"c\nd"}}}), 1}}});
+    const Table tree = table_of({{"t", List{sub({{"text", "a\nb"}, {"list", List{"c\nd"}}}), 1}}});
     EXPECT_EQ(toml_text(tree), "t = [\n    {text = \"a\\nb\", list = [\"c\\nd\"]},\n    1,\n]\n");
 }
 

@@ -133,8 +133,8 @@ TEST(TomlSplice, ChangesOnlyTheTextOfWhatChanged) {
         {"a date-time with a space is replaced whole", "when = 1979-05-27 07:32:00  # 注\n",
          set({"when"}, ConfigValue(5)), "when = 5  # 注\n"},
         {"a list of lines that becomes a number takes its comments along",
-         "ids = [\n    1,  # 甲\n    # 乙\n    2,\n]\n", set({"ids"}, ConfigValue(3)),
-         "ids = 3\n", 2},
+         "ids = [\n    1,  # 甲\n    # 乙\n    2,\n]\n", set({"ids"}, ConfigValue(3)), "ids = 3\n",
+         2},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -429,11 +429,12 @@ TEST(TomlSpliceOverDocuments, RandomEditsReadBackOrAreRefused) {
                     << name << ": " << spliced.reason();
                 continue;
             }
-            EXPECT_TRUE(identical(parse_toml(spliced.value().text, name), changed)) << name << ":\n"
-                                                                               << spliced.value().text;
-            EXPECT_EQ(scan::comments_in(spliced.value().text).size() +
-                          spliced.value().comments_dropped,
-                      scan::comments_in(document.text).size())
+            EXPECT_TRUE(identical(parse_toml(spliced.value().text, name), changed))
+                << name << ":\n"
+                << spliced.value().text;
+            EXPECT_EQ(
+                scan::comments_in(spliced.value().text).size() + spliced.value().comments_dropped,
+                scan::comments_in(document.text).size())
                 << name << ":\n"
                 << spliced.value().text;
         }

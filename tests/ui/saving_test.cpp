@@ -161,12 +161,12 @@ TEST_F(SavingTest, KeepingCommentsAsksBeforeASaveDropsThemAndNoWritesNothing) {
     // The save button asks again; yes writes the whole document and says so.
     prompts_.answers = {Answer::Yes};
     press(QStringLiteral("saveButton"));
-    ASSERT_EQ(prompts_.titles(),
-              (std::vector<std::string>{"yes_no:确认保存", "yes_no:确认保存", "yes_no:确认保存",
-                                        "info:成功"}));
+    ASSERT_EQ(prompts_.titles(), (std::vector<std::string>{"yes_no:确认保存", "yes_no:确认保存",
+                                                           "yes_no:确认保存", "info:成功"}));
     EXPECT_EQ(status(), "部分注释无法保留，已按完整格式保存");
-    EXPECT_EQ(read_config(), "[inner]\nversion = \"1.0.0\"\n\n[group]\nname = \"y\"\n\n"
-                             "[group.bots]\nname = \"b\"\n");
+    EXPECT_EQ(read_config(),
+              "[inner]\nversion = \"1.0.0\"\n\n[group]\nname = \"y\"\n\n"
+              "[group.bots]\nname = \"b\"\n");
     ASSERT_EQ(backups().size(), 1U);
     EXPECT_EQ(read_file(backups()[0]), hand_written);
 }
