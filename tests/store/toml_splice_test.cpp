@@ -65,6 +65,17 @@ struct Case {
     std::size_t comments_dropped = 0;  // of `before`, gone with what changed
 };
 
+/// Each row's edit spliced into its text gives its text after, dropping the comments it says.
+void expect_spliced(const std::vector<Case>& cases) {
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Result<SplicedText> spliced = splice_after(row.before, row.edit);
+        ASSERT_TRUE(spliced.ok()) << spliced.reason();
+        EXPECT_EQ(spliced.value().text, row.after);
+        EXPECT_EQ(spliced.value().comments_dropped, row.comments_dropped);
+    }
+}
+
 /// A table of one key, for the element of an array of tables.
 Table with_id(std::int64_t id) {
     return table_of("id", ConfigValue(id));
@@ -136,13 +147,7 @@ TEST(TomlSplice, ChangesOnlyTheTextOfWhatChanged) {
          "ids = [\n    1,  # 甲\n    # 乙\n    2,\n]\n", set({"ids"}, ConfigValue(3)), "ids = 3\n",
          2},
     };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        const Result<SplicedText> spliced = splice_after(row.before, row.edit);
-        ASSERT_TRUE(spliced.ok()) << spliced.reason();
-        EXPECT_EQ(spliced.value().text, row.after);
-        EXPECT_EQ(spliced.value().comments_dropped, row.comments_dropped);
-    }
+    expect_spliced(cases);
 }
 
 // The layouts where a save used to lose comments or rewrite what it did not change.
@@ -192,13 +197,7 @@ TEST(TomlSplice, CommentsStayInTheLayoutsTheyUsedToBeLostIn) {
          "# 列表\n[[c]]\nx = 1\n\n[inner]\nversion = \"1.0.0\"\n", set({"c"}, ConfigValue(List{})),
          "# 列表\nc = []\n\n[inner]\nversion = \"1.0.0\"\n"},
     };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        const Result<SplicedText> spliced = splice_after(row.before, row.edit);
-        ASSERT_TRUE(spliced.ok()) << spliced.reason();
-        EXPECT_EQ(spliced.value().text, row.after);
-        EXPECT_EQ(spliced.value().comments_dropped, row.comments_dropped);
-    }
+    expect_spliced(cases);
 }
 
 TEST(TomlSplice, ChangesWithoutAPlaceAreRefusedWithTheirReason) {
