@@ -171,6 +171,24 @@ TEST_F(SavingTest, KeepingCommentsAsksBeforeASaveDropsThemAndNoWritesNothing) {
     EXPECT_EQ(read_file(backups()[0]), hand_written);
 }
 
+TEST_F(SavingTest, EmptyingTheSamplesKeywordRulesKeepsEveryCommentUnasked) {
+    const std::string sample = read_file(fs::path(VELMORO_EXAMPLES_DIR) / "bot_config.toml");
+    write_config(sample);
+    ConfigUI& window = open(true);
+    window.keep_comments_box()->setChecked(true);
+    window.auto_save_box()->setChecked(true);
+    window.show_category("keywords_reaction");
+    type_into("keywords_reaction.rules", QStringLiteral("[]"));
+    editor("keywords_reaction.enable")->setFocus();
+
+    EXPECT_TRUE(prompts_.asked.empty());
+    EXPECT_EQ(status(), "已自动保存更改 (keywords_reaction.rules)");
+    const std::size_t blocks = sample.find("[[keywords_reaction.rules]]");
+    const std::size_t next = sample.find("[chinese_typo]");
+    ASSERT_LT(blocks, next);
+    EXPECT_EQ(read_config(), sample.substr(0, blocks) + "rules = []\n\n" + sample.substr(next));
+}
+
 TEST_F(SavingTest, TextThatDoesNotConvertIsNamedAndNothingIsWritten) {
     struct Case {
         const char* category;
