@@ -60,9 +60,11 @@ bool holds_text(const fs::path& file, const std::string& text) {
     }
 }
 
-/// The tree that the whole document `text`, written from `tree`, reads back into: the tree in
-/// the writer's order, or a refusal.
-Table verified_read_back(const Table& tree, const std::string& text, const fs::path& config_path) {
+/// The tree that the whole document `text`, written from `tree`, reads back into when that is
+/// the tree in the writer's order and not its own (a plain value came after a table); nothing
+/// when it is the tree itself. Throws the refusal when it is neither.
+std::optional<Table> verified_read_back(const Table& tree, const std::string& text,
+                                        const fs::path& config_path) {
     const std::string refusal =
         config_path.string() + ": 由设置生成的 TOML 文本读回后与设置不一致，文件保持原样";
     Table read_back;
@@ -70,6 +72,9 @@ Table verified_read_back(const Table& tree, const std::string& text, const fs::p
         read_back = parse_toml(text, config_path.string());
     } catch (const StoreError& e) {
         throw StoreError(refusal + " (" + e.what() + ")");
+    }
+    if (identical(read_back, tree)) {
+        return std::nullopt;
     }
     if (!identical(read_back, in_written_order(tree))) {
         throw StoreError(refusal);
@@ -257,10 +262,7 @@ Result<ConfigText> config_text(const Table& config_data, const fs::path& config_
         } catch (const StoreError& e) {
             throw StoreError(config_path.string() + ": " + e.what());
         }
-        Table read_back = verified_read_back(config_data, result.text, config_path);
-        if (!identical(read_back, config_data)) {
-            result.tree = std::move(read_back);
-        }
+        result.tree = verified_read_back(config_data, result.text, config_path);
         return result;
     });
     if (!made) {
