@@ -457,8 +457,12 @@ TEST(TomlWriting, LaysOutATidyDocument) {
                                         std::numeric_limits<double>::quiet_NaN()}}})},
         {"people",
          sub({{"list", List{sub({{"name", "张三"}}), sub({{"name", "李四"}})}}, {"count", 2}})},
+        // An array of tables emptied at the top: every section above keeps its header, and
+        // the long text its lines.
+        {"rules", List{}},
     });
     const std::string expected = R"(title = "机器人配置"
+rules = []
 
 [inner]
 version = "1.0.0"
