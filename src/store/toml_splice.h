@@ -34,8 +34,10 @@ struct SplicedText {
 /// The text of `new_tree` made from `old_text`, which reads into `old_tree`: each value that
 /// differs is replaced where it stands by the form our writer gives it, every other byte stays.
 /// A list keeps its form (on one line, or one element per line with the same indentation), and
-/// only the elements that changed are rewritten; an array of tables rewrites only the
-/// `[[blocks]]` of the elements that changed, came or went.
+/// only the elements that changed are rewritten, and an empty one whose lines hold comments gets
+/// its elements below them. An array of tables rewrites only the `[[blocks]]` of the elements
+/// that changed, came (a block that comes first goes above the old first one and its comments)
+/// or went; emptied, its blocks go and the key takes `[]` among its table's own lines.
 ///
 /// The text is read back before it is given: it reads into exactly `new_tree` (values, kinds and
 /// key order), and every comment of the old text that did not go with a value is in it, in
