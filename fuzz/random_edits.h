@@ -1,8 +1,8 @@
 #pragma once
 // Random changes to a settings tree, of the kinds the editor makes: a field's value, a list
 // text with elements changed, added or removed or holding a table now, an array of tables with
-// an element more or less, or none. Shared by the splice's fuzz target and its property test, so that
-// both hold the splice to the same edits.
+// an element more or less, or none. Shared by the splice's fuzz target and its property test,
+// so that both hold the splice to the same edits.
 
 #include <random>
 #include <vector>
