@@ -126,7 +126,7 @@ SaveResult EditingSession::save(SaveMode mode, const OverwriteQuestion& may_over
     }
     const std::size_t dropped = text.value().comments_dropped;
     if (dropped > 0 && (!may_drop_comments || !may_drop_comments(dropped))) {
-        return {Outcome::CommentsKept, std::nullopt, {}, {}, dropped};
+        return {Outcome::CommentsKept, std::nullopt, {}, {}};
     }
     Result<store::SavedText> written = file_->write(std::move(text).value());
     if (!written) {

@@ -68,8 +68,6 @@ struct SaveResult {
     /// Saved while keeping comments: why the changes could not be put into the file's text, so
     /// that the whole document was written instead; empty when the comments were kept.
     std::string comments_lost;
-    /// CommentsKept: how many comments the save would have dropped.
-    std::size_t comments_dropped = 0;
 
     [[nodiscard]] bool ok() const {
         return outcome == Outcome::Saved || outcome == Outcome::NoChange;
