@@ -23,6 +23,7 @@
 #include "store/atomic_file.h"
 #include "store/config_files.h"
 #include "store/reason_text.h"
+#include "store/toml_writer.h"
 #include "support/scratch_directory.h"
 
 namespace velmoro::store {
@@ -323,6 +324,7 @@ TEST_F(BackupTest, BackupFailsWithoutTouchingAnything) {
     EXPECT_EQ(contents(old_dir_), "a file where the backup directory belongs");
 }
 
+/// `temperature` after the tables: the file holds it before them.
 Table sample_tree() {
     Table bot;
     bot.assign("qq", 123456);
@@ -342,7 +344,7 @@ TEST_F(BackupTest, SaveWithoutAFileCreatesItAndNoBackup) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved.value(), fingerprint_of(contents(config_)));
-    EXPECT_TRUE(identical(read_config(config_).value(), sample_tree()));
+    EXPECT_TRUE(identical(read_config(config_).value(), in_written_order(sample_tree())));
     EXPECT_FALSE(fs::exists(old_dir_));
 }
 
@@ -397,7 +399,7 @@ TEST_F(BackupTest, SaveWritesTheTreeAndKeepsTheCommentedTextInTheBackup) {
     ASSERT_TRUE(save_config(sample_tree(), config_, now_));
     EXPECT_EQ(contents(backup("bot_config_20250314_093005.toml.bak")), original);
     EXPECT_EQ(contents(config_).find('#'), std::string::npos);
-    EXPECT_TRUE(identical(read_config(config_).value(), sample_tree()));
+    EXPECT_TRUE(identical(read_config(config_).value(), in_written_order(sample_tree())));
 
     // A second save within the same second keeps both earlier texts.
     const std::string first_save = contents(config_);
@@ -406,7 +408,7 @@ TEST_F(BackupTest, SaveWritesTheTreeAndKeepsTheCommentedTextInTheBackup) {
     ASSERT_TRUE(save_config(changed, config_, now_));
     EXPECT_EQ(contents(backup("bot_config_20250314_093005.toml.bak")), original);
     EXPECT_EQ(contents(backup("bot_config_20250314_093005_1.toml.bak")), first_save);
-    EXPECT_TRUE(identical(read_config(config_).value(), changed));
+    EXPECT_TRUE(identical(read_config(config_).value(), in_written_order(changed)));
 }
 
 Table nested(int depth) {
