@@ -1,12 +1,15 @@
 #pragma once
 // Whole-file reading and atomic replacement.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "store/file_stamp.h"
 #include "store/store_boundary.h"
 #include "store/store_error.h"
 
@@ -21,6 +24,18 @@ inline constexpr std::size_t MAX_FILE_SIZE = std::size_t{64} << 20;
 /// (a directory, a FIFO, a device: refused without blocking), is bigger than MAX_FILE_SIZE or is
 /// not UTF-8.
 [[nodiscard]] std::string read_text_file(const std::filesystem::path& path);
+
+/// What read_stamped_text_file read: the text, and the stamp of the file it came from when that
+/// vouches for it (vouching_stamp).
+struct StampedText {
+    std::string text;
+    std::optional<FileStamp> stamp;
+};
+
+/// read_text_file, with the file's stamp as fstat gave it on the descriptor read from, for a
+/// read that began at `read_began`.
+[[nodiscard]] StampedText read_stamped_text_file(const std::filesystem::path& path,
+                                                 std::chrono::system_clock::time_point read_began);
 
 /// Replaces `target` with `bytes` atomically (a temporary file in the same directory, flushed,
 /// renamed over it), after removing stale temporary files of earlier writes to it. An existing

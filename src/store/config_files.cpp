@@ -154,7 +154,7 @@ Result<std::optional<Fingerprint>> fingerprint_file(const fs::path& path) {
     });
 }
 
-LoadResult load_config(const fs::path& config_path) {
+LoadResult load_config(const fs::path& config_path, Clock::time_point now) {
     LoadResult result;
     std::error_code error;
     if (!fs::exists(config_path, error) && !error) {
@@ -166,10 +166,11 @@ LoadResult load_config(const fs::path& config_path) {
     // Any other trouble with the path (a directory on the way that cannot be searched, say)
     // is reported by the read below with the system's reason.
     try {
-        std::string text = read_text_file(config_path);
-        result.tree = parse_toml(text, config_path.string());
-        result.fingerprint = fingerprint_of(text);
-        result.text = std::move(text);
+        StampedText read = read_stamped_text_file(config_path, now);
+        result.tree = parse_toml(read.text, config_path.string());
+        result.fingerprint = fingerprint_of(read.text);
+        result.stamp = read.stamp;
+        result.text = std::move(read.text);
         result.outcome = LoadResult::Outcome::Loaded;
     } catch (const std::exception& e) {
         result.reason = exception_reason(e);
