@@ -25,17 +25,21 @@ inline constexpr std::size_t MAX_FILE_SIZE = std::size_t{64} << 20;
 /// not UTF-8.
 [[nodiscard]] std::string read_text_file(const std::filesystem::path& path);
 
-/// What read_stamped_text_file read: the text, and the stamp of the file it came from when that
-/// vouches for it (vouching_stamp).
-struct StampedText {
-    std::string text;
+/// What read_stamped_file read: the bytes, and the stamp of the file they came from when that
+/// vouches for them (vouching_stamp).
+struct StampedBytes {
+    std::string bytes;
     std::optional<FileStamp> stamp;
 };
 
-/// read_text_file, with the file's stamp as fstat gave it on the descriptor read from, for a
-/// read that began at `read_began`.
-[[nodiscard]] StampedText read_stamped_text_file(const std::filesystem::path& path,
-                                                 std::chrono::system_clock::time_point read_began);
+/// The whole file, refused as read_text_file refuses it except that its bytes are not checked to
+/// be UTF-8, for a read that began at `read_began`; the stamp is as fstat gave it on the
+/// descriptor read from. For a reader whose parser checks the bytes anyway (check_utf8_text).
+[[nodiscard]] StampedBytes read_stamped_file(const std::filesystem::path& path,
+                                             std::chrono::system_clock::time_point read_began);
+
+/// Throws read_text_file's StoreError when `bytes`, read from `path`, are not UTF-8.
+void check_utf8_text(const std::filesystem::path& path, std::string_view bytes);
 
 /// Replaces `target` with `bytes` atomically (a temporary file in the same directory, flushed,
 /// renamed over it), after removing stale temporary files of earlier writes to it. An existing
