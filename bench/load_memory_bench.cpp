@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 #include <toml++/toml.h>
@@ -94,25 +95,23 @@ void tomlpp_parse(benchmark::State& state) {
     measure_peak(state, [](const fs::path& file) { return toml::parse_file(file.string()); });
 }
 
-// About 100 bytes per setting: 1 MB and 10 MB.
-BENCHMARK(our_load)
-    ->Name("load_memory/load_config")
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK(our_read)
-    ->Name("load_memory/read_config")
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK(tomlpp_parse)
-    ->Name("load_memory/toml++ parse")
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+[[maybe_unused]] const bool registered = [] {
+    using Measure = void (*)(benchmark::State&);
+    const std::pair<const char*, Measure> measures[] = {
+        {"load_memory/load_config", our_load},
+        {"load_memory/read_config", our_read},
+        {"load_memory/toml++ parse", tomlpp_parse},
+    };
+    for (const auto& [name, measure] : measures) {
+        // About 100 bytes per setting: 1 MB and 10 MB.
+        benchmark::RegisterBenchmark(name, measure)
+            ->Arg(10'000)
+            ->Arg(100'000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2);
+    }
+    return true;
+}();
 
 }  // namespace
 }  // namespace velmoro::bench
