@@ -83,8 +83,9 @@ class Table {
     std::vector<TableEntry> entries_;
     // An open-addressing hash set of positions in entries_, each plus one (0 marks an empty
     // slot), of slot_count(size()) slots; keys are never removed. It replaced a hash map from
-    // a copy of each key to its position: on a 10 MB file that map took an allocation of about
-    // 64 bytes for each key, a tenth of the whole tree, and held the table 56 bytes larger.
+    // a copy of each key to its position, which took an allocation for every key and made every
+    // value 48 bytes larger (a table was 80 bytes, a value 88); without it a 10 MB file's tree
+    // holds 1.9 bytes a file byte instead of 3.0.
     std::unique_ptr<std::uint32_t[]> index_;
 };
 
