@@ -11,6 +11,7 @@
 
 #include "document/list_text_parser.h"
 #include "document/text_forms.h"
+#include "document/utf8_text.h"
 #include "editing/number_text.h"
 #include "random_edits.h"
 #include "store/store_result.h"
@@ -114,6 +115,10 @@ std::optional<std::string> check_toml_round_trip(std::string_view bytes) {
         tree = store::parse_toml(bytes, "fuzz");
     } catch (const store::StoreError&) {
         return std::nullopt;  // refused with a reason: all a reader owes a bad document
+    }
+    // The loaders check a file's UTF-8 only when the reader refused it.
+    if (document::first_invalid_utf8(bytes) != std::string_view::npos) {
+        return "a document that is not UTF-8 was read";
     }
     std::string written;
     try {

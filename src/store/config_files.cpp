@@ -47,6 +47,20 @@ std::string backup_stamp(Clock::time_point now) {
     return std::string(stamp, length);
 }
 
+/// The tree of the configuration file read from `path`, or the reason read_text_file would give
+/// for bytes that are not UTF-8, before any other. toml++ decodes every byte as UTF-8 and
+/// refuses what is not, so a check of its own before the parse was a second pass over every
+/// byte (a quarter of what loading 1 MB cost beyond toml++'s parse, by callgrind); it runs only
+/// when the parse failed, to give the same reason as before.
+Table parse_config(const fs::path& path, std::string_view bytes) {
+    try {
+        return parse_toml(bytes, path.string());
+    } catch (const StoreError&) {
+        check_utf8_text(path, bytes);
+        throw;
+    }
+}
+
 bool holds_text(const fs::path& file, const std::string& text) {
     std::error_code error;
     if (!fs::is_regular_file(fs::symlink_status(file, error)) ||
@@ -149,8 +163,9 @@ fs::path backup_dir_for(const fs::path& config_path) {
 }
 
 Result<Table> read_config(const fs::path& config_path) {
-    return attempt<Table>(
-        [&] { return parse_toml(read_text_file(config_path), config_path.string()); });
+    return attempt<Table>([&] {
+        return parse_config(config_path, read_stamped_file(config_path, Clock::now()).bytes);
+    });
 }
 
 Result<std::optional<Fingerprint>> fingerprint_file(const fs::path& path) {
@@ -163,7 +178,7 @@ Result<std::optional<Fingerprint>> fingerprint_file(const fs::path& path) {
     });
 }
 
-LoadResult load_config(const fs::path& config_path) {
+LoadResult load_config(const fs::path& config_path, Clock::time_point now) {
     LoadResult result;
     std::error_code error;
     if (!fs::exists(config_path, error) && !error) {
@@ -175,10 +190,11 @@ LoadResult load_config(const fs::path& config_path) {
     // Any other trouble with the path (a directory on the way that cannot be searched, say)
     // is reported by the read below with the system's reason.
     try {
-        std::string text = read_text_file(config_path);
-        result.tree = parse_toml(text, config_path.string());
-        result.fingerprint = fingerprint_of(text);
-        result.text = std::move(text);
+        StampedBytes read = read_stamped_file(config_path, now);
+        result.tree = parse_config(config_path, read.bytes);
+        result.fingerprint = fingerprint_of(read.bytes);
+        result.stamp = read.stamp;
+        result.text = std::move(read.bytes);
         result.outcome = LoadResult::Outcome::Loaded;
     } catch (const std::exception& e) {
         result.reason = exception_reason(e);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "document/config_value.h"
+#include "store/file_stamp.h"
 #include "store/store_boundary.h"
 #include "store/store_error.h"
 #include "store/store_result.h"
@@ -68,13 +69,18 @@ struct LoadResult {
     Fingerprint fingerprint = 0;  // Loaded: of the bytes read
     std::string text;             // Loaded: the bytes read, for a later save that keeps them
     std::string reason;           // Missing, Failed: what went wrong, naming the file
+    /// Loaded: the file's stamp as it was read, when it vouches for those bytes, so that the
+    /// outside-change check need not read them again.
+    std::optional<FileStamp> stamp;
 
     [[nodiscard]] bool loaded() const { return outcome == Outcome::Loaded; }
 };
 
 /// The configuration at `config_path`, after printing "配置文件不存在: {path}" when it is missing
-/// or "加载配置失败: {e}" when it cannot be read ({e} is the reason).
-[[nodiscard]] LoadResult load_config(const fs::path& config_path);
+/// or "加载配置失败: {e}" when it cannot be read ({e} is the reason). `now` is when the read
+/// begins, for the stamp.
+[[nodiscard]] LoadResult load_config(const fs::path& config_path,
+                                     Clock::time_point now = Clock::now());
 
 /// Copies the configuration file's text into the backup directory as
 /// bot_config_YYYYMMDD_HHMMSS.toml.bak (local time of `now`) and gives the copy's path.
