@@ -68,8 +68,8 @@ const editing::UpgradeDraft& draft() {
 
 void load_both(benchmark::State& state) {
     for (auto _ : state) {
-        auto user = store::read_config_text(files().user);
-        auto tmpl = store::read_config_text(files().tmpl);
+        auto user = store::read_config_with_text(files().user);
+        auto tmpl = store::read_config_with_text(files().tmpl);
         benchmark::DoNotOptimize(user);
         benchmark::DoNotOptimize(tmpl);
     }

@@ -11,9 +11,13 @@ LoadResult ConfigFile::load() const {
     return store::load_config(path_);
 }
 
-Result<store::SavedText> ConfigFile::save(
+Result<store::ConfigText> ConfigFile::text_of(
     const document::Table& tree, const std::optional<store::LastText>& keep_layout_of) const {
-    return store::save_config_text(tree, path_, keep_layout_of);
+    return store::config_text(tree, path_, keep_layout_of);
+}
+
+Result<store::SavedText> ConfigFile::write(store::ConfigText text) const {
+    return store::write_config_text(std::move(text), path_);
 }
 
 Result<std::filesystem::path> ConfigFile::backup() const {

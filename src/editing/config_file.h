@@ -25,11 +25,13 @@ class ConfigFile {
     [[nodiscard]] bool exists() const;
 
     [[nodiscard]] LoadResult load() const;
-    /// Writes the tree behind a backup copy; with `keep_layout_of`, into that text, keeping its
-    /// comments and layout where the changes can be placed (store::save_config_text).
-    [[nodiscard]] Result<store::SavedText> save(
+    /// The text a save of the tree writes; with `keep_layout_of`, that text with the changes
+    /// put into it, where they can be placed (store::config_text). Touches nothing on disk.
+    [[nodiscard]] Result<store::ConfigText> text_of(
         const document::Table& tree,
         const std::optional<store::LastText>& keep_layout_of = std::nullopt) const;
+    /// Writes a text that text_of made, behind a backup copy.
+    [[nodiscard]] Result<store::SavedText> write(store::ConfigText text) const;
     [[nodiscard]] Result<std::filesystem::path> backup() const;
     [[nodiscard]] Result<std::vector<BackupFile>> backups() const;
     /// Puts a backup's text in place of the file; gives the fingerprint of what it put there.

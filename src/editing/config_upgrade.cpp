@@ -31,11 +31,11 @@ fs::path copy_path(const fs::path& copies_dir, const std::string& version) {
 Result<UpgradeDraft> prepare_upgrade(const fs::path& config, const fs::path& new_template,
                                      const std::optional<fs::path>& base,
                                      const fs::path& copies_dir) {
-    Result<store::ConfigText> user = store::read_config_text(config);
+    Result<store::TextAndTree> user = store::read_config_with_text(config);
     if (!user) {
         return Result<UpgradeDraft>::failure(user.reason());
     }
-    Result<store::ConfigText> tmpl = store::read_config_text(new_template);
+    Result<store::TextAndTree> tmpl = store::read_config_with_text(new_template);
     if (!tmpl) {
         return Result<UpgradeDraft>::failure(tmpl.reason());
     }
@@ -56,7 +56,7 @@ Result<UpgradeDraft> prepare_upgrade(const fs::path& config, const fs::path& new
         }
     }
     if (base_path) {
-        Result<store::ConfigText> read = store::read_config_text(*base_path);
+        Result<store::TextAndTree> read = store::read_config_with_text(*base_path);
         if (!read) {
             return Result<UpgradeDraft>::failure(read.reason());
         }
@@ -94,7 +94,7 @@ Result<AppliedUpgrade> apply_upgrade(const fs::path& config, const UpgradeDraft&
     if (!backup) {
         return Result<AppliedUpgrade>::failure(backup.reason());
     }
-    Result<Fingerprint> written = store::write_config_text(config, text.after);
+    Result<Fingerprint> written = store::put_config_text(config, text.after);
     if (!written) {
         return Result<AppliedUpgrade>::failure(written.reason());
     }
@@ -103,8 +103,8 @@ Result<AppliedUpgrade> apply_upgrade(const fs::path& config, const UpgradeDraft&
     if (!draft.plan.new_version.empty()) {
         std::error_code error;
         fs::create_directories(copies_dir, error);
-        (void)store::write_config_text(copy_path(copies_dir, draft.plan.new_version),
-                                       draft.template_text);
+        (void)store::put_config_text(copy_path(copies_dir, draft.plan.new_version),
+                                     draft.template_text);
     }
     return Result<AppliedUpgrade>::success({std::move(backup.value()), written.value()});
 }

@@ -345,12 +345,13 @@ Result<UpgradedText> upgrade_text(const UpgradeSources& sources, const Table& re
         std::vector<Extra> extras;
         TextSteps at;
         const Table shaped = template_shaped(result, sources.template_tree, at, extras);
-        Result<std::string> spliced =
+        Result<SplicedText> spliced =
             splice_toml(sources.template_text, sources.template_tree, shaped);
         if (!spliced) {
             why = spliced.reason();
         } else {
-            std::string text = with_insertions(spliced.value(), sources, extras, commented_out);
+            std::string text =
+                with_insertions(spliced.value().text, sources, extras, commented_out);
             if (reads_back_as(text, result)) {
                 return Result<UpgradedText>::success({std::move(text), {}});
             }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "document/text_forms.h"
 #include "editing/change_list.h"
 #include "editing/editing_session.h"
 #include "editing/setting_checks.h"
@@ -86,9 +87,24 @@ editing::SaveResult::Outcome FileOperations::save(SaveCall call) {
                                        qs(what_changes), Answer::No) == Answer::Yes;
         };
     }
+    // Asked once per state of the settings: auto-save runs at every focus change, and a No
+    // stands until the next edit.
+    const auto ask_drop_comments = [this, call](std::size_t count) {
+        std::string now = document::snapshot_text(session_.tree());
+        if (call == SaveCall::AutoSave && now == comments_kept_for_) {
+            return false;
+        }
+        const bool agreed =
+            prompts_.ask_yes_no(&window_, QStringLiteral("确认保存"),
+                                QStringLiteral("保存将删除文件中的 %1 条注释，仍要保存吗？")
+                                    .arg(static_cast<qulonglong>(count)),
+                                true, {}, Answer::No) == Answer::Yes;
+        comments_kept_for_ = agreed ? std::string() : std::move(now);
+        return agreed;
+    };
     const editing::SaveResult result = session_.save(
         call == SaveCall::Export ? editing::SaveMode::Always : editing::SaveMode::WhenChanged,
-        ask_overwrite);
+        ask_overwrite, ask_drop_comments);
     comments_lost_ = !result.comments_lost.empty();
     // Every outcome sets the status line, so that it never keeps the text of an earlier save
     // that is no longer true.
@@ -106,6 +122,9 @@ editing::SaveResult::Outcome FileOperations::save(SaveCall call) {
             return result.outcome;
         case Outcome::ChangedOutside:
             Q_EMIT status_changed(QStringLiteral("配置文件已在外部被修改，未保存更改"));
+            return result.outcome;
+        case Outcome::CommentsKept:
+            Q_EMIT status_changed(QStringLiteral("未保存更改，文件中的注释保持原样"));
             return result.outcome;
         case Outcome::WriteFailed:
             Q_EMIT status_changed(QStringLiteral("保存失败！"));
@@ -346,8 +365,9 @@ std::optional<bool> FileOperations::export_config(QDialog* parent_window) {
         case editing::SaveResult::Outcome::NoChange:
             break;
         case editing::SaveResult::Outcome::ChangedOutside:
-            // The user would not overwrite another program's change: exporting that program's
-            // text instead of what they see would be a copy of something else.
+        case editing::SaveResult::Outcome::CommentsKept:
+            // The user would not overwrite another program's change, or the file's comments:
+            // the file does not hold what they see, and a copy of it would be something else.
             return std::nullopt;
         case editing::SaveResult::Outcome::BadField:
         case editing::SaveResult::Outcome::WriteFailed:
