@@ -95,12 +95,25 @@ TEST_F(FileOperationsTest, ManualBackupWithoutAFileSaysSo) {
     EXPECT_EQ(prompts_.asked[0].text, "配置文件不存在！");
 }
 
-TEST_F(FileOperationsTest, BrowsingAnEmptyBackupDirectoryCreatesItAndSaysNothingIsThere) {
-    ConfigUI& window = open();
-    window.files().view_backups();
-    EXPECT_TRUE(fs::is_directory(root_ / "config" / "old"));
-    EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"info:提示"});
-    EXPECT_EQ(prompts_.asked[0].text, "未找到备份文件");
+TEST_F(FileOperationsTest, BrowsingAnEmptyBackupDirectoryCreatesItAndOffersTheRetentionRule) {
+    ConfigUI& window = open(true);
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "yes" : "no");
+        prompts_.asked.clear();
+        prompts_.answers.push_back(answer);
+        window.files().view_backups();
+        EXPECT_TRUE(fs::is_directory(root_ / "config" / "old"));
+        EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"yes_no:提示"});
+        EXPECT_EQ(prompts_.asked[0].text, "未找到备份文件\n\n要现在设置备份的保留规则吗？");
+        EXPECT_EQ(prompts_.asked[0].default_answer, Answer::No);
+        auto* rule = window.findChild<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
+        if (answer == Answer::Yes) {
+            ASSERT_NE(rule, nullptr);
+            EXPECT_EQ(rule->windowTitle(), QStringLiteral("保留规则"));
+        } else {
+            EXPECT_EQ(rule, nullptr);
+        }
+    }
 }
 
 TEST_F(FileOperationsTest, RestoreBacksUpTheCurrentFileThenShowsTheRestoredValues) {
@@ -371,7 +384,9 @@ TEST_F(FileOperationsTest, ImportStopsBeforeItsDialogWhileAFieldDoesNotConvert) 
     ConfigUI& window = open();
     editor<QLineEdit>("bot.qq")->setText(QStringLiteral("x"));
     EXPECT_EQ(window.files().import_config(nullptr), std::nullopt);
-    EXPECT_TRUE(prompts_.asked.empty());
+    ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"error:无法导入"});
+    EXPECT_EQ(prompts_.asked[0].text,
+              "bot.qq 必须是一个有效的数字！\n\n请先改正此项，或还原其中输入的内容。");
 }
 
 TEST_F(FileOperationsTest, AboutIsModalAndClosesWithItsButton) {

@@ -39,6 +39,7 @@ constexpr int NAME_MARGIN = 5;
 constexpr int BUTTON_WIDTH = 80;
 constexpr int BUTTON_HEIGHT = 28;
 constexpr int BUTTON_MARGIN = 10;
+constexpr int MARK_WIDTH = 170;
 
 /// "2025-01-02 03:04:05" in the local time zone, to the second like the backup's own name.
 QString local_time_text(std::chrono::system_clock::time_point when) {
@@ -111,11 +112,26 @@ class BackupModel final : public QAbstractTableModel {
         return parent.isValid() ? 0 : static_cast<int>(backups_.size());
     }
     int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : 3;
+        return parent.isValid() ? 0 : 4;
     }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    /// "永久保留 · 手动备份 · 恢复前": what the index says of a copy.
+    static QString marks_text(const editing::BackupMarks& marks) {
+        QStringList parts;
+        if (marks.kept) {
+            parts << QStringLiteral("永久保留");
+        }
+        if (marks.manual) {
+            parts << QStringLiteral("手动备份");
+        }
+        if (!marks.note.empty()) {
+            parts << qs(marks.note);
+        }
+        return parts.join(QStringLiteral(" · "));
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
@@ -131,6 +147,8 @@ class BackupModel final : public QAbstractTableModel {
                         return local_time_text(file.modified);
                     case BackupBrowser::NAME_COLUMN:
                         return qs(file.file_name());
+                    case BackupBrowser::MARK_COLUMN:
+                        return marks_text(file.marks);
                     default:
                         return RESTORE;
                 }
@@ -139,13 +157,20 @@ class BackupModel final : public QAbstractTableModel {
                 return index.column() == BackupBrowser::BUTTON_COLUMN ? qs(file.file_name())
                                                                       : QVariant();
             case Qt::ToolTipRole:
-                return index.column() == BackupBrowser::NAME_COLUMN ? qs(file.path_text)
-                                                                    : QVariant();
+                switch (index.column()) {
+                    case BackupBrowser::NAME_COLUMN:
+                        return qs(file.path_text);
+                    case BackupBrowser::MARK_COLUMN:
+                        return marks_text(file.marks);
+                    default:
+                        return QVariant();
+                }
             case Qt::FontRole:
                 switch (index.column()) {
                     case BackupBrowser::TIME_COLUMN:
                         return time_font_;
                     case BackupBrowser::NAME_COLUMN:
+                    case BackupBrowser::MARK_COLUMN:
                         return name_font_;
                     default:
                         return QVariant();
@@ -414,8 +439,10 @@ BackupBrowser::BackupBrowser(std::vector<editing::BackupFile> backups, CompareAc
     columns->setMinimumSectionSize(0);
     columns->setSectionResizeMode(TIME_COLUMN, QHeaderView::Fixed);
     columns->setSectionResizeMode(NAME_COLUMN, QHeaderView::Stretch);
+    columns->setSectionResizeMode(MARK_COLUMN, QHeaderView::Fixed);
     columns->setSectionResizeMode(BUTTON_COLUMN, QHeaderView::Fixed);
     columns->resizeSection(TIME_COLUMN, TIME_MARGIN + TIME_WIDTH + TIME_MARGIN);
+    columns->resizeSection(MARK_COLUMN, MARK_WIDTH);
     columns->resizeSection(BUTTON_COLUMN, BUTTON_MARGIN + BUTTON_WIDTH + BUTTON_MARGIN);
     view_->installEventFilter(this);
 
@@ -479,9 +506,51 @@ BackupBrowser::BackupBrowser(std::vector<editing::BackupFile> backups, CompareAc
     // Return belongs to the list (it restores the current row), not to a default button.
     close_button_->setAutoDefault(false);
     connect(close_button_, &QPushButton::clicked, this, &QDialog::close);
+
+    const auto small_button = [this](const QString& text) {
+        auto* button = new AccentButton(text, this);
+        button->setFixedHeight(30);
+        button->setMinimumWidth(90);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAutoDefault(false);
+        return button;
+    };
+    note_button_ = small_button(QStringLiteral("加备注"));
+    keep_button_ = small_button(QStringLiteral("永久保留"));
+    preview_button_ = small_button(QStringLiteral("清理预览"));
+    rule_button_ = small_button(QStringLiteral("保留规则"));
+    connect(note_button_, &QPushButton::clicked, this, [this] {
+        const int row = selected_row();
+        if (row >= 0) {
+            const editing::BackupFile& copy = model_->backup(row);
+            Q_EMIT note_requested(copy.path(), copy.marks);
+        }
+    });
+    connect(keep_button_, &QPushButton::clicked, this, [this] {
+        const int row = selected_row();
+        if (row >= 0) {
+            const editing::BackupFile& copy = model_->backup(row);
+            editing::BackupMarks marks = copy.marks;
+            marks.kept = !marks.kept;
+            Q_EMIT keep_requested(copy.path(), marks);
+        }
+    });
+    connect(preview_button_, &QPushButton::clicked, this,
+            &BackupBrowser::cleanup_preview_requested);
+    connect(rule_button_, &QPushButton::clicked, this, &BackupBrowser::retention_rule_requested);
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &BackupBrowser::update_copy_buttons);
+    update_copy_buttons();
+
     auto* button_box = new QHBoxLayout;
-    button_box->setContentsMargins(0, 10, 0, 10);
-    button_box->addWidget(close_button_, 0, Qt::AlignHCenter);
+    button_box->setContentsMargins(10, 10, 10, 10);
+    button_box->addWidget(note_button_);
+    button_box->addWidget(keep_button_);
+    button_box->addStretch(1);
+    button_box->addWidget(preview_button_);
+    button_box->addWidget(rule_button_);
+    button_box->addStretch(1);
+    button_box->addWidget(close_button_);
     layout->addLayout(button_box);
 
     apply_mode(mode_);
@@ -528,6 +597,15 @@ void BackupBrowser::set_backups(std::vector<editing::BackupFile> backups) {
         view_->selectRow(row);
     }
     show_comparison(selected_row());
+    update_copy_buttons();
+}
+
+void BackupBrowser::update_copy_buttons() {
+    const int row = selected_row();
+    note_button_->setEnabled(row >= 0);
+    keep_button_->setEnabled(row >= 0);
+    const bool kept = row >= 0 && model_->backup(row).marks.kept;
+    keep_button_->setText(kept ? QStringLiteral("取消永久保留") : QStringLiteral("永久保留"));
 }
 
 int BackupBrowser::selected_row() const {

@@ -33,8 +33,8 @@ class BackupBrowser : public QDialog {
     /// The comparison panel's text for a backup: what restoring it would change.
     using CompareAction = std::function<QString(const std::filesystem::path&)>;
 
-    /// The columns of `view()`: time, file name, and the "恢复" button.
-    enum Column { TIME_COLUMN = 0, NAME_COLUMN = 1, BUTTON_COLUMN = 2 };
+    /// The columns of `view()`: time, file name, note and marks, and the "恢复" button.
+    enum Column { TIME_COLUMN = 0, NAME_COLUMN = 1, MARK_COLUMN = 2, BUTTON_COLUMN = 3 };
 
     /// The comparison setting by setting, for the rows under the panel's text.
     using ItemsAction = std::function<editing::BackupComparison(const std::filesystem::path&)>;
@@ -59,6 +59,10 @@ class BackupBrowser : public QDialog {
     [[nodiscard]] QTableView* view() const { return view_; }
     [[nodiscard]] QLabel* heading() const { return heading_; }
     [[nodiscard]] QPushButton* close_button() const { return close_button_; }
+    [[nodiscard]] QPushButton* note_button() const { return note_button_; }
+    [[nodiscard]] QPushButton* keep_button() const { return keep_button_; }
+    [[nodiscard]] QPushButton* preview_button() const { return preview_button_; }
+    [[nodiscard]] QPushButton* rule_button() const { return rule_button_; }
     [[nodiscard]] QPlainTextEdit* comparison() const { return comparison_; }
     /// The differing settings: the change, then "恢复此项" or the reason it cannot.
     [[nodiscard]] QTableView* items() const { return items_view_; }
@@ -68,6 +72,16 @@ class BackupBrowser : public QDialog {
     void restore_requested(const std::filesystem::path& backup_path);
     /// "恢复此项": one setting's value from the backup is to go into the editor.
     void item_restore_requested(const document::Path& path, const editing::FieldHolder& content);
+    /// "加备注" on the selected copy, which the index now marks with `marks`.
+    void note_requested(const std::filesystem::path& backup_path,
+                        const editing::BackupMarks& marks);
+    /// "永久保留" or "取消永久保留" on the selected copy: `marks` are what it is to have.
+    void keep_requested(const std::filesystem::path& backup_path,
+                        const editing::BackupMarks& marks);
+    /// "清理预览".
+    void cleanup_preview_requested();
+    /// "保留规则".
+    void retention_rule_requested();
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -77,6 +91,8 @@ class BackupBrowser : public QDialog {
     void request_restore(int row);
     void show_comparison(int row);
     [[nodiscard]] int selected_row() const;
+    /// The selected copy's buttons follow the selection.
+    void update_copy_buttons();
     void apply_mode(Mode mode);
 
     CompareAction compare_;
@@ -90,6 +106,10 @@ class BackupBrowser : public QDialog {
     ItemModel* item_model_;
     QTableView* items_view_;
     QPushButton* close_button_;
+    QPushButton* note_button_;
+    QPushButton* keep_button_;
+    QPushButton* preview_button_;
+    QPushButton* rule_button_;
 };
 
 }  // namespace velmoro::ui
