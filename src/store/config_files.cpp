@@ -188,13 +188,15 @@ struct MadeCopy {
     bool made_now = false;
 };
 
-/// `marks` added to what the index already says of a copy: a reused copy keeps its own note
-/// unless a new one is given, and a mark is never taken away here.
+/// `marks` added to what the index already says of a copy: a reused copy keeps its own note and
+/// gains the new one after it ("恢复前；导入前"), and a mark is never taken away here.
 void record_marks(const fs::path& backup_dir, const std::string& name, const BackupMarks& marks) {
     update_backup_index(backup_dir, [&](BackupIndex& index) {
         BackupMarks merged = index.marks_of(name);
-        if (!marks.note.empty()) {
+        if (merged.note.empty()) {
             merged.note = marks.note;
+        } else if (!marks.note.empty() && merged.note != marks.note) {
+            merged.note += "；" + marks.note;
         }
         merged.kept = merged.kept || marks.kept;
         merged.manual = merged.manual || marks.manual;

@@ -91,7 +91,7 @@ struct LoadResult {
 ///     make_marked_backup_copy(config_path, {.note = "升级前 1.0.0 → 1.1.0", .kept = true});
 ///
 /// A copy of the same text already made within the same second is reused and gains the marks
-/// (its note replaced by a given one).
+/// (a note of its own stays, the new one after it: "恢复前；导入前").
 [[nodiscard]] Result<fs::path> make_marked_backup_copy(const fs::path& config_path,
                                                        const document::BackupMarks& marks,
                                                        Clock::time_point now = Clock::now());

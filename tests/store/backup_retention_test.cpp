@@ -17,6 +17,7 @@
 #include "store/backup_list.h"
 #include "store/backup_retention.h"
 #include "store/config_files.h"
+#include "support/backup_names.h"
 #include "support/scratch_directory.h"
 
 namespace velmoro::store {
@@ -26,29 +27,12 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::system_clock;
 using document::BackupMarks;
 
-/// A local wall-clock time as the clock's time point.
-Clock::time_point local(int year, int month, int day, int hour = 12, int minute = 0,
-                        int second = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return Clock::from_time_t(std::mktime(&tm));
+Clock::time_point local(int year, int month, int day, int hour = 12) {
+    return velmoro::test_support::local_time_point(year, month, day, hour);
 }
 
-/// The name a copy made at `when` (local time) gets, with `_N` for the N-th of one second.
 std::string name_at(Clock::time_point when, int sequence = 0) {
-    const std::time_t seconds = Clock::to_time_t(when);
-    std::tm tm{};
-    ::localtime_r(&seconds, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &tm);
-    return std::string("bot_config_") + stamp +
-           (sequence > 0 ? "_" + std::to_string(sequence) : "") + ".toml.bak";
+    return velmoro::test_support::backup_name_at(when, sequence);
 }
 
 BackupFile listed(const std::string& name, BackupMarks marks = {}) {

@@ -31,6 +31,7 @@
 #include "store/backup_list.h"
 #include "store/backup_retention.h"
 #include "store/config_files.h"
+#include "support/backup_names.h"
 #include "support/scratch_directory.h"
 
 namespace velmoro::store {
@@ -150,12 +151,7 @@ TEST(KilledCleanups, LeaveEachCopyThereOrRemovedAndTheIndexReadable) {
     const fs::path old_dir = scratch.path() / "old";
     const std::string text = "[inner]\nversion = \"1.0.0\"\n";
     const auto name_of = [](int hours_ago) {
-        const std::time_t when = std::time(nullptr) - std::time_t{hours_ago} * 3600;
-        std::tm local{};
-        ::localtime_r(&when, &local);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
-        return std::string("bot_config_") + stamp + ".toml.bak";
+        return velmoro::test_support::backup_name_at(Clock::now() - std::chrono::hours(hours_ago));
     };
 
     std::mt19937 random(std::random_device{}());
