@@ -36,13 +36,17 @@ class RetentionWindowTest : public UiFixture {
         fs::create_directories(old_);
     }
 
-    /// `count` copies spread evenly over the year before now, each holding its own number.
-    void put_year_of_copies(int count) const {
+    /// `count` copies spread evenly over the year before now, each holding its own number;
+    /// their names, newest first.
+    std::vector<std::string> put_year_of_copies(int count) const {
         const auto now = system_clock::now();
+        std::vector<std::string> names;
         for (int i = 1; i <= count; ++i) {
-            const auto when = now - std::chrono::minutes(i * (365 * 24 * 60 / count));
-            std::ofstream(old_ / backup_name_at(when)) << "# 副本 " << i << "\n" << FIXTURE;
+            names.push_back(
+                backup_name_at(now - std::chrono::minutes(i * (365 * 24 * 60 / count))));
+            std::ofstream(old_ / names.back()) << "# 副本 " << i << "\n" << FIXTURE;
         }
+        return names;
     }
 
     [[nodiscard]] std::set<std::string> names_in_old() const {
