@@ -305,16 +305,16 @@ TEST_F(RetentionOnDisk, ACopyThatCannotBeRemovedStopsTheCleanupWithItsReason) {
     }
     const CleanupPlan plan = plan_backup_cleanup(old_, {}, NOW).value();
     ASSERT_EQ(plan.removals.size(), 2U);
-    fs::permissions(old_, fs::perms::owner_read | fs::perms::owner_exec);
+    // Something in its place that unlink refuses, whoever runs the test: a folder.
+    const fs::path first = old_ / std::string(plan.removals[0].file_name());
+    fs::remove(first);
+    fs::create_directory(first);
     const Result<CleanupDone> done = remove_backup_copies(old_, plan, true);
-    fs::permissions(old_, fs::perms::owner_all);
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root removes files from a read-only folder";
-    }
     ASSERT_FALSE(done.ok());
     EXPECT_NE(done.reason().find(std::string(plan.removals[0].file_name())), std::string::npos)
         << done.reason();
-    EXPECT_EQ(files().size(), 12U);
+    EXPECT_EQ(files().size(), 13U) << "the twelve copies and the index, untouched";
+    EXPECT_TRUE(fs::exists(old_ / std::string(plan.removals[1].file_name())));
 }
 
 }  // namespace
