@@ -311,6 +311,9 @@ void FileOperations::view_backups() {
             [this] { guard("cleanup_preview", [&] { show_cleanup_preview(); }); });
     connect(dialog, &BackupBrowser::retention_rule_requested, this,
             [this] { guard("retention_rule", [&] { show_retention_rule(); }); });
+    // A setting taken from a backup counts as taken until the edit is saved or dropped.
+    connect(this, &FileOperations::saved, dialog, &BackupBrowser::edits_settled);
+    connect(this, &FileOperations::file_loaded, dialog, &BackupBrowser::edits_settled);
     browser_ = dialog;
     // Taller than the list alone needs: the comparison panel sits under it.
     place_over(window_, dialog, 780, 600);

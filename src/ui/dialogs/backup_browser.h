@@ -24,6 +24,7 @@ class QTableView;
 namespace velmoro::ui {
 
 class BackupModel;
+class ButtonCellTable;
 class BackupRowDelegate;
 class ItemModel;
 
@@ -55,8 +56,11 @@ class BackupBrowser : public QDialog {
     void restore_row(int row);
     /// Lists `backups` instead, keeping the selected copy selected while it is listed.
     void set_backups(std::vector<editing::BackupFile> backups);
+    /// The editor's edits were saved or dropped: no setting counts as taken from a backup any
+    /// more, and the comparison is made again.
+    void edits_settled();
 
-    [[nodiscard]] QTableView* view() const { return view_; }
+    [[nodiscard]] QTableView* view() const;
     [[nodiscard]] QLabel* heading() const { return heading_; }
     [[nodiscard]] QPushButton* close_button() const { return close_button_; }
     [[nodiscard]] QPushButton* note_button() const { return note_button_; }
@@ -65,7 +69,7 @@ class BackupBrowser : public QDialog {
     [[nodiscard]] QPushButton* rule_button() const { return rule_button_; }
     [[nodiscard]] QPlainTextEdit* comparison() const { return comparison_; }
     /// The differing settings: the change, then "恢复此项" or the reason it cannot.
-    [[nodiscard]] QTableView* items() const { return items_view_; }
+    [[nodiscard]] QTableView* items() const;
 
   Q_SIGNALS:
     /// "恢复" of a backup.
@@ -101,10 +105,10 @@ class BackupBrowser : public QDialog {
     BackupModel* model_;
     BackupRowDelegate* delegate_;
     QLabel* heading_;
-    QTableView* view_;
+    ButtonCellTable* view_;
     QPlainTextEdit* comparison_;
     ItemModel* item_model_;
-    QTableView* items_view_;
+    ButtonCellTable* items_view_;
     QPushButton* close_button_;
     QPushButton* note_button_;
     QPushButton* keep_button_;
