@@ -567,6 +567,13 @@ BackupBrowser::BackupBrowser(std::vector<editing::BackupFile> backups, CompareAc
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &BackupBrowser::update_copy_buttons);
     update_copy_buttons();
+    // Top to bottom, left to right, as they stand: the list, what it would change, the
+    // settings one by one, then the buttons under them.
+    QWidget* const order[] = {view_,        comparison_,     items_view_,  note_button_,
+                              keep_button_, preview_button_, rule_button_, close_button_};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    }
 
     auto* button_box = new QHBoxLayout;
     button_box->setContentsMargins(10, 10, 10, 10);
