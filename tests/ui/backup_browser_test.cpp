@@ -410,6 +410,28 @@ TEST_F(BrowserInWindowTest, RestoreFromTheBrowserReplacesTheFileAndListsItsOwnBa
     EXPECT_EQ(browser->comparison()->toPlainText(), QStringLiteral("恢复此备份不会更改任何设置。"));
 }
 
+TEST_F(BrowserInWindowTest, ReturnOnARowAsksWithNoAsTheAnswerThatReturnGives) {
+    const std::string current = "[inner]\nversion = \"1.0.0\"\n\n[bot]\nqq = 1\n";
+    write_config(current);
+    const fs::path old_dir = root_ / "config" / "old";
+    fs::create_directories(old_dir);
+    std::ofstream(old_dir / "bot_config_20250101_000000.toml.bak")
+        << "[inner]\nversion = \"1.0.0\"\n\n[bot]\nqq = 2\n";
+    ConfigUI& window = open(true);
+    window.files().view_backups();
+    auto* browser = window.findChild<BackupBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    browser->view()->setFocus();
+    browser->view()->setCurrentIndex(browser->view()->model()->index(0, 0));
+    prompts_.answers.push_back(Answer::No);  // what Return in the question gives
+    QTest::keyClick(browser->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"yes_no:确认"});
+    EXPECT_EQ(prompts_.asked[0].default_answer, Answer::No);
+    EXPECT_EQ(read_config(), current);
+    EXPECT_TRUE(backups().size() == 1U) << "only the copy that was there";
+}
+
 TEST_F(BrowserInWindowTest, AListingThatFailsSaysWhy) {
     write_config("[inner]\nversion = \"1.0.0\"\n");
     std::ofstream(root_ / "config" / "old") << "a file where the backup folder should be";
