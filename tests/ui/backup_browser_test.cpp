@@ -352,6 +352,7 @@ TEST_F(BrowserInWindowTest, RestoreThisItemByTheKeyboardMarksItsRowUntilTheEditI
     ASSERT_EQ(items->model()->rowCount(), 1);
     EXPECT_EQ(items->model()->index(0, 1).data().toString(),
               QStringLiteral("已恢复此项，尚未保存"));
+    EXPECT_EQ(items->currentIndex(), items->model()->index(0, 1)) << "the keyboard stays there";
     button = accessible_cell(items, 0, 1);
     EXPECT_EQ(button->role(), QAccessible::Cell) << "taken: nothing left to press";
     QTest::keyClick(items, Qt::Key_Space);

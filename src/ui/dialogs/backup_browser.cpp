@@ -674,7 +674,13 @@ void BackupBrowser::show_comparison(int row) {
         guard("compare_backup", [&] {
             editing::BackupComparison comparison = items_(path);
             text = qs(editing::comparison_text(comparison));
+            // The keyboard stays where it was in the list of settings, which is made anew.
+            const QModelIndex was = items_view_->currentIndex();
             item_model_->set_comparison(std::move(comparison));
+            if (was.isValid() && item_model_->rowCount() > 0) {
+                items_view_->setCurrentIndex(item_model_->index(
+                    std::min(was.row(), item_model_->rowCount() - 1), was.column()));
+            }
         });
     } else {
         guard("compare_backup", [&] { text = compare_(path); });
