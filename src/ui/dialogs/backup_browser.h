@@ -1,6 +1,8 @@
 #pragma once
-// The backup browser: every backup copy, newest first, each with a "恢复" button, and under the
-// list what restoring the selected copy would change.
+// The backup browser: every backup copy, newest first, with its note and marks and a "恢复"
+// button; under the list what restoring the selected copy would change, setting by setting with
+// "恢复此项"; under that the selected copy's "加备注" and "永久保留", and "清理预览" and
+// "保留规则" for the folder.
 //
 // A model and a view rather than a widget per row: with auto-save on, every field left writes
 // a backup, so the directory grows to thousands of files and the browser must still open at
