@@ -96,11 +96,9 @@ class RetentionWindowTest : public UiFixture {
 };
 
 TEST_F(RetentionWindowTest, OneSaveRemovesExactlyWhatThePreviewListed) {
-    put_year_of_copies(2000);
+    const std::string oldest = put_year_of_copies(2000).back();
     std::ofstream(old_ / "notes.txt") << "the operator's own notes";
     std::ofstream(old_ / "bot_config_export_20250101_120000.toml") << FIXTURE;
-    const std::string oldest =
-        backup_name_at(system_clock::now() - std::chrono::minutes(2000 * (365 * 24 * 60 / 2000)));
 
     ConfigUI& window = open(true);
     window.show_category("bot");
@@ -118,9 +116,10 @@ TEST_F(RetentionWindowTest, OneSaveRemovesExactlyWhatThePreviewListed) {
     QTest::mouseClick(browser()->keep_button(), Qt::LeftButton);
     EXPECT_EQ(browser()->keep_button()->text(), QStringLiteral("取消永久保留"));
     select(oldest);
-    const QModelIndex marks =
-        browser()->view()->selectionModel()->selectedRows(BackupBrowser::MARK_COLUMN)[0];
-    EXPECT_EQ(marks.data().toString(), QStringLiteral("永久保留 · 上线那天的配置"));
+    const QModelIndexList marks =
+        browser()->view()->selectionModel()->selectedRows(BackupBrowser::MARK_COLUMN);
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks[0].data().toString(), QStringLiteral("永久保留 · 上线那天的配置"));
 
     const std::set<std::string> listed = previewed();
     EXPECT_GT(listed.size(), 1800U);
