@@ -373,7 +373,7 @@ void FileOperations::show_retention_rule() {
                 session_.set_retention(rule);
                 remember_rule(rule);
             });
-    place_over(window_, dialog, 440, 340);
+    place_over(window_, dialog, 440, 300);
 }
 
 QString FileOperations::after_retention(const editing::SaveResult::Retention& retention) {

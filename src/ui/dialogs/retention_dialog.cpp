@@ -49,7 +49,7 @@ RetentionDialog::RetentionDialog(const editing::RetentionRule& rule, QWidget* pa
     minimum_ = number_box(this, rule.minimum, 0, 100000, QStringLiteral(" 个"),
                           QStringLiteral("至少保留的副本数"));
     form->addRow(QStringLiteral("最近保留的副本数："), recent_count_);
-    form->addRow(QStringLiteral("在最近的："), recent_hours_);
+    form->addRow(QStringLiteral("最近的时间范围："), recent_hours_);
     form->addRow(QStringLiteral("每天保留最新一份，共："), daily_days_);
     form->addRow(QStringLiteral("每周保留最新一份，共："), weekly_weeks_);
     form->addRow(QStringLiteral("至少保留的副本数："), minimum_);
