@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "store/backup_list.h"
+#include "support/backup_names.h"
 #include "support/scratch_directory.h"
 #include "ui/dialogs/backup_browser.h"
 #include "ui/file_operations.h"
@@ -38,16 +39,8 @@ namespace fs = std::filesystem;
 /// The file time of a local wall-clock time, so that the expected text is written out in full
 /// rather than formatted the way the browser formats it.
 fs::file_time_type local_time(int year, int month, int day, int hour, int minute, int second) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
-    return std::chrono::file_clock::from_sys(when);
+    return std::chrono::file_clock::from_sys(
+        velmoro::test_support::local_time_point(year, month, day, hour, minute, second));
 }
 
 struct Row {

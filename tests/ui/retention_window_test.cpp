@@ -49,6 +49,16 @@ class RetentionWindowTest : public UiFixture {
         return names;
     }
 
+    /// A copy a day through January 2020: long out of the rule's weeks, so that all but the
+    /// ten of the minimum may go.
+    void put_thirty_old_copies() const {
+        for (int day = 1; day <= 30; ++day) {
+            std::ofstream(old_ /
+                          backup_name_at(velmoro::test_support::local_time_point(2020, 1, day)))
+                << FIXTURE;
+        }
+    }
+
     [[nodiscard]] std::set<std::string> names_in_old() const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(old_)) {
@@ -173,12 +183,7 @@ TEST_F(RetentionWindowTest, TheFirstCleanupAsksOnceAndEveryAnswerLeavesTheFileWr
                      (c.answer == Answer::Yes ? ", yes" : ", no"));
         fs::remove_all(old_);
         fs::create_directories(old_);
-        // Thirty copies of thirty days long ago: ten of them must stay.
-        for (int day = 1; day <= 30; ++day) {
-            std::ofstream(old_ /
-                          backup_name_at(velmoro::test_support::local_time_point(2020, 1, day)))
-                << FIXTURE;
-        }
+        put_thirty_old_copies();
         write_config(FIXTURE);
         prompts_.asked.clear();
         ConfigUI& window = open(true);
@@ -239,10 +244,7 @@ TEST_F(RetentionWindowTest, RestoreAndImportKeepTheCopyTheyMakeByName) {
 }
 
 TEST_F(RetentionWindowTest, TheRuleIsRememberedBetweenRunsAndItsOffSwitchHolds) {
-    for (int day = 1; day <= 30; ++day) {
-        std::ofstream(old_ / backup_name_at(velmoro::test_support::local_time_point(2020, 1, day)))
-            << FIXTURE;
-    }
+    put_thirty_old_copies();
     {
         ConfigUI& window = open(true);
         window.files().show_retention_rule();
