@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "ui/category_pages.h"
 #include "ui/category_panel.h"
+#include "ui/check_summary.h"
 #include "ui/common/editor_settings.h"
 #include "ui/common/guard.h"
 #include "ui/common/placement.h"
@@ -21,6 +22,7 @@
 #include "ui/common/shortcuts.h"
 #include "ui/common/ui_support.h"
 #include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/check_dialog.h"
 #include "ui/dialogs/search_dialog.h"
 #include "ui/fields/field_builder.h"
 #include "ui/fields/field_editors.h"
@@ -121,11 +123,24 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     add_history_keys(REDO_OTHER_KEYS, false);
     toolbar_->move_to_end_of_tab_order();
 
+    auto* status_row = new QHBoxLayout;
+    status_row->setContentsMargins(0, 0, 10, 5);
     status_label_ = new QLabel(QStringLiteral("就绪"), central);
     status_label_->setObjectName(QStringLiteral("statusLine"));
     status_label_->setTextFormat(Qt::PlainText);
-    status_label_->setContentsMargins(10, 0, 10, 5);
-    central_layout->addWidget(status_label_);
+    status_label_->setContentsMargins(10, 0, 10, 0);
+    status_row->addWidget(status_label_, 1);
+    check_summary_ = new CheckSummary(session_, central);
+    check_summary_->setFixedHeight(24);
+    status_row->addWidget(check_summary_);
+    central_layout->addLayout(status_row);
+    connect(check_summary_, &QPushButton::clicked, this,
+            [this] { guard("show_check_dialog", [&] { show_check_dialog(); }); });
+    // What is typed is counted once the typing pauses, a field left or a file loaded at once.
+    connect(field_builder_.get(), &FieldBuilder::field_edited, check_summary_,
+            &CheckSummary::recount_soon);
+    connect(field_builder_.get(), &FieldBuilder::field_changed, check_summary_,
+            &CheckSummary::recount);
 
     connect(files_.get(), &FileOperations::status_changed, this, &ConfigUI::set_status);
     connect(files_.get(), &FileOperations::saved, marks_, &MarkKeeper::all_saved);
@@ -137,6 +152,7 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
         if (active_category_) {
             show_category(*active_category_);
         }  // with none (a file without categories), the panel was and stays empty
+        check_summary_->recount();
     });
     connect(files_.get(), &FileOperations::field_to_show, this,
             [this](const Path& path) { bring_into_view(path); });
@@ -417,6 +433,14 @@ void ConfigUI::goto_config_item(const Path& path, QDialog* dialog) {
     if (editor != nullptr) {
         present_field(content_frame_, editor);
     }
+}
+
+void ConfigUI::show_check_dialog() {
+    auto* dialog = new CheckDialog(check_summary_->findings(), this);
+    connect(dialog, &CheckDialog::go_to_requested, this, [this, dialog](const Path& field) {
+        guard("goto_config_item", [&] { goto_config_item(field, dialog); });
+    });
+    place_dialog(dialog, 600, 400);
 }
 
 void ConfigUI::show_about() {

@@ -25,6 +25,7 @@ namespace velmoro::ui {
 
 class CategoryPages;
 class CategoryPanel;
+class CheckSummary;
 class FieldBuilder;
 class FileOperations;
 class FileChangedBar;
@@ -68,6 +69,12 @@ class ConfigUI : public QMainWindow {
     void goto_config_item(const document::Path& path, QDialog* dialog);
 
     void show_about();
+
+    // --- Checks ---
+    /// "配置检查": every finding of the checks, each with "转到" to its field.
+    void show_check_dialog();
+    /// "发现 {n} 个问题" at the right end of the status line, hidden when there is none.
+    [[nodiscard]] CheckSummary* check_summary() const { return check_summary_; }
 
     // --- State, for the operations' dialogs and for tests ---
     [[nodiscard]] const editing::EditingSession& session() const { return session_; }
@@ -126,6 +133,7 @@ class ConfigUI : public QMainWindow {
     CategoryPanel* category_frame_ = nullptr;
     QScrollArea* content_frame_ = nullptr;
     QLabel* status_label_ = nullptr;
+    CheckSummary* check_summary_ = nullptr;
     QCheckBox* auto_save_box_ = nullptr;
     QCheckBox* keep_comments_box_ = nullptr;
     MarkKeeper* marks_ = nullptr;

@@ -11,6 +11,7 @@
 #include "editing/change_list.h"
 #include "editing/cleanup_text.h"
 #include "editing/editing_session.h"
+#include "editing/setting_checks.h"
 #include "ui/common/editor_settings.h"
 #include "ui/common/guard.h"
 #include "ui/common/placement.h"
@@ -67,6 +68,29 @@ void remember_rule(const editing::RetentionRule& rule) {
     for (const RuleSetting& setting : RULE_NUMBERS) {
         settings->setValue(QLatin1String(setting.key), rule.*setting.number);
     }
+}
+
+/// What the checks find in a file about to replace the configuration, for the detailed text of
+/// its question: the question keeps its words, and the user decides knowing. Empty when the
+/// file has no finding.
+QString incoming_findings(const std::filesystem::path& path) {
+    const auto checked = editing::check_file(path);
+    if (!checked || checked.value().empty()) {
+        return {};
+    }
+    QString text = QStringLiteral("此文件中发现 %1 个问题:").arg(checked.value().size());
+    for (const checks::Finding& finding : checked.value()) {
+        text += QLatin1Char('\n') + qs(checks::finding_line(finding));
+    }
+    return text;
+}
+
+/// `first` and `second` as one detailed text, a blank line between them when both are there.
+QString joined(const QString& first, const QString& second) {
+    if (first.isEmpty() || second.isEmpty()) {
+        return first + second;
+    }
+    return first + QStringLiteral("\n\n") + second;
 }
 
 }  // namespace
@@ -429,7 +453,8 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
     const QString question =
         QStringLiteral("确定要从以下备份文件恢复配置吗？\n%1\n\n这将覆盖当前的配置！")
             .arg(qs(backup_path.filename().string()));
-    const QString changes = qs(session_.compare_with(backup_path));
+    const QString changes =
+        joined(qs(session_.compare_with(backup_path)), incoming_findings(backup_path));
     // No is the default, as for "确认覆盖": Return pressed on a row out of habit must not put a
     // backup over the file.
     if (prompts_.ask_yes_no(box_parent(), QStringLiteral("确认"), question, true, changes,
@@ -571,7 +596,8 @@ std::optional<bool> FileOperations::import_config(QDialog* parent_window) {
     }
     const QString question =
         QStringLiteral("确定要导入此配置文件吗？\n%1\n\n这将替换当前的配置！").arg(chosen);
-    if (prompts_.ask_yes_no(parent, QStringLiteral("确认导入"), question, true) != Answer::Yes) {
+    if (prompts_.ask_yes_no(parent, QStringLiteral("确认导入"), question, true,
+                            incoming_findings(source)) != Answer::Yes) {
         return std::nullopt;
     }
     // Kept and named, as the restore's; its own boxes tell how it went, and the import goes on

@@ -58,6 +58,21 @@ TEST(LaunchOptionsTest, ReadsEachForm) {
     }
 }
 
+TEST(LaunchOptionsTest, ReadsCheckWithOrWithoutItsFile) {
+    const LaunchOptions alone = parse_launch_options({"--check"});
+    EXPECT_EQ(alone.action, Action::Check);
+    EXPECT_FALSE(alone.check_file);
+    const LaunchOptions with_file = parse_launch_options({"--check", "a.toml", "--config", "b"});
+    EXPECT_EQ(with_file.action, Action::Check);
+    EXPECT_EQ(with_file.check_file, fs::path("a.toml"));
+    EXPECT_EQ(with_file.config, fs::path("b"));
+    const LaunchOptions with_config = parse_launch_options({"--check", "--config", "b"});
+    EXPECT_FALSE(with_config.check_file);
+    EXPECT_EQ(with_config.config, fs::path("b"));
+    EXPECT_EQ(parse_launch_options({"--check", "a", "b"}).action, Action::Refuse);
+    EXPECT_EQ(parse_launch_options({"--check", "--help"}).action, Action::Help);
+}
+
 TEST(LaunchOptionsTest, AnswersNameTheProgramAndItsVersion) {
     EXPECT_THAT(usage_text("velmoro-config-editor"),
                 HasSubstr("用法: velmoro-config-editor [--config 配置文件路径]\n"));
