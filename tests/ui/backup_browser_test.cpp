@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -402,6 +403,34 @@ TEST_F(BrowserInWindowTest, RestoreFromTheBrowserReplacesTheFileAndListsItsOwnBa
               QString::fromStdString(oldest.filename().string()));
     // Before the restore the panel showed what the question listed; now there is nothing left.
     EXPECT_EQ(browser->comparison()->toPlainText(), QStringLiteral("恢复此备份不会更改任何设置。"));
+}
+
+TEST_F(BrowserInWindowTest, RestoreThisItemWithAutoSaveWritesAtOnceAndLeavesNothingTaken) {
+    write_config("[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"小助手\"\nqq = 1\n");
+    const fs::path old_dir = root_ / "config" / "old";
+    fs::create_directories(old_dir);
+    std::ofstream(old_dir / "bot_config_20250101_000000.toml.bak")
+        << "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"旧的\"\nqq = 2\n";
+
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    window.auto_save_box()->setChecked(true);
+    window.files().view_backups();
+    auto* browser = window.findChild<BackupBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    browser->view()->selectRow(0);
+    QTableView* items = browser->items();
+    ASSERT_EQ(items->model()->rowCount(), 2);
+    items->setFocus();
+    items->setCurrentIndex(items->model()->index(0, 1));
+    QTest::keyClick(items, Qt::Key_Enter);
+    QApplication::processEvents();
+
+    EXPECT_NE(read_config().find("nickname = \"旧的\""), std::string::npos);
+    EXPECT_NE(read_config().find("qq = 1"), std::string::npos) << "only the setting pressed";
+    ASSERT_EQ(items->model()->rowCount(), 1) << "the file holds the backup's nickname now";
+    EXPECT_EQ(items->model()->index(0, 1).data().toString(), QStringLiteral("恢复此项"));
+    EXPECT_TRUE(prompts_.asked.empty());
 }
 
 TEST_F(BrowserInWindowTest, ReturnOnARowAsksWithNoAsTheAnswerThatReturnGives) {
