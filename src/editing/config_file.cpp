@@ -1,5 +1,8 @@
 #include "editing/config_file.h"
 
+#include "store/backup_index.h"
+#include "store/backup_retention.h"
+
 namespace velmoro::editing {
 
 bool ConfigFile::exists() const {
@@ -20,8 +23,29 @@ Result<store::SavedText> ConfigFile::write(store::ConfigText text) const {
     return store::write_config_text(std::move(text), path_);
 }
 
-Result<std::filesystem::path> ConfigFile::backup() const {
-    return store::make_backup_copy(path_);
+Result<std::filesystem::path> ConfigFile::backup(const BackupMarks& marks) const {
+    return store::make_marked_backup_copy(path_, marks);
+}
+
+Result<CleanupPlan> ConfigFile::cleanup_plan(const RetentionRule& rule) const {
+    return store::plan_backup_cleanup(store::backup_dir_for(path_), rule,
+                                      std::chrono::system_clock::now());
+}
+
+Result<CleanupDone> ConfigFile::clean_up(const CleanupPlan& plan, bool agreed) const {
+    return store::remove_backup_copies(store::backup_dir_for(path_), plan, agreed);
+}
+
+Result<Done> ConfigFile::set_marks(const std::filesystem::path& backup,
+                                   const BackupMarks& marks) const {
+    try {
+        store::update_backup_index(backup.parent_path(), [&](store::BackupIndex& index) {
+            index.set(backup.filename().string(), marks);
+        });
+        return Result<Done>::success({});
+    } catch (const store::StoreError& e) {
+        return Result<Done>::failure(e.what());
+    }
 }
 
 Result<std::vector<BackupFile>> ConfigFile::backups() const {

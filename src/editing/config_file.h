@@ -32,8 +32,15 @@ class ConfigFile {
         const std::optional<store::LastText>& keep_layout_of = std::nullopt) const;
     /// Writes a text that text_of made, behind a backup copy.
     [[nodiscard]] Result<store::SavedText> write(store::ConfigText text) const;
-    [[nodiscard]] Result<std::filesystem::path> backup() const;
+    [[nodiscard]] Result<std::filesystem::path> backup(const BackupMarks& marks = {}) const;
     [[nodiscard]] Result<std::vector<BackupFile>> backups() const;
+    /// What `rule` would remove from the backup folder now.
+    [[nodiscard]] Result<CleanupPlan> cleanup_plan(const RetentionRule& rule) const;
+    /// Removes the plan's copies; with `agreed`, the folder's first cleanup counts as agreed.
+    [[nodiscard]] Result<CleanupDone> clean_up(const CleanupPlan& plan, bool agreed) const;
+    /// Replaces what the index says of the copy `backup`.
+    [[nodiscard]] Result<Done> set_marks(const std::filesystem::path& backup,
+                                         const BackupMarks& marks) const;
     /// Puts a backup's text in place of the file; gives the fingerprint of what it put there.
     [[nodiscard]] Result<Fingerprint> restore(const std::filesystem::path& backup) const;
     [[nodiscard]] Result<Done> export_to(const std::filesystem::path& target) const;

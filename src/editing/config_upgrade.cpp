@@ -119,9 +119,9 @@ fs::path template_copies_dir() {
 }
 
 Result<fs::path> backup_before_upgrade(const fs::path& config, const std::string& note) {
-    // Backups carry no notes yet: the note is for the kept, annotated copy they will make.
-    (void)note;
-    return store::make_backup_copy(config);
+    // Kept by name, as the copies before a restore or an import: the retention rule never
+    // takes away the one copy that undoes an upgrade.
+    return store::make_marked_backup_copy(config, {.note = note, .kept = true});
 }
 
 std::string upgrade_backup_note(const UpgradePlan& plan) {

@@ -79,8 +79,7 @@ struct AppliedUpgrade {
 /// location.
 [[nodiscard]] std::filesystem::path template_copies_dir();
 
-/// The backup copy made before an upgrade, with the note "升级前 {old} → {new}". One function,
-/// so that the copy goes wherever backups with notes and kept marks are made once they are.
+/// The backup copy made before an upgrade: kept for good, with the note "升级前 {old} → {new}".
 [[nodiscard]] Result<std::filesystem::path> backup_before_upgrade(
     const std::filesystem::path& config, const std::string& note);
 

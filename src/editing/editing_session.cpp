@@ -100,21 +100,64 @@ bool EditingSession::unchanged(const Table& tree) const {
     return snapshot_text(tree) == saved_snapshot_;
 }
 
+std::string EditingSession::write_attempt_key() const {
+    namespace fs = std::filesystem;
+    const auto state = [](const fs::path& path) {
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        return std::to_string(static_cast<int>(status.type())) + ":" +
+               std::to_string(static_cast<unsigned>(status.permissions()));
+    };
+    return state(file_->path()) + " " + state(file_->path().parent_path()) + "\n" +
+           snapshot_text(tree_);
+}
+
+SaveResult::Retention EditingSession::retain() {
+    SaveResult::Retention retention;
+    if (!retention_.on) {
+        return retention;
+    }
+    Result<CleanupPlan> plan = file_->cleanup_plan(retention_);
+    if (!plan) {
+        retention.failure = plan.reason();
+        return retention;
+    }
+    if (plan.value().removals.empty()) {
+        return retention;
+    }
+    if (plan.value().needs_agreement) {
+        if (!cleanup_declined_) {
+            retention.to_agree = std::move(plan).value();
+        }
+        return retention;
+    }
+    const Result<CleanupDone> done = file_->clean_up(plan.value(), false);
+    if (done) {
+        retention.removed = done.value().removed;
+    } else {
+        retention.failure = done.reason();
+    }
+    return retention;
+}
+
 SaveResult EditingSession::save(SaveMode mode, const OverwriteQuestion& may_overwrite,
-                                const CommentsQuestion& may_drop_comments) {
+                                const CommentsQuestion& may_drop_comments, Retry retry) {
     using Outcome = SaveResult::Outcome;
     const ApplyResult applied = apply_fields(tree_, fields_, true);
     if (applied.error) {
-        return {Outcome::BadField, problem_of(applied), {}, {}};
+        return {Outcome::BadField, problem_of(applied), {}, {}, {}};
     }
     // A tree that already differs from the file (an earlier save stored values and then failed,
     // or stopped at a later field) is written even when this walk stored nothing.
     if (mode == SaveMode::WhenChanged && !applied.updated && unchanged(tree_)) {
-        return {Outcome::NoChange, std::nullopt, {}, {}};
+        return {Outcome::NoChange, std::nullopt, {}, {}, {}};
     }
     if (disk_.changed_outside() &&
         (!may_overwrite || !may_overwrite(disk_.overwrite_text(tree_)))) {
-        return {Outcome::ChangedOutside, std::nullopt, {}, {}};
+        return {Outcome::ChangedOutside, std::nullopt, {}, {}, {}};
+    }
+    if (retry == Retry::WhenChanged && failed_write_ && *failed_write_ == write_attempt_key()) {
+        return {Outcome::NotRetried, std::nullopt, {}, {}, {}};
     }
     std::optional<store::LastText> keep_layout_of;
     if (keep_comments_ && saved_text_) {
@@ -122,16 +165,19 @@ SaveResult EditingSession::save(SaveMode mode, const OverwriteQuestion& may_over
     }
     Result<store::ConfigText> text = file_->text_of(tree_, keep_layout_of);
     if (!text) {
-        return {Outcome::WriteFailed, std::nullopt, text.reason(), {}};
+        return {Outcome::WriteFailed, std::nullopt, text.reason(), {}, {}};
     }
     const std::size_t dropped = text.value().comments_dropped;
     if (dropped > 0 && (!may_drop_comments || !may_drop_comments(dropped))) {
-        return {Outcome::CommentsKept, std::nullopt, {}, {}};
+        return {Outcome::CommentsKept, std::nullopt, {}, {}, {}};
     }
+    const bool had_file = file_->exists();
     Result<store::SavedText> written = file_->write(std::move(text).value());
     if (!written) {
-        return {Outcome::WriteFailed, std::nullopt, written.reason(), {}};
+        failed_write_ = write_attempt_key();
+        return {Outcome::WriteFailed, std::nullopt, written.reason(), {}, {}};
     }
+    failed_write_.reset();
     store::SavedText& saved = written.value();
     disk_.known(saved.fingerprint);
     if (saved.tree) {
@@ -142,7 +188,11 @@ SaveResult EditingSession::save(SaveMode mode, const OverwriteQuestion& may_over
     saved_tree_ = tree_;
     saved_snapshot_ = snapshot_text(saved_tree_);
     saved_text_ = std::move(saved.text);
-    return {Outcome::Saved, std::nullopt, {}, std::move(saved.layout_lost)};
+    SaveResult result{Outcome::Saved, std::nullopt, {}, std::move(saved.layout_lost), {}};
+    if (had_file) {
+        result.retention = retain();
+    }
+    return result;
 }
 
 PendingChanges EditingSession::pending_changes() const {
@@ -158,11 +208,11 @@ PendingChanges EditingSession::pending_changes() const {
             document::setting_changes(saved_tree_, copy)};
 }
 
-BackupResult EditingSession::backup() {
+BackupResult EditingSession::backup(const BackupMarks& marks) {
     if (!file_->exists()) {
         return {BackupResult::Outcome::NoFile, {}, {}};
     }
-    Result<std::filesystem::path> made = file_->backup();
+    Result<std::filesystem::path> made = file_->backup(marks);
     if (!made) {
         return {BackupResult::Outcome::Failed, {}, made.reason()};
     }
@@ -171,6 +221,20 @@ BackupResult EditingSession::backup() {
 
 Result<std::vector<BackupFile>> EditingSession::backups() const {
     return file_->backups();
+}
+
+Result<CleanupPlan> EditingSession::cleanup_preview() const {
+    return file_->cleanup_plan(retention_);
+}
+
+Result<CleanupDone> EditingSession::clean_up(const CleanupPlan& plan) {
+    cleanup_declined_ = false;
+    return file_->clean_up(plan, true);
+}
+
+Result<Done> EditingSession::set_marks(const std::filesystem::path& backup_path,
+                                       const BackupMarks& marks) {
+    return file_->set_marks(backup_path, marks);
 }
 
 bool EditingSession::backup_exists(const std::filesystem::path& backup_path) {

@@ -8,8 +8,13 @@
 namespace velmoro::editing {
 
 using document::BackupFile;
+using document::BackupMarks;
+using document::BackupRemoval;
+using document::CleanupDone;
+using document::CleanupPlan;
 using document::Done;
 using document::Fingerprint;
 using document::Result;
+using document::RetentionRule;
 
 }  // namespace velmoro::editing

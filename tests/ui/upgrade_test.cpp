@@ -119,6 +119,12 @@ TEST_F(UpgradeTest, PreviewAConflictBothWaysApplyAndUndoByteForByte) {
               "nickname = \"小麦\"\nmode = \"mine\"\n# new in 2.0\nfresh = 0.5\n# legacy = true\n");
     ASSERT_EQ(backups().size(), 1U);
     EXPECT_EQ(read_file(backups().front()), before);
+    // Kept by name: the retention rule never takes the copy that undoes the upgrade.
+    const auto listed = window.session().backups();
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed.value().size(), 1U);
+    EXPECT_EQ(listed.value().front().marks.note, "升级前 1.0.0 → 2.0.0");
+    EXPECT_TRUE(listed.value().front().marks.kept);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^bot_config_\\d{8}_\\d{6}\\.toml\\.bak$"))
                     .match(QString::fromStdString(backups().front().filename().string()))
                     .hasMatch())
