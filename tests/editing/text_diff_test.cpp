@@ -34,5 +34,22 @@ INSTANTIATE_TEST_SUITE_P(
                     DiffCase{"lines_added_at_the_end", "a\n", "a\nb\nc", "  a\n+ b\n+ c\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Too large for the exact diff in one piece: cut at the lines that stand once on both sides, it
+// still shows only what changed.
+TEST(LineDiffLarge, ShowsOnlyTheLinesThatChanged) {
+    std::string before;
+    for (int i = 0; i < 3000; ++i) {
+        before += "key_" + std::to_string(i) + " = " + std::to_string(i % 7) + "\n";
+        before += "\n";  // lines that repeat: no anchor
+    }
+    std::string after = before;
+    after.replace(after.find("key_100 = 2"), 11, "key_100 = 9");
+    after.replace(after.find("key_2900 = 2"), 12, "key_2900 = 0\nkey_new = 1");
+    const std::string diff = line_diff(before, after, 0);
+    EXPECT_EQ(diff,
+              "…\n- key_100 = 2\n+ key_100 = 9\n…\n- key_2900 = 2\n+ key_2900 = 0\n"
+              "+ key_new = 1\n…\n");
+}
+
 }  // namespace
 }  // namespace velmoro::editing
