@@ -145,6 +145,23 @@ void BM_KeystrokeKeepsMarksCurrent(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeKeepsMarksCurrent)->Unit(benchmark::kMicrosecond);
 
+/// Opening the window on the generated 10,000-setting configuration: the file loaded, its
+/// fields made, the first category built, the window laid out and painted.
+void BM_OpenWindowOnGenerated(benchmark::State& state) {
+    SilentPrompts prompts;
+    const fs::path config = install(velmoro::bench::generated_document(), "open");
+    for (auto _ : state) {
+        velmoro::ui::ConfigUI window(config, prompts);
+        window.show();
+        QApplication::processEvents();
+        window.repaint();
+        state.PauseTiming();
+        window.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenWindowOnGenerated)->Unit(benchmark::kMillisecond);
+
 /// The window on the generated 10,000-setting configuration with every category shown once,
 /// so that every setting has a field in the registry, as after a long editing session.
 struct LargeSession {
