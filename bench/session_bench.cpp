@@ -1,5 +1,5 @@
 // The editing session's hot operations without widgets, on the generated configuration of
-// 10,000 settings with every setting in the registry (as after a long editing session), each
+// 10,000 settings, every one of which has its field from the load, each
 // beside the yardstick it cannot do without:
 //   BM_SessionAutoSave        one field edited, then the save that auto-save runs: the fields
 //                             applied, the tree written after a backup copy
@@ -18,7 +18,6 @@
 #include "document/text_forms.h"
 #include "editing/editing_session.h"
 #include "generated_document.h"
-#include "generated_fields.h"
 #include "store/config_files.h"
 
 namespace velmoro::bench {
@@ -44,14 +43,13 @@ fs::path install(const std::string& name) {
 struct FullSession {
     fs::path config;
     editing::EditingSession session;
-    std::shared_ptr<FieldHolder> text_field;  // one text setting, to edit
+    document::Path text_field;  // one text setting, to edit
 
     explicit FullSession(const std::string& name) : config(install(name)), session(config) {
         (void)session.open();
-        register_settings(session.fields(), session.tree());
         for (const FieldEntry& field : session.fields()) {
             if (field.kind == FieldKind::String) {
-                text_field = field.holder;
+                text_field = field.path;
                 break;
             }
         }
@@ -64,7 +62,7 @@ void BM_SessionAutoSave(benchmark::State& state) {
     FullSession full("session-save");
     int round = 0;
     for (auto _ : state) {
-        full.text_field->text = "编辑 " + std::to_string(++round);
+        full.session.set_content(full.text_field, {"编辑 " + std::to_string(++round), false});
         const editing::SaveResult saved = full.session.save(editing::SaveMode::Always);
         if (!saved.ok()) {
             state.SkipWithError("the save failed");

@@ -291,11 +291,11 @@ void BM_UndoAcrossCategories(benchmark::State& state) {
         }
     }
     const velmoro::document::Path path = field->path;
-    velmoro::editing::FieldHolder after = *field->holder;
+    velmoro::editing::FieldHolder after = field->holder;
     after.text += "1";
     setup.show(setup.edited);
-    window.undo_steps().record({velmoro::editing::StepKind::Edit, {{path, *field->holder, after}}});
-    window.mark_keeper().put_into_field(path, after);
+    window.undo_steps().record({velmoro::editing::StepKind::Edit, {{path, field->holder, after}}});
+    window.session().set_content(path, after);
     setup.show(setup.other);
     for (auto _ : state) {
         window.undo_steps().undo();
@@ -325,14 +325,16 @@ void BM_HeapOfKeptPages(benchmark::State& state) {
     const std::size_t bounds[] = {0, velmoro::ui::CategoryPages::WAITING_WIDGETS, SIZE_MAX};
     const std::size_t bound = bounds[state.range(0)];
     const Table tree = velmoro::bench::generated_document();
+    const fs::path config = install(tree, "heap");
     double held = 0;
     double fields = 0;
     double pages = 0;
     for (auto _ : state) {
         const std::size_t before = malloc_in_use();
         {
-            velmoro::editing::FieldRegistry registry;
-            velmoro::ui::FieldBuilder builder(registry);
+            velmoro::editing::EditingSession session(config);
+            (void)session.open();
+            velmoro::ui::FieldBuilder builder(session);
             QScrollArea frame;
             frame.setWidgetResizable(true);
             frame.resize(870, 650);  // the window's content panel
@@ -346,7 +348,7 @@ void BM_HeapOfKeptPages(benchmark::State& state) {
                 QApplication::processEvents();
             }
             held = static_cast<double>(malloc_in_use() - before);
-            fields = static_cast<double>(registry.size());
+            fields = static_cast<double>(session.fields().size());
             pages = static_cast<double>(kept.pages().size());
         }
         QApplication::processEvents();  // the deferred deletions, before the next round

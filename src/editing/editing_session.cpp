@@ -7,6 +7,7 @@
 #include "editing/apply_fields.h"
 #include "editing/backup_comparison.h"
 #include "editing/config_file.h"
+#include "editing/field_state.h"
 #include "store/config_files.h"
 
 namespace velmoro::editing {
@@ -38,8 +39,10 @@ std::optional<FieldProblem> problem_of(const ApplyResult& applied) {
 
 }  // namespace
 
-EditingSession::EditingSession(std::filesystem::path config_path)
-    : file_(std::make_unique<ConfigFile>(std::move(config_path))), disk_(file_->path()) {}
+EditingSession::EditingSession(std::filesystem::path config_path, QObject* parent)
+    : QObject(parent),
+      file_(std::make_unique<ConfigFile>(std::move(config_path))),
+      disk_(file_->path()) {}
 
 EditingSession::~EditingSession() = default;
 
@@ -51,7 +54,18 @@ void EditingSession::settle(Table tree) {
     tree_ = std::move(tree);
     saved_tree_ = tree_;
     saved_snapshot_ = snapshot_text(saved_tree_);
-    fields_.clear();
+    fields_ = fields_of(tree_);
+}
+
+bool EditingSession::set_content(const Path& path, const FieldHolder& content) {
+    FieldEntry* field = fields_.find(path);
+    if (field == nullptr || field->holder == content) {
+        return false;
+    }
+    field->holder = content;
+    field->touched = true;
+    Q_EMIT field_content_changed(path, differs_from_saved(*field, saved_value(path)));
+    return true;
 }
 
 LoadReport EditingSession::load(store::LoadResult& loaded) const {
@@ -82,6 +96,7 @@ LoadReport EditingSession::open() {
     if (report.loaded()) {
         saved_text_ = std::move(loaded.text);
     }
+    Q_EMIT fields_replaced();
     return report;
 }
 
@@ -92,6 +107,7 @@ LoadReport EditingSession::reload() {
         disk_.loaded(loaded);
         settle(std::move(loaded.tree));
         saved_text_ = std::move(loaded.text);
+        Q_EMIT fields_replaced();
     }
     return report;
 }

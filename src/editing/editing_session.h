@@ -1,16 +1,22 @@
 #pragma once
 // The editing session: everything the editor knows about the file it edits, apart from the
-// widgets. It owns the settings tree, the state last loaded or saved, the field registry, the
-// configuration file and what the editor knows of that file on disk, and runs the file work:
-// save, the unsaved-changes check, reload, backups, restore, import and export. Each operation
-// gives back what happened and why; the window words that as message boxes, status texts and
-// questions, and asks the user between the steps.
+// widgets. It owns the settings tree, the state last loaded or saved, every setting's field,
+// the configuration file and what the editor knows of that file on disk, and runs the file
+// work: save, the unsaved-changes check, reload, backups, restore, import and export. Each
+// operation gives back what happened and why; the window words that as message boxes, status
+// texts and questions, and asks the user between the steps.
+//
+// A load makes one field per setting, so that every setting can be changed, checked and saved
+// whether or not its category was ever shown. set_content is the one place a field's content
+// changes (typing, undo, redo, "还原", "恢复此项" all go through it); the signals tell the marks,
+// the history and the editors on screen what changed.
 //
 //     EditingSession session(config_path);
 //     if (!session.open().loaded()) { /* tell the user; the blank tree is in place */ }
-//     ... the editors register their holders in session.fields() ...
+//     session.set_content({"bot", "nickname"}, {"小助手"});  // what the user typed
 //     SaveResult saved = session.save(SaveMode::WhenChanged);
 
+#include <QObject>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,7 +35,7 @@ namespace velmoro::editing {
 
 class ConfigFile;
 
-/// The first field, in the registry's order, whose text does not convert.
+/// The first field, in the tree's order, whose text does not convert.
 struct FieldProblem {
     document::Path path;
     FieldKind kind = FieldKind::String;
@@ -49,7 +55,7 @@ struct LoadReport {
 
 enum class SaveMode {
     WhenChanged,  // the save button: writes only when the tree differs from what was saved
-    Always,       // auto-save and export: writes whenever every field converts
+    Always,       // export: writes whenever every field converts, to bring the file up to date
 };
 
 struct SaveResult {
@@ -89,15 +95,16 @@ struct BackupResult {
     std::string reason;          // Failed: the store's reason
 };
 
-class EditingSession {
+class EditingSession : public QObject {
+    Q_OBJECT
   public:
     /// Asked before a save overwrites a file that another program changed, with what the write
     /// would change there ("覆盖将更改 2 项设置…"); true lets the write go ahead.
     using OverwriteQuestion = std::function<bool(const std::string& what_changes)>;
 
     /// A session on `config_path` with nothing loaded yet: the tree is empty.
-    explicit EditingSession(std::filesystem::path config_path);
-    ~EditingSession();
+    explicit EditingSession(std::filesystem::path config_path, QObject* parent = nullptr);
+    ~EditingSession() override;
     EditingSession(const EditingSession&) = delete;
     EditingSession& operator=(const EditingSession&) = delete;
 
@@ -105,8 +112,8 @@ class EditingSession {
     /// (`inner` with `version` = "1.0.0") without writing anything.
     LoadReport open();
 
-    /// Reads the file again and, when it holds settings, makes them the session's state and
-    /// empties the registry; otherwise changes nothing. The caller asks about unsaved edits
+    /// Reads the file again and, when it holds settings, makes them the session's state with
+    /// fresh fields; otherwise changes nothing. The caller asks about unsaved edits
     /// first.
     LoadReport reload();
 
@@ -154,11 +161,16 @@ class EditingSession {
     /// Copies the file, as it is on disk, to `target`.
     [[nodiscard]] Result<Done> export_to(const std::filesystem::path& target) const;
 
+    // --- Fields ---
+    /// Makes `content` the content of the field at `path`, and tells field_content_changed
+    /// when that is a change. False when there is no such field or nothing changed.
+    bool set_content(const document::Path& path, const FieldHolder& content);
+
     // --- State ---
     [[nodiscard]] const document::Table& tree() const { return tree_; }
     /// The top-level keys that the category list shows, in the tree's order: all but `inner`.
     [[nodiscard]] std::vector<std::string> categories() const;
-    [[nodiscard]] FieldRegistry& fields() { return fields_; }
+    /// One field per setting of the tree as last loaded, in the tree's order.
     [[nodiscard]] const FieldRegistry& fields() const { return fields_; }
     [[nodiscard]] const std::filesystem::path& config_path() const;
     /// The snapshot text of the tree as last loaded or saved.
@@ -172,8 +184,16 @@ class EditingSession {
     /// stands for what was last loaded or saved (their snapshot texts are equal).
     [[nodiscard]] bool unchanged(const document::Table& tree) const;
 
+  Q_SIGNALS:
+    /// The content of the field at `path` changed; `differs` tells whether it now stands for
+    /// another value than the one last loaded or saved.
+    void field_content_changed(const document::Path& path, bool differs);
+    /// A load made every field anew (open, reload, and the load after a restore or an import).
+    void fields_replaced();
+
   private:
-    /// Makes `tree` the state last loaded or saved, and the tree being edited.
+    /// Makes `tree` the state last loaded or saved, and the tree being edited, with a field for
+    /// each of its settings.
     void settle(document::Table tree);
     [[nodiscard]] LoadReport load(store::LoadResult& loaded) const;
     /// After a restore or an import put a text in place of the file: that text is the editor's.

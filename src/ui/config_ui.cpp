@@ -23,6 +23,7 @@
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/search_dialog.h"
 #include "ui/fields/field_builder.h"
+#include "ui/fields/field_editor.h"
 #include "ui/fields/field_editors.h"
 #include "ui/fields/field_highlight.h"
 #include "ui/fields/mark_keeper.h"
@@ -77,38 +78,21 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
 
     toolbar_ = create_toolbar();
     main_layout->addWidget(toolbar_);
-    field_builder_ = std::make_unique<FieldBuilder>(session_.fields());
+    field_builder_ = std::make_unique<FieldBuilder>(session_);
     main_layout->addWidget(create_split_view(), 1);
-    undo_ = std::make_unique<UndoSteps>(session_, *marks_, *files_);
+    undo_ = std::make_unique<UndoSteps>(session_, *files_);
     connect(marks_, &MarkKeeper::step_made, undo_.get(), &UndoSteps::record);
-    connect(field_builder_.get(), &FieldBuilder::field_changed, this, [this](const Path& path) {
+    connect(field_builder_.get(), &FieldBuilder::field_left, this, [this](const Path& path) {
         guard("on_field_change", [&] {
-            if (files_->field_changes_enabled()) {
-                undo_->field_left(path);
-                marks_->field_left(path);
-            }
+            undo_->field_left(path);
+            marks_->field_left(path);
             files_->field_changed(path);
         });
     });
-    connect(field_builder_.get(), &FieldBuilder::field_edited, marks_, &MarkKeeper::field_edited);
-    connect(field_builder_.get(), &FieldBuilder::field_entered, this, [this](const Path& path) {
-        if (files_->field_changes_enabled()) {
-            undo_->field_entered(path);
-        }
-    });
-    connect(field_builder_.get(), &FieldBuilder::box_toggled, this,
-            [this](const Path& path, bool on) {
-                if (files_->field_changes_enabled() && !marks_->putting()) {
-                    undo_->box_toggled(path, on);
-                }
-            });
-    connect(undo_.get(), &UndoSteps::category_needed, this, [this](const std::string& category) {
-        if (active_category_ != category) {
-            show_category(category);
-        }
-    });
+    connect(field_builder_.get(), &FieldBuilder::field_entered, undo_.get(),
+            &UndoSteps::field_entered);
     connect(undo_.get(), &UndoSteps::field_to_show, this,
-            [this](const Path& path) { bring_into_view(path); });
+            [this](const Path& path) { goto_config_item(path, nullptr); });
     connect(undo_.get(), &UndoSteps::status_changed, this, &ConfigUI::set_status);
     const auto add_history_keys = [this](const QKeySequence& keys, bool undoing) {
         auto* shortcut = new QShortcut(keys, this);
@@ -139,7 +123,7 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
         }  // with none (a file without categories), the panel was and stays empty
     });
     connect(files_.get(), &FileOperations::field_to_show, this,
-            [this](const Path& path) { bring_into_view(path); });
+            [this](const Path& path) { goto_config_item(path, nullptr); });
     connect(files_.get(), &FileOperations::item_restore_requested, this,
             [this](const Path& path, const editing::FieldHolder& content) {
                 guard("restore_item", [&] { undo_->restore_item(path, content); });
@@ -226,8 +210,8 @@ QWidget* ConfigUI::create_split_view() {
     pages_ = std::make_unique<CategoryPages>(content_frame_);
 
     marks_ = new MarkKeeper(
-        session_.fields(), [this](const Path& path) { return session_.saved_value(path); },
-        [this](const Path& path) { return field_builder_->editor(path); }, category_frame_, this);
+        session_, [this](const Path& path) { return field_builder_->editor(path); },
+        category_frame_, this);
     connect(category_frame_, &CategoryPanel::search_requested, this,
             [this] { guard("show_search_dialog", [&] { show_search_dialog(); }); });
     connect(category_frame_, &CategoryPanel::category_chosen, this, [this](const std::string& key) {
@@ -298,19 +282,6 @@ void ConfigUI::show_category(const std::string& category) {
     if (listed && !kept) {
         marks_->category_shown(category);
     }
-}
-
-void ConfigUI::bring_into_view(Path path) {
-    if (active_category_ != path.front() && has_category(path.front())) {
-        show_category(path.front());  // its fields come back with what was typed there
-    }
-    QWidget* editor = marks_->marks().editor(path);
-    if (editor == nullptr) {
-        return;
-    }
-    content_frame_->ensureWidgetVisible(editor);
-    editor->setFocus(Qt::OtherFocusReason);
-    marks_->show_invalid(path);
 }
 
 bool ConfigUI::has_category(const std::string& section) const {
@@ -397,13 +368,14 @@ void ConfigUI::goto_config_item(const std::string& section, QDialog* dialog) {
 }
 
 void ConfigUI::goto_config_item(const Path& path, QDialog* dialog) {
-    // A copy: closing the dialog may delete the row whose path this is.
+    // A copy: closing the dialog may delete the row whose path this is, and showing the
+    // category may drop the page of the step that asked.
     const Path setting = path;
     goto_config_item(setting.front(), dialog);
     if (!has_category(setting.front())) {
         return;
     }
-    QWidget* editor = marks_->marks().editor(setting);
+    FieldEditor* editor = field_builder_->editor(setting);
     // A table has no editor of its own: the first field shown inside it stands for it.
     for (const auto& field : session_.fields()) {
         if (editor != nullptr) {
@@ -411,12 +383,22 @@ void ConfigUI::goto_config_item(const Path& path, QDialog* dialog) {
         }
         if (field.path.size() > setting.size() &&
             std::equal(setting.begin(), setting.end(), field.path.begin())) {
-            editor = marks_->marks().editor(field.path);
+            editor = field_builder_->editor(field.path);
         }
     }
-    if (editor != nullptr) {
-        present_field(content_frame_, editor);
+    if (editor == nullptr) {
+        return;
     }
+    if (dialog != nullptr) {
+        // The search's "转到": the field washed in blue and its text selected, as Tab leaves
+        // it, so that what is typed next replaces the value instead of going in front of it.
+        present_field(content_frame_, editor->focus_widget());
+        editor->select_all();
+    } else {
+        content_frame_->ensureWidgetVisible(editor->focus_widget());
+        editor->focus_widget()->setFocus(Qt::OtherFocusReason);
+    }
+    marks_->show_invalid(setting);
 }
 
 void ConfigUI::show_about() {

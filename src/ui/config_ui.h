@@ -64,13 +64,16 @@ class ConfigUI : public QMainWindow {
     /// Closes `dialog` (when given) and shows `section` when it is a category.
     void goto_config_item(const std::string& section, QDialog* dialog);
     /// The same for the section of the setting at `path`, then brings the setting's editor
-    /// (for a table, the first field inside it) into view, focused and briefly highlighted.
+    /// (for a table, the first field inside it) into view, focused, with its invalid mark when
+    /// its text does not convert. From a dialog (the search's "转到") it is also briefly
+    /// highlighted and its text selected; without one (an undo, a refused close) it is not.
     void goto_config_item(const document::Path& path, QDialog* dialog);
 
     void show_about();
 
     // --- State, for the operations' dialogs and for tests ---
     [[nodiscard]] const editing::EditingSession& session() const { return session_; }
+    [[nodiscard]] editing::EditingSession& session() { return session_; }
     [[nodiscard]] const document::Table& config_data() const { return session_.tree(); }
     [[nodiscard]] const std::string& original_config() const { return session_.saved_snapshot(); }
     [[nodiscard]] const editing::FieldRegistry& config_vars() const { return session_.fields(); }
@@ -108,11 +111,6 @@ class ConfigUI : public QMainWindow {
     void refresh_category_list();
     void apply_mode(Mode mode);
     [[nodiscard]] bool has_category(const std::string& section) const;
-    /// Shows the field at `path` with its invalid mark and gives it the focus, switching to its
-    /// category (with what was typed there) when another is shown.
-    // By value: showing the category may build its fields anew, and a caller's path is often
-    // theirs.
-    void bring_into_view(document::Path path);
 
     editing::EditingSession session_;
     Prompts& prompts_;

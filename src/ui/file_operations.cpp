@@ -113,7 +113,7 @@ bool FileOperations::save_config(bool show_message) {
 }
 
 bool FileOperations::field_changed(const Path& path) {
-    if (!auto_save_ || !field_changes_enabled_) {
+    if (!auto_save_ || closing_) {
         return true;
     }
     // Nothing changed, nothing written: leaving a field must not add a backup and rewrite the
@@ -160,7 +160,10 @@ void FileOperations::reload_config() {
 }
 
 bool FileOperations::load_replaced_file() {
-    const editing::LoadReport loaded = session_.reload();
+    return took_load(session_.reload());
+}
+
+bool FileOperations::took_load(const editing::LoadReport& loaded) {
     if (!loaded.loaded()) {
         prompts_.show_error(&window_, QStringLiteral("错误"), QStringLiteral("无法加载配置文件！"),
                             qs(loaded.reason));
@@ -258,7 +261,7 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
                             QStringLiteral("恢复配置失败: %1").arg(qs(restored.reason())));
         return false;
     }
-    tell_and_load(QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"), box_parent());
+    load_and_tell(QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"), box_parent());
     if (browser_) {
         // The restore's own backup copy belongs in the list the user is looking at.
         editing::Result<std::vector<editing::BackupFile>> now = session_.backups();
@@ -269,16 +272,21 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
     return true;
 }
 
-void FileOperations::tell_and_load(const QString& done_title, const QString& done_text,
+void FileOperations::load_and_tell(const QString& done_title, const QString& done_text,
                                    QWidget* parent) {
     outside_changes_->refresh();
-    {
-        // Until the new file is loaded the fields still hold the old values: a box taking the
-        // focus from a field must not let auto-save write them over the file just put there.
-        const FieldChangesPaused paused(*this);
+    // Loaded before the box is shown: the box takes the focus from the field being edited,
+    // and with auto-save on that field's change hook saves. Were the old fields still there,
+    // it would write them over the file just put in place; the new ones have nothing to save.
+    // The question about unsaved edits has been asked already.
+    const editing::LoadReport loaded = session_.reload();
+    if (!loaded.loaded()) {
         prompts_.show_info(parent, done_title, done_text);
+        took_load(loaded);  // and why the file did not load
+        return;
     }
-    load_replaced_file();  // the question about unsaved edits has been asked already
+    took_load(loaded);
+    prompts_.show_info(parent, done_title, done_text);
 }
 
 namespace {
@@ -376,7 +384,7 @@ std::optional<bool> FileOperations::import_config(QDialog* parent_window) {
     if (!copied) {
         return refuse(copied.reason());
     }
-    tell_and_load(QStringLiteral("成功"), QStringLiteral("配置已导入，请重新加载以应用更改"),
+    load_and_tell(QStringLiteral("成功"), QStringLiteral("配置已导入，请重新加载以应用更改"),
                   parent);
     if (parent_window != nullptr) {
         parent_window->close();

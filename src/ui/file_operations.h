@@ -62,25 +62,9 @@ class FileOperations : public QObject {
     void set_auto_save(bool on) { auto_save_ = on; }
     [[nodiscard]] bool auto_save() const { return auto_save_; }
 
-    /// False while the fields do not stand for what the file holds: their changes then neither
-    /// save nor mark.
-    [[nodiscard]] bool field_changes_enabled() const { return field_changes_enabled_; }
-    /// For good: the window closes, and hiding it must not save once more.
-    void stop_field_changes() { field_changes_enabled_ = false; }
-    class FieldChangesPaused {
-      public:
-        explicit FieldChangesPaused(FileOperations& files)
-            : files_(files), was_enabled_(files.field_changes_enabled_) {
-            files_.field_changes_enabled_ = false;
-        }
-        ~FieldChangesPaused() { files_.field_changes_enabled_ = was_enabled_; }
-        FieldChangesPaused(const FieldChangesPaused&) = delete;
-        FieldChangesPaused& operator=(const FieldChangesPaused&) = delete;
-
-      private:
-        FileOperations& files_;
-        bool was_enabled_;
-    };
+    /// For good: the window closes, and hiding it must not save once more (the user has
+    /// answered the unsaved-changes question already).
+    void stop_field_changes() { closing_ = true; }
 
     // --- Backups ---
     /// True when a copy was made.
@@ -115,8 +99,10 @@ class FileOperations : public QObject {
     /// Where a message box belongs: over the open dialog, if there is one.
     [[nodiscard]] QWidget* box_parent();
 
-    /// Tells that a restore or an import has put its file in place, then loads it.
-    void tell_and_load(const QString& done_title, const QString& done_text, QWidget* parent);
+    /// Loads the file a restore or an import has put in place, then tells so.
+    void load_and_tell(const QString& done_title, const QString& done_text, QWidget* parent);
+    /// What follows a load: the fields start afresh, or the box says why the file did not load.
+    bool took_load(const editing::LoadReport& loaded);
 
     editing::EditingSession& session_;
     Prompts& prompts_;
@@ -128,7 +114,7 @@ class FileOperations : public QObject {
     // The last save wrote the whole document although comments were to be kept: its status
     // line stays instead of the auto-save's.
     bool comments_lost_ = false;
-    bool field_changes_enabled_ = true;
+    bool closing_ = false;
 };
 
 }  // namespace velmoro::ui

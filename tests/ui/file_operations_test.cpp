@@ -460,11 +460,6 @@ class FileWorkAlone : public FileOperationsTest {
         std::vector<document::Path> shown;
         std::string nickname_on_disk;
     };
-
-    static editing::FieldHolder& holder(editing::EditingSession& session,
-                                        const document::Path& path) {
-        return *session.fields().find(path)->holder;
-    }
 };
 
 TEST_F(FileWorkAlone, TellsWhatHappenedBySignals) {
@@ -473,7 +468,7 @@ TEST_F(FileWorkAlone, TellsWhatHappenedBySignals) {
     const std::vector<Row> rows = {
         {"the save button after an edit",
          [&](FileOperations& files, editing::EditingSession& session) {
-             holder(session, nickname).text = "新名字";
+             session.set_content(nickname, {"新名字", false});
              EXPECT_TRUE(files.save_config(true));
          },
          {"配置已保存"},
@@ -493,7 +488,7 @@ TEST_F(FileWorkAlone, TellsWhatHappenedBySignals) {
         {"a field left with auto-save on",
          [&](FileOperations& files, editing::EditingSession& session) {
              files.set_auto_save(true);
-             holder(session, nickname).text = "自动";
+             session.set_content(nickname, {"自动", false});
              EXPECT_TRUE(files.field_changed(nickname));
          },
          {"已自动保存更改 (bot.nickname)"},
@@ -503,7 +498,7 @@ TEST_F(FileWorkAlone, TellsWhatHappenedBySignals) {
          "自动"},
         {"a field left with auto-save off",
          [&](FileOperations& files, editing::EditingSession& session) {
-             holder(session, nickname).text = "不存";
+             session.set_content(nickname, {"不存", false});
              EXPECT_TRUE(files.field_changed(nickname));
          },
          {},
@@ -511,11 +506,11 @@ TEST_F(FileWorkAlone, TellsWhatHappenedBySignals) {
          0,
          {},
          "小助手"},
-        {"a field left while field changes are paused",
+        {"a field left as the window closes",
          [&](FileOperations& files, editing::EditingSession& session) {
              files.set_auto_save(true);
-             holder(session, nickname).text = "不存";
-             const FileOperations::FieldChangesPaused paused(files);
+             session.set_content(nickname, {"不存", false});
+             files.stop_field_changes();
              EXPECT_TRUE(files.field_changed(nickname));
          },
          {},
@@ -525,7 +520,7 @@ TEST_F(FileWorkAlone, TellsWhatHappenedBySignals) {
          "小助手"},
         {"a number that does not convert stops the close question",
          [&](FileOperations& files, editing::EditingSession& session) {
-             holder(session, qq).text = "abc";
+             session.set_content(qq, {"abc", false});
              EXPECT_FALSE(files.check_unsaved_changes());
          },
          {},
@@ -546,13 +541,6 @@ TEST_F(FileWorkAlone, TellsWhatHappenedBySignals) {
         write_config(FIXTURE);
         editing::EditingSession session(config_path_);
         ASSERT_TRUE(session.open().loaded());
-        for (const auto& [path, kind] : {std::pair{nickname, editing::FieldKind::String},
-                                         std::pair{qq, editing::FieldKind::Number}}) {
-            editing::FieldEntry entry{path, kind, editing::NumberType::Integer,
-                                      std::make_shared<editing::FieldHolder>()};
-            entry.holder->text = path == nickname ? "小助手" : "1";
-            session.fields().assign(std::move(entry));
-        }
         QWidget window;
         ScriptedPrompts prompts;
         FileOperations files(session, prompts, window);

@@ -266,7 +266,7 @@ TEST_F(PageKeepingTest, AFileLoadedAfreshShowsItsOwnValuesInEveryCategory) {
             EXPECT_TRUE(marks().is_changed({"bot", "qq"}));
             const editing::FieldEntry* qq = window.config_vars().find({"bot", "qq"});
             ASSERT_NE(qq, nullptr);
-            EXPECT_EQ(qq->holder->text, "1");
+            EXPECT_EQ(qq->holder.text, "1");
         }
     }
 }

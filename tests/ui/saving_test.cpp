@@ -457,15 +457,36 @@ TEST_F(SavingTest, ReloadOfAMissingFileKeepsTheEditorAsItWas) {
     EXPECT_FALSE(fs::exists(config_path_));
 }
 
-TEST_F(SavingTest, AFloatFieldHoldingNanWritesOnEverySaveYetClosingAsksNothing) {
-    write_config("[inner]\nversion = \"1.0.0\"\n[mood]\nx = nan\n");
+TEST_F(SavingTest, NanIsNanAndMinusZeroIsNotZeroWhateverTheFocusDoes) {
+    const std::string text = "[inner]\nversion = \"1.0.0\"\n[mood]\nx = nan\nzero = 0.0\n";
+    write_config(text);
     ConfigUI& window = open(true);
+    window.show_category("mood");
     press(QStringLiteral("saveButton"));
-    press(QStringLiteral("saveButton"));
-    EXPECT_EQ(prompts_.titles(), (std::vector<std::string>{"info:成功", "info:成功"}));
-    EXPECT_FALSE(backups().empty());
+    EXPECT_EQ(status(), "无更改，无需保存");
+
+    // With auto-save on, focus moving through the fields writes nothing, also after a nan is
+    // typed as another spelling of nan.
+    QTest::mouseClick(window.auto_save_box(), Qt::LeftButton);
+    auto* x = editor<QLineEdit>("mood.x");
+    auto* zero = editor<QLineEdit>("mood.zero");
+    x->setFocus();
+    zero->setFocus();
+    x->setFocus();
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("NaN"));
+    zero->setFocus();
+    EXPECT_TRUE(backups().empty());
+    EXPECT_EQ(read_config(), text);
+
+    zero->selectAll();
+    QTest::keyClicks(zero, QStringLiteral("-0.0"));
+    x->setFocus();
+    EXPECT_EQ(backups().size(), 1U);
+    EXPECT_NE(read_config().find("zero = -0.0"), std::string::npos) << read_config();
+    EXPECT_NE(read_config().find("x = nan"), std::string::npos) << read_config();
     EXPECT_TRUE(window.on_closing());
-    EXPECT_EQ(prompts_.asked.size(), 2U);
+    EXPECT_TRUE(prompts_.asked.empty());
 }
 
 }  // namespace

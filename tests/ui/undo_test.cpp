@@ -129,9 +129,9 @@ class UndoTest : public UiFixture, public ::testing::WithParamInterface<Case> {
             return "<no field>";
         }
         if (field->kind == editing::FieldKind::Bool) {
-            return field->holder->checked ? "true" : "false";
+            return field->holder.checked ? "true" : "false";
         }
-        return field->holder->text;
+        return field->holder.text;
     }
 
     /// What the editor shows, when its category is shown; else the field's value.
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
              true,
              {Type{"bot.nickname", "abc"}, Type{"bot.qq", "42"}, Reload{}, Undo{}},
              {{"bot.nickname", "abc"}, {"bot.qq", "42"}},
-             "配置已重新加载"}),
+             "没有可撤销的操作"}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // A field's own finer undo covers the current visit only: what an earlier visit typed is a step

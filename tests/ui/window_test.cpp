@@ -16,6 +16,7 @@
 #include "ui/dialogs/import_export_menu.h"
 #include "ui/fields/field_builder.h"
 #include "ui/fields/field_editors.h"
+#include "ui/fields/mark_keeper.h"
 #include "ui/fields/scrollable_text_frame.h"
 #include "ui/file_operations.h"
 #include "ui_fixture.h"
@@ -135,7 +136,10 @@ TEST_F(WindowTest, OpensOnTheFirstCategoryWithEveryOtherSectionListedInFileOrder
     auto* entry = editor<QLineEdit>("motto");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->text().toStdString(), "根级的设置");
-    EXPECT_EQ(window.config_vars().size(), 1U);
+    // Every setting has its field from the load, in the tree's order, shown or not.
+    ASSERT_FALSE(window.config_vars().empty());
+    EXPECT_EQ(window.config_vars().begin()->path, document::Path{"motto"});
+    EXPECT_NE(window.config_vars().find({"bot", "nickname"}), nullptr);
 }
 
 TEST_F(WindowTest, ToolbarHoldsEveryControlInOrderWithItsWidth) {
@@ -183,16 +187,16 @@ TEST_F(WindowTest, ShowingACategoryAgainShowsWhatItsEntriesHold) {
     window.show_category("keywords_reaction");
     const auto* nickname = window.config_vars().find({"bot", "nickname"});
     ASSERT_NE(nickname, nullptr);
-    EXPECT_EQ(nickname->holder->text, "新名字");  // kept for the next save
+    EXPECT_EQ(nickname->holder.text, "新名字");  // kept for the next save
     EXPECT_NE(window.config_vars().find({"motto"}), nullptr);
 
     // Coming back shows what was typed, from the same entry, which keeps its first place.
     window.show_category("bot");
     EXPECT_EQ(editor<QLineEdit>("bot.nickname")->text().toStdString(), "新名字");
-    EXPECT_EQ(window.config_vars().find({"bot", "nickname"})->holder->text, "新名字");
+    EXPECT_EQ(window.config_vars().find({"bot", "nickname"})->holder.text, "新名字");
     EXPECT_EQ(window.config_vars().begin()->path, (Path{"motto"}));
     editor<QLineEdit>("bot.nickname")->setText(QStringLiteral("再改"));
-    EXPECT_EQ(window.config_vars().find({"bot", "nickname"})->holder->text, "再改");
+    EXPECT_EQ(window.config_vars().find({"bot", "nickname"})->holder.text, "再改");
 
     // Only a reload starts the fields afresh from the tree.
     prompts_.answers = {Answer::No};
@@ -206,7 +210,7 @@ TEST_F(WindowTest, AOneLineFieldKeepsAPasteOfAnyLength) {
     const QString long_text(100000, QChar(u'长'));
     auto* line = editor<QLineEdit>("bot.nickname");
     line->setText(long_text);  // beyond Qt's usual limit of 32,767 characters
-    EXPECT_EQ(window.config_vars().find({"bot", "nickname"})->holder->text.size(),
+    EXPECT_EQ(window.config_vars().find({"bot", "nickname"})->holder.text.size(),
               long_text.toStdString().size());
     window.show_category("extra");
     window.show_category("bot");
@@ -338,12 +342,12 @@ TEST_F(WindowTest, RegistryRecordsEveryLeafWithItsPathKindAndNumberType) {
         if (row.kind == FieldKind::Number) {
             EXPECT_EQ(entry->number_type, row.number_type);
         }
-        EXPECT_EQ(entry->holder->text, row.text);
+        EXPECT_EQ(entry->holder.text, row.text);
     }
     const auto* flag = window.config_vars().find({"extra", "nested", "deeper", "flag"});
     ASSERT_NE(flag, nullptr);
     EXPECT_EQ(flag->kind, FieldKind::Bool);
-    EXPECT_FALSE(flag->holder->checked);
+    EXPECT_FALSE(flag->holder.checked);
     // Tables are groups, never entries; the "." inside a key is not a level.
     EXPECT_EQ(window.config_vars().find({"extra", "nested"}), nullptr);
     EXPECT_EQ(window.config_vars().find({"extra", "nonebot", "qq"}), nullptr);
@@ -449,12 +453,12 @@ TEST_F(WindowTest, MultiLineHolderFollowsTextPutInWithoutAKey) {
     ASSERT_NE(box, nullptr);
     box->moveCursor(QTextCursor::End);
     box->insertPlainText(QStringLiteral("\n粘贴"));  // what a middle-click paste does
-    EXPECT_EQ(window.config_vars().find({"extra", "lines3"})->holder->text, "a\nb\nc\nd\n粘贴");
+    EXPECT_EQ(window.config_vars().find({"extra", "lines3"})->holder.text, "a\nb\nc\nd\n粘贴");
 
     auto* list = editor<QPlainTextEdit>("extra.five");
     list->selectAll();
     list->insertPlainText(QStringLiteral("[9]"));
-    EXPECT_EQ(window.config_vars().find({"extra", "five"})->holder->text, "[9]");
+    EXPECT_EQ(window.config_vars().find({"extra", "five"})->holder.text, "[9]");
 }
 
 TEST_F(WindowTest, PlacesDialogsCentredOverTheWindowAndModal) {
@@ -572,14 +576,19 @@ TEST_F(WindowTest, TabLeavesAMultiLineBoxForTheNextOrPreviousFieldAndCtrlTabType
     box->moveCursor(QTextCursor::End);
     QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(box->hasFocus());
-    EXPECT_EQ(window.config_vars().find({"extra", "lines3"})->holder->text, "a\nb\nc\nd\t");
+    EXPECT_EQ(window.config_vars().find({"extra", "lines3"})->holder.text, "a\nb\nc\nd\t");
 
+    // The box is changed now: its "还原" comes right after it, then the next field.
     QTest::keyClick(box, Qt::Key_Tab);
+    QPushButton* revert = window.mark_keeper().marks().revert_button({"extra", "lines3"});
+    ASSERT_NE(revert, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), revert);
+    QTest::keyClick(revert, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), editor("extra.lines6"));
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), editor("extra.lines1"));
-    EXPECT_EQ(window.config_vars().find({"extra", "lines3"})->holder->text, "a\nb\nc\nd\t");
+    EXPECT_EQ(window.config_vars().find({"extra", "lines3"})->holder.text, "a\nb\nc\nd\t");
 
     // A list's box is left the same way.
     auto* list = editor<QPlainTextEdit>("extra.five");

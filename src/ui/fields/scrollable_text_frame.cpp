@@ -75,10 +75,6 @@ void ScrollableTextFrame::update_var() {
     text_var_->text = get().toStdString();
 }
 
-void ScrollableTextFrame::share_holder(std::shared_ptr<editing::FieldHolder> holder) {
-    text_var_ = std::move(holder);
-}
-
 void ScrollableTextFrame::start_from(const QString& text) {
     shown_ = text_box_->document()->toRawText();
     breaks_.clear();
