@@ -5,6 +5,8 @@
 //                             applied, the tree written after a backup copy
 //   BM_StoreWritesTheTree     the store writing the same tree after a backup copy (yardstick)
 //   BM_SessionUnsavedCheck    the unsaved-changes check finding nothing to ask about
+//   BM_SessionOpen            the file opened: read, its state saved, a field for every setting
+//   BM_StoreLoadsTheFile      the store's load of the same file (yardstick)
 //   BM_SnapshotOfTheTree      one snapshot text of the tree (yardstick: the check makes one)
 
 #include <benchmark/benchmark.h>
@@ -115,6 +117,25 @@ void BM_SessionUnsavedCheck(benchmark::State& state) {
     state.counters["fields"] = static_cast<double>(full.session.fields().size());
 }
 BENCHMARK(BM_SessionUnsavedCheck)->Unit(benchmark::kMillisecond);
+
+/// Opening the session: the file read, the state saved taken, a field made for every setting.
+void BM_SessionOpen(benchmark::State& state) {
+    const fs::path config = install("session-open");
+    for (auto _ : state) {
+        editing::EditingSession session(config);
+        benchmark::DoNotOptimize(session.open());
+    }
+}
+BENCHMARK(BM_SessionOpen)->Unit(benchmark::kMillisecond);
+
+/// The store's load of the same file (yardstick: what any open must do).
+void BM_StoreLoadsTheFile(benchmark::State& state) {
+    const fs::path config = install("store-load");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store::load_config(config));
+    }
+}
+BENCHMARK(BM_StoreLoadsTheFile)->Unit(benchmark::kMillisecond);
 
 void BM_SnapshotOfTheTree(benchmark::State& state) {
     const Table tree = generated_document();

@@ -11,7 +11,6 @@
 //     nickname->holder.text;  // "小助手": the tree's value as its editor shows it
 
 #include <cstddef>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +48,10 @@ struct FieldEntry {
 /// entry in place.
 class FieldRegistry {
   public:
+    FieldRegistry() = default;
+    /// `entries` as they are, in their order; their paths are all different.
+    explicit FieldRegistry(std::vector<FieldEntry> entries);
+
     FieldEntry& assign(FieldEntry entry);
 
     [[nodiscard]] const FieldEntry* find(const document::Path& path) const;
@@ -61,8 +64,14 @@ class FieldRegistry {
     [[nodiscard]] auto end() const { return entries_.cend(); }
 
   private:
+    [[nodiscard]] std::vector<std::size_t>::const_iterator lower_bound(
+        const document::Path& path) const;
+
     std::vector<FieldEntry> entries_;
-    std::map<document::Path, std::size_t> index_;
+    // Positions in entries_, sorted by path: a load makes thousands of entries, and a sorted
+    // index of them costs no copy of any path and one allocation, where a map of paths cost
+    // two allocations and a copy of the path per entry.
+    std::vector<std::size_t> index_;
 };
 
 /// The kind of field a value gets: a list text for a list, a check box for a boolean, a number

@@ -183,10 +183,6 @@ Toolbar* ConfigUI::create_toolbar() {
     return toolbar;
 }
 
-QPushButton* ConfigUI::toolbar_button(const QString& object_name) const {
-    return toolbar_->button(object_name);
-}
-
 QWidget* ConfigUI::create_split_view() {
     auto* split = new QWidget;
     auto* layout = new QHBoxLayout(split);
@@ -338,10 +334,6 @@ void ConfigUI::apply_mode(Mode mode) {
     for (QWidget* page : pages_->pages()) {
         recolor_fields(page, mode);
     }
-}
-
-FileChangedBar* ConfigUI::file_changed_bar() const {
-    return files_->outside_changes().bar();
 }
 
 void ConfigUI::show_search_dialog() {

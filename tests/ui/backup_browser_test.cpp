@@ -241,7 +241,7 @@ TEST_F(BrowserInWindowTest, RestoreFromTheBrowserReplacesTheFileAndListsItsOwnBa
     fs::last_write_time(oldest, local_time(2025, 1, 1, 0, 0, 0));
 
     ConfigUI& window = open(true);
-    window.files().view_backups();
+    WindowSeam(window).files().view_backups();
     auto* browser = window.findChild<BackupBrowser*>();
     ASSERT_NE(browser, nullptr);
     QApplication::processEvents();
@@ -278,7 +278,7 @@ TEST_F(BrowserInWindowTest, AListingThatFailsSaysWhy) {
     write_config("[inner]\nversion = \"1.0.0\"\n");
     std::ofstream(root_ / "config" / "old") << "a file where the backup folder should be";
     ConfigUI& window = open(true);
-    window.files().view_backups();
+    WindowSeam(window).files().view_backups();
     EXPECT_EQ(window.findChild<BackupBrowser*>(), nullptr);
     ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"error:错误"});
     EXPECT_EQ(prompts_.asked[0].text.rfind("无法列出备份文件: ", 0), 0U) << prompts_.asked[0].text;
@@ -309,7 +309,7 @@ TEST_F(BrowserInWindowTest, ThePanelSaysWhatEachBackupWouldChangeOrThatItDoesNot
     }
 
     ConfigUI& window = open(true);
-    window.files().view_backups();
+    WindowSeam(window).files().view_backups();
     auto* browser = window.findChild<BackupBrowser*>();
     ASSERT_NE(browser, nullptr);
     for (int row = 0; row < static_cast<int>(cases.size()); ++row) {

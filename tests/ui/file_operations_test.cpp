@@ -65,8 +65,8 @@ TEST_F(FileOperationsTest, ManualBackupTwiceKeepsEveryDistinctText) {
     // The same text twice makes nothing new within one second, but the clock may turn between
     // the two (the store's tests set the clock); either way each box names a copy that holds it.
     ConfigUI& window = open();
-    ASSERT_TRUE(window.files().backup_config());
-    ASSERT_TRUE(window.files().backup_config());
+    ASSERT_TRUE(WindowSeam(window).files().backup_config());
+    ASSERT_TRUE(WindowSeam(window).files().backup_config());
     const std::size_t made = backups().size();
     EXPECT_GE(made, 1U);
     EXPECT_LE(made, 2U);
@@ -78,7 +78,7 @@ TEST_F(FileOperationsTest, ManualBackupTwiceKeepsEveryDistinctText) {
     }
 
     write_config(OTHER);  // another program changed the file, perhaps within the same second
-    ASSERT_TRUE(window.files().backup_config());
+    ASSERT_TRUE(WindowSeam(window).files().backup_config());
     ASSERT_EQ(backups().size(), made + 1);
     std::set<std::string> texts;
     for (const fs::path& copy : backups()) {
@@ -90,14 +90,14 @@ TEST_F(FileOperationsTest, ManualBackupTwiceKeepsEveryDistinctText) {
 TEST_F(FileOperationsTest, ManualBackupWithoutAFileSaysSo) {
     ConfigUI& window = open();
     fs::remove(config_path_);
-    EXPECT_FALSE(window.files().backup_config());
+    EXPECT_FALSE(WindowSeam(window).files().backup_config());
     EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"error:错误"});
     EXPECT_EQ(prompts_.asked[0].text, "配置文件不存在！");
 }
 
 TEST_F(FileOperationsTest, BrowsingAnEmptyBackupDirectoryCreatesItAndSaysNothingIsThere) {
     ConfigUI& window = open();
-    window.files().view_backups();
+    WindowSeam(window).files().view_backups();
     EXPECT_TRUE(fs::is_directory(root_ / "config" / "old"));
     EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"info:提示"});
     EXPECT_EQ(prompts_.asked[0].text, "未找到备份文件");
@@ -108,7 +108,7 @@ TEST_F(FileOperationsTest, RestoreBacksUpTheCurrentFileThenShowsTheRestoredValue
     ConfigUI& window = open(true);
     window.show_category("bot");
     prompts_.answers.push_back(Answer::Yes);
-    EXPECT_TRUE(window.files().restore_backup(backup));
+    EXPECT_TRUE(WindowSeam(window).files().restore_backup(backup));
 
     EXPECT_EQ(prompts_.asked[0].kind, "yes_no");
     EXPECT_EQ(prompts_.asked[0].title, "确认");
@@ -154,7 +154,7 @@ TEST_F(FileOperationsTest, ReplacingTheFileWithUnsavedEditsAsksOnceBeforeAnythin
             ConfigUI& window = open(true);
             window.show_category("bot");
             type_nickname(QStringLiteral("未保存"));
-            window.auto_save_box()->setChecked(auto_save);
+            find_part<QCheckBox>(window, "autoSaveBox")->setChecked(auto_save);
             const fs::path source = write_aside(
                 c.restore ? "bot_config_20250101_120000.toml.bak" : "other.toml", OTHER);
 
@@ -162,12 +162,12 @@ TEST_F(FileOperationsTest, ReplacingTheFileWithUnsavedEditsAsksOnceBeforeAnythin
             if (c.restore) {
                 prompts_.answers = {Answer::Yes, c.answer};
                 expected = {"yes_no:确认", "yes_no_cancel:未保存的更改"};
-                window.files().restore_backup(source);
+                WindowSeam(window).files().restore_backup(source);
             } else {
                 prompts_.answers = {c.answer, Answer::Yes};
                 prompts_.file_names = {QString::fromStdString(source.string())};
                 expected = {"yes_no_cancel:未保存的更改"};
-                window.files().import_config(nullptr);
+                WindowSeam(window).files().import_config(nullptr);
             }
             if (c.answer == Answer::Yes) {
                 expected.push_back("info:成功");  // 配置已保存！
@@ -193,9 +193,9 @@ TEST_F(FileOperationsTest, ReplacingTheFileWithUnsavedEditsAsksOnceBeforeAnythin
                     std::string::npos);
             }
             if (c.answer != Answer::Cancel) {
-                EXPECT_TRUE(window.files().check_unsaved_changes())
+                EXPECT_TRUE(WindowSeam(window).files().check_unsaved_changes())
                     << "the replaced file is what is shown";
-                window.files().field_changed({"bot", "nickname"});
+                WindowSeam(window).files().field_changed({"bot", "nickname"});
                 EXPECT_EQ(read_config(), OTHER) << "a later auto-save puts no old value over it";
             }
         }
@@ -204,12 +204,12 @@ TEST_F(FileOperationsTest, ReplacingTheFileWithUnsavedEditsAsksOnceBeforeAnythin
 
 TEST_F(FileOperationsTest, RestoreRefusedOrImpossibleLeavesTheFileAlone) {
     ConfigUI& window = open();
-    EXPECT_FALSE(window.files().restore_backup(root_ / "gone.toml.bak"));
+    EXPECT_FALSE(WindowSeam(window).files().restore_backup(root_ / "gone.toml.bak"));
     EXPECT_EQ(prompts_.asked.back().text, "备份文件不存在！");
 
     const fs::path backup = write_aside("bot_config_20250101_120000.toml.bak", OTHER);
     prompts_.answers.push_back(Answer::No);
-    EXPECT_FALSE(window.files().restore_backup(backup));
+    EXPECT_FALSE(WindowSeam(window).files().restore_backup(backup));
 
     // A backup that the editor could not load is refused before the question, with why.
     struct Broken {
@@ -225,7 +225,7 @@ TEST_F(FileOperationsTest, RestoreRefusedOrImpossibleLeavesTheFileAlone) {
         SCOPED_TRACE(b.text);
         prompts_.asked.clear();
         const fs::path broken = write_aside("bot_config_20250101_120001.toml.bak", b.text);
-        EXPECT_FALSE(window.files().restore_backup(broken));
+        EXPECT_FALSE(WindowSeam(window).files().restore_backup(broken));
         EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"error:恢复失败"});
         EXPECT_EQ(prompts_.asked.back().text.rfind(b.reason, 0), 0U) << prompts_.asked.back().text;
         EXPECT_EQ(read_config(), FIXTURE);
@@ -240,7 +240,7 @@ TEST_F(FileOperationsTest, ExportSavesFirstThenCopiesTheBytesWithTimeAndMode) {
     ::chmod(config_path_.c_str(), 0640);
     const fs::path target = root_ / "exported.toml";
     prompts_.file_names.push_back(QString::fromStdString(target.string()));
-    EXPECT_EQ(window.files().export_config(nullptr), std::optional<bool>(true));
+    EXPECT_EQ(WindowSeam(window).files().export_config(nullptr), std::optional<bool>(true));
 
     ASSERT_EQ(prompts_.proposed_names.size(), 1U);
     const std::string proposed = prompts_.proposed_names[0].toStdString();
@@ -268,7 +268,7 @@ TEST_F(FileOperationsTest, ExportAfterAFailedSaveAsksAndExportsTheFileAsLastSave
     editor<QLineEdit>("bot.qq")->setText(QStringLiteral("not a number"));
     const fs::path target = root_ / "exported.toml";
     prompts_.answers.push_back(Answer::No);
-    EXPECT_EQ(window.files().export_config(nullptr), std::nullopt);
+    EXPECT_EQ(WindowSeam(window).files().export_config(nullptr), std::nullopt);
     EXPECT_EQ(status(), "保存失败: bot.qq 必须是一个有效的数字！");
     EXPECT_EQ(prompts_.asked.back().title, "警告");
     EXPECT_EQ(prompts_.asked.back().text, "当前配置存在错误，是否仍要导出？");
@@ -276,18 +276,18 @@ TEST_F(FileOperationsTest, ExportAfterAFailedSaveAsksAndExportsTheFileAsLastSave
 
     prompts_.answers.push_back(Answer::Yes);
     prompts_.file_names.push_back(QString::fromStdString(target.string()));
-    EXPECT_EQ(window.files().export_config(nullptr), std::optional<bool>(true));
+    EXPECT_EQ(WindowSeam(window).files().export_config(nullptr), std::optional<bool>(true));
     EXPECT_EQ(read_file(target), "[inner]\nversion = \"1.0.0\"\n[bot]\nqq = 1\n");
 }
 
 TEST_F(FileOperationsTest, ExportOntoTheConfigurationFileItselfFailsAndChangesNothing) {
     ConfigUI& window = open();
     // What export's own silent save will write.
-    ASSERT_EQ(window.files().save(FileOperations::SaveCall::Export),
+    ASSERT_EQ(WindowSeam(window).files().save(FileOperations::SaveCall::Export),
               editing::SaveResult::Outcome::Saved);
     const std::string before = read_config();
     prompts_.file_names.push_back(QString::fromStdString(config_path_.string()));
-    EXPECT_EQ(window.files().export_config(nullptr), std::optional<bool>(false));
+    EXPECT_EQ(WindowSeam(window).files().export_config(nullptr), std::optional<bool>(false));
     EXPECT_EQ(prompts_.asked.back().title, "导出失败");
     EXPECT_EQ(read_config(), before);
 }
@@ -297,7 +297,7 @@ TEST_F(FileOperationsTest, ExportWithoutAFileWritesTheBlankTreeFirst) {
     ConfigUI& window = open();
     const fs::path target = root_ / "blank.toml";
     prompts_.file_names.push_back(QString::fromStdString(target.string()));
-    EXPECT_EQ(window.files().export_config(nullptr), std::optional<bool>(true));
+    EXPECT_EQ(WindowSeam(window).files().export_config(nullptr), std::optional<bool>(true));
     EXPECT_TRUE(fs::exists(config_path_));
     EXPECT_EQ(read_file(target), read_config());
 }
@@ -324,7 +324,7 @@ TEST_F(FileOperationsTest, ImportRefusesWhatDoesNotLookLikeThisBotsConfiguration
         SCOPED_TRACE(c.name);
         prompts_.asked.clear();
         prompts_.file_names.push_back(QString::fromStdString(write_aside(c.name, c.text).string()));
-        EXPECT_EQ(window.files().import_config(nullptr), std::optional<bool>(false));
+        EXPECT_EQ(WindowSeam(window).files().import_config(nullptr), std::optional<bool>(false));
         EXPECT_EQ(prompts_.titles(),
                   (std::vector<std::string>{"open_file:导入配置", "error:导入失败"}));
         if (!c.error.empty()) {
@@ -344,7 +344,7 @@ TEST_F(FileOperationsTest, ImportBacksUpCopiesTheBytesAndReloads) {
     const fs::path source = write_aside("other.toml", text);
     prompts_.file_names.push_back(QString::fromStdString(source.string()));
     prompts_.answers.push_back(Answer::Yes);
-    EXPECT_EQ(window.files().import_config(nullptr), std::optional<bool>(true));
+    EXPECT_EQ(WindowSeam(window).files().import_config(nullptr), std::optional<bool>(true));
     EXPECT_EQ(prompts_.titles(), (std::vector<std::string>{"open_file:导入配置", "yes_no:确认导入",
                                                            "info:成功", "info:成功"}));
     EXPECT_EQ(prompts_.asked[1].text,
@@ -360,7 +360,7 @@ TEST_F(FileOperationsTest, ImportingTheConfigurationFileItselfFailsInTheCopy) {
     ConfigUI& window = open();
     prompts_.file_names.push_back(QString::fromStdString(config_path_.string()));
     prompts_.answers.push_back(Answer::Yes);
-    EXPECT_EQ(window.files().import_config(nullptr), std::optional<bool>(false));
+    EXPECT_EQ(WindowSeam(window).files().import_config(nullptr), std::optional<bool>(false));
     EXPECT_EQ(prompts_.asked.back().title, "导入失败");
     EXPECT_EQ(read_config(), FIXTURE);
     EXPECT_EQ(backups().size(), 1U);
@@ -370,7 +370,7 @@ TEST_F(FileOperationsTest, ImportStopsBeforeItsDialogWhileAFieldDoesNotConvert) 
     write_config("[inner]\nversion = \"1.0.0\"\n[bot]\nqq = 1\n");
     ConfigUI& window = open();
     editor<QLineEdit>("bot.qq")->setText(QStringLiteral("x"));
-    EXPECT_EQ(window.files().import_config(nullptr), std::nullopt);
+    EXPECT_EQ(WindowSeam(window).files().import_config(nullptr), std::nullopt);
     EXPECT_TRUE(prompts_.asked.empty());
 }
 

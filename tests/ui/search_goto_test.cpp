@@ -67,7 +67,7 @@ class SearchGoToTest : public UiFixture {
 
     /// Whether `widget` shows inside the content panel's viewport.
     [[nodiscard]] bool in_view(QWidget* widget) const {
-        QWidget* viewport = window_->content_frame()->viewport();
+        QWidget* viewport = find_part<QScrollArea>(*window_, "contentFrame")->viewport();
         const QRect shown(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
         return viewport->rect().contains(shown);
     }
@@ -83,17 +83,17 @@ TEST_F(SearchGoToTest, InitialsFindTheSettingAndGoToFocusesItsField) {
     ConfigUI& window = open(true);
     window.resize(900, 500);
     QApplication::processEvents();
-    ASSERT_NE(window.active_category(), std::optional<std::string>("emoji"));
+    ASSERT_NE(WindowSeam(window).active_category(), std::optional<std::string>("emoji"));
 
     // 是否保存表情包和图片, the description of emoji.auto_save, by its initials.
     go_to(QStringLiteral("BCBQB"), "emoji.auto_save");
 
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("emoji"));
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("emoji"));
     QWidget* field = editor("emoji.auto_save");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(focused_, field);
     EXPECT_TRUE(field->hasFocus());
-    EXPECT_GT(window.content_frame()->verticalScrollBar()->value(), 0);
+    EXPECT_GT(find_part<QScrollArea>(window, "contentFrame")->verticalScrollBar()->value(), 0);
     EXPECT_TRUE(in_view(field));
     EXPECT_TRUE(highlighted(field));
     // The highlight is brief.
@@ -129,7 +129,7 @@ TEST_F(SearchGoToTest, EveryKindOfResultLandsOnItsField) {
     // A result outside every category closes the dialog and leaves the panel as it was.
     window.show_category("bot");
     go_to(QStringLiteral("version"), "inner.version");
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("bot"));
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("bot"));
 }
 
 }  // namespace

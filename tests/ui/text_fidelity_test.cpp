@@ -141,7 +141,8 @@ class TextFidelityTest : public UiFixture, public ::testing::WithParamInterface<
     }
 
     void press_save() {
-        QTest::mouseClick(window_->toolbar_button(QStringLiteral("saveButton")), Qt::LeftButton);
+        QTest::mouseClick(find_part<QPushButton>(*window_, QStringLiteral("saveButton")),
+                          Qt::LeftButton);
     }
 
     /// Types `keys` where a user would put the cursor: at the end of a text, before the
@@ -183,7 +184,7 @@ TEST_P(TextFidelityTest, UntouchedValueAsksNothingAndWritesNothing) {
             EXPECT_NE(qobject_cast<QAbstractButton*>(field), nullptr);
             break;
     }
-    EXPECT_TRUE(window_->files().check_unsaved_changes());
+    EXPECT_TRUE(WindowSeam(*window_).files().check_unsaved_changes());
     EXPECT_TRUE(window_->on_closing());
     press_save();
     EXPECT_TRUE(prompts_.asked.empty());

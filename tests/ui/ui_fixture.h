@@ -15,8 +15,9 @@
 #include <sstream>
 
 #include "scripted_prompts.h"
-#include "ui/config_ui.h"
 #include "ui/common/editor_settings.h"
+#include "ui/config_ui.h"
+#include "ui/window_seam.h"
 
 namespace velmoro::ui::testing {
 
@@ -76,7 +77,7 @@ class UiFixture : public ::testing::Test {
     /// The editor whose accessible description is `dotted_path`, in the shown category.
     template <typename Widget = QWidget>
     Widget* editor(const std::string& dotted_path) const {
-        QWidget* content = window_->content_frame()->widget();
+        QWidget* content = find_part<QScrollArea>(*window_, "contentFrame")->widget();
         for (auto* widget : content->findChildren<Widget*>()) {
             if (widget->accessibleDescription() == QString::fromStdString(dotted_path)) {
                 return widget;
@@ -86,7 +87,7 @@ class UiFixture : public ::testing::Test {
     }
 
     [[nodiscard]] std::string status() const {
-        return window_->status_label()->text().toStdString();
+        return find_part<QLabel>(*window_, "statusLine")->text().toStdString();
     }
 
     fs::path root_;

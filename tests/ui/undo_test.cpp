@@ -80,7 +80,7 @@ class UndoTest : public UiFixture, public ::testing::WithParamInterface<Case> {
 
     void show(const std::string& path) const {
         const std::string category = path_of(path).front();
-        if (window_->active_category() != category) {
+        if (WindowSeam(*window_).active_category() != category) {
             window_->show_category(category);
         }
     }
@@ -113,18 +113,18 @@ class UndoTest : public UiFixture, public ::testing::WithParamInterface<Case> {
             press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         } else if (const auto* revert = std::get_if<Revert>(&action)) {
             show(revert->path);
-            window_->mark_keeper().revert(path_of(revert->path));
+            WindowSeam(*window_).mark_keeper().revert(path_of(revert->path));
         } else if (const auto* category = std::get_if<RevertCategory>(&action)) {
-            window_->mark_keeper().revert_category(category->category);
+            WindowSeam(*window_).mark_keeper().revert_category(category->category);
         } else if (std::holds_alternative<Reload>(action)) {
             prompts_.answers.push_back(Answer::Yes);  // save what the focused field holds
-            window_->files().reload_config();
+            WindowSeam(*window_).files().reload_config();
         }
         QApplication::processEvents();
     }
 
     [[nodiscard]] std::string field_value(const std::string& path) const {
-        const editing::FieldEntry* field = window_->config_vars().find(path_of(path));
+        const editing::FieldEntry* field = WindowSeam(*window_).config_vars().find(path_of(path));
         if (field == nullptr) {
             return "<no field>";
         }
@@ -136,7 +136,7 @@ class UndoTest : public UiFixture, public ::testing::WithParamInterface<Case> {
 
     /// What the editor shows, when its category is shown; else the field's value.
     [[nodiscard]] std::string shown_value(const std::string& path) const {
-        if (window_->active_category() != path_of(path).front()) {
+        if (WindowSeam(*window_).active_category() != path_of(path).front()) {
             return field_value(path);
         }
         QWidget* widget = editor(path);
@@ -154,7 +154,7 @@ class UndoTest : public UiFixture, public ::testing::WithParamInterface<Case> {
 
     [[nodiscard]] std::string tree_value(const std::string& path) const {
         const document::ConfigValue* value =
-            document::find_path(window_->config_data(), path_of(path));
+            document::find_path(WindowSeam(*window_).config_data(), path_of(path));
         if (value == nullptr) {
             return "<missing>";
         }
@@ -168,7 +168,7 @@ class UndoTest : public UiFixture, public ::testing::WithParamInterface<Case> {
 TEST_P(UndoTest, StepsGoBackAndForth) {
     const Case& row = GetParam();
     ConfigUI& window = open(true);
-    window.auto_save_box()->setChecked(row.auto_save);
+    find_part<QCheckBox>(window, "autoSaveBox")->setChecked(row.auto_save);
     for (const auto& action : row.actions) {
         run(action);
     }
@@ -288,11 +288,11 @@ TEST_F(UndoTest, UndoBringsTheFieldIntoView) {
     run(Type{"message.max_context_size", "1"});
     run(Undo{});
     run(Undo{});
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("bot"));
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("bot"));
     QWidget* field = editor("bot.far");
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->hasFocus());
-    QWidget* viewport = window.content_frame()->viewport();
+    QWidget* viewport = find_part<QScrollArea>(window, "contentFrame")->viewport();
     EXPECT_TRUE(
         viewport->rect().contains(QRect(field->mapTo(viewport, QPoint(0, 0)), field->size())));
     EXPECT_EQ(field_value("bot.far"), "远");
@@ -306,9 +306,9 @@ TEST_F(UndoTest, BackupValueTakenInAndUndone) {
     std::ofstream(old_dir / "bot_config_20250101_000000.toml.bak")
         << "[bot]\nqq = 1\nnickname = \"旧的\"\nenable = true\nextra = 1\n";
     ConfigUI& window = open(true);
-    window.auto_save_box()->setChecked(true);
+    find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
     window.show_category("message");
-    window.files().view_backups();
+    WindowSeam(window).files().view_backups();
     auto* browser = window.findChild<BackupBrowser*>();
     ASSERT_NE(browser, nullptr);
     browser->view()->selectRow(0);
@@ -345,8 +345,8 @@ TEST_F(UndoTest, BackupValueTakenInAndUndone) {
 
     browser->close();
     QApplication::processEvents();
-    window.undo_steps().undo();
-    window.undo_steps().undo();
+    WindowSeam(window).undo_steps().undo();
+    WindowSeam(window).undo_steps().undo();
     EXPECT_EQ(field_value("bot.nickname"), "小助手");
     EXPECT_EQ(field_value("bot.enable"), "false");
     EXPECT_EQ(tree_value("bot.nickname"), "小助手");
