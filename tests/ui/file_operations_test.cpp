@@ -126,6 +126,49 @@ TEST_F(FileOperationsTest, RestoreBacksUpTheCurrentFileThenShowsTheRestoredValue
     EXPECT_EQ(status(), "配置已重新加载");
 }
 
+// The box that says a restore or an import is done takes the focus from the field being edited,
+// and with auto-save on that field's change hook saves. The new file is loaded before that box
+// comes, so the hook finds nothing to write: the typed text the user chose to drop does not go
+// over the file just put in place.
+TEST_F(FileOperationsTest, TheFocusTheDoneBoxTakesWritesNothingOverTheNewFile) {
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "restore" : "import");
+        write_config(FIXTURE);
+        fs::remove_all(root_ / "config" / "old");
+        const fs::path source = write_aside("chosen.toml", OTHER);
+        ConfigUI& window = open(true);
+        window.show_category("bot");
+        find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
+        auto* nickname = editor<QLineEdit>("bot.nickname");
+        nickname->setFocus();
+        nickname->selectAll();
+        QTest::keyClicks(nickname, QStringLiteral("dropped"));
+        ASSERT_TRUE(nickname->hasFocus());
+        auto* save_button = find_part<QPushButton>(window, "saveButton");
+        prompts_.while_info_shown = [&] {
+            if (prompts_.asked.back().text.rfind("配置已备份到", 0) != 0) {
+                save_button->setFocus();  // a real focus move, while the done box is up
+                QApplication::processEvents();
+            }
+        };
+        prompts_.asked.clear();
+        if (restore) {
+            prompts_.answers = {Answer::Yes, Answer::No};  // restore it; drop what was typed
+            EXPECT_TRUE(WindowSeam(window).files().restore_backup(source));
+        } else {
+            prompts_.answers = {Answer::No, Answer::Yes};  // drop what was typed; import it
+            prompts_.file_names.push_back(QString::fromStdString(source.string()));
+            EXPECT_EQ(WindowSeam(window).files().import_config(nullptr), std::optional(true));
+        }
+        EXPECT_TRUE(save_button->hasFocus());
+        EXPECT_EQ(read_config(), OTHER);
+        EXPECT_EQ(backups().size(), 1U);  // the copy of the file replaced, and no more
+        EXPECT_EQ(nickname_shown(), "别人");
+        prompts_.while_info_shown = nullptr;
+        window_.reset();
+    }
+}
+
 TEST_F(FileOperationsTest, ReplacingTheFileWithUnsavedEditsAsksOnceBeforeAnythingIsReplaced) {
     // Every answer to the unsaved-changes question, for both ways of replacing the file, with
     // auto-save off and on (on: the question box's focus change writes nothing by itself).

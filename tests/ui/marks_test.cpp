@@ -157,7 +157,12 @@ TEST_F(MarksTest, EditsKeptInACategoryNoLongerShownKeepItsDot) {
 TEST_F(MarksTest, RevertPutsBackTheValueLastSavedFromTheButtonOrTheMenu) {
     ConfigUI& window = open(true);
     put("bot.nickname", "新名字");
-    QTest::mouseClick(marks().revert_button({"bot", "nickname"}), Qt::LeftButton);
+    // Named with its field, for a screen reader, and next after the field in Tab order.
+    QPushButton* button = marks().revert_button({"bot", "nickname"});
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("还原 bot.nickname"));
+    EXPECT_EQ(editor("bot.nickname")->nextInFocusChain(), button);
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(editor<QLineEdit>("bot.nickname")->text(), QStringLiteral("小助手"));
     EXPECT_FALSE(marks().is_changed({"bot", "nickname"}));
 
@@ -234,10 +239,14 @@ TEST_F(MarksTest, TextThatDoesNotConvertIsMarkedWhenTheFocusLeavesWithItsReason)
                          ->findChild<QLabel*>(QStringLiteral("invalidReason"));
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->text().toStdString(), c.reason);
+        // A screen reader hears the reason with the field.
+        EXPECT_EQ(editor(c.path)->accessibleDescription().toStdString(),
+                  std::string(c.path) + ": " + c.reason);
 
         keeper().revert(path);  // fixing the text takes both marks away at once
         EXPECT_TRUE(marks().invalid_reason(path).isEmpty());
         EXPECT_FALSE(category_button(path.front())->shows_invalid());
+        EXPECT_EQ(editor(c.path)->accessibleDescription().toStdString(), c.path);
         EXPECT_EQ(find_part<QScrollArea>(window, "contentFrame")
                       ->widget()
                       ->findChild<QLabel*>(QStringLiteral("invalidReason")),

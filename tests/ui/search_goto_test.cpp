@@ -1,6 +1,7 @@
 // Through the real window: a setting found in the search dialog, by pinyin or plainly, and
 // "转到" lands on its own field, scrolled into view, focused and highlighted.
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -99,6 +100,19 @@ TEST_F(SearchGoToTest, InitialsFindTheSettingAndGoToFocusesItsField) {
     // The highlight is brief.
     EXPECT_TRUE(QTest::qWaitFor([field] { return !highlighted(field); }, 5000));
     EXPECT_TRUE(field->hasFocus());
+}
+
+// As Tab leaves a field: its text selected, so that what is typed replaces it.
+TEST_F(SearchGoToTest, TypingAfterGoToReplacesTheValue) {
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    go_to(QStringLiteral("filler_3"), "emoji.filler_3");
+    auto* field = editor<QLineEdit>("emoji.filler_3");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("42"));
+    EXPECT_EQ(field->text().toStdString(), "42");
+    EXPECT_EQ(WindowSeam(window).config_vars().find({"emoji", "filler_3"})->holder.text, "42");
 }
 
 TEST_F(SearchGoToTest, EveryKindOfResultLandsOnItsField) {

@@ -74,12 +74,15 @@ class UiFixture : public ::testing::Test {
         return *window_;
     }
 
-    /// The editor whose accessible description is `dotted_path`, in the shown category.
+    /// The editor whose accessible description is `dotted_path` (with the reason after it, when
+    /// its text does not convert), in the shown category.
     template <typename Widget = QWidget>
     Widget* editor(const std::string& dotted_path) const {
         QWidget* content = find_part<QScrollArea>(*window_, "contentFrame")->widget();
+        const QString path = QString::fromStdString(dotted_path);
         for (auto* widget : content->findChildren<Widget*>()) {
-            if (widget->accessibleDescription() == QString::fromStdString(dotted_path)) {
+            const QString described = widget->accessibleDescription();
+            if (described == path || described.startsWith(path + QStringLiteral(": "))) {
                 return widget;
             }
         }

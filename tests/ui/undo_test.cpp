@@ -10,6 +10,8 @@
 #include <variant>
 
 #include "document/text_forms.h"
+#include "editing/editing_session.h"
+#include "ui/category_pages.h"
 #include "ui/dialogs/backup_browser.h"
 #include "ui/fields/mark_keeper.h"
 #include "ui/file_operations.h"
@@ -247,7 +249,13 @@ INSTANTIATE_TEST_SUITE_P(
              true,
              {Type{"bot.nickname", "abc"}, Type{"bot.qq", "42"}, Reload{}, Undo{}},
              {{"bot.nickname", "abc"}, {"bot.qq", "42"}},
-             "没有可撤销的操作"}),
+             "没有可撤销的操作"},
+        // Nothing left to redo is said, not passed over in silence.
+        Case{"NothingToRedoSaysSo",
+             false,
+             {Type{"bot.nickname", "abc"}, Undo{}, Redo{}, Redo{}},
+             {{"bot.nickname", "abc"}},
+             "没有可重做的操作"}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // A field's own finer undo covers the current visit only: what an earlier visit typed is a step
@@ -351,6 +359,73 @@ TEST_F(UndoTest, BackupValueTakenInAndUndone) {
     EXPECT_EQ(field_value("bot.enable"), "false");
     EXPECT_EQ(tree_value("bot.nickname"), "小助手");
     EXPECT_EQ(status(), "已撤销: bot.nickname");
+}
+
+}  // namespace
+}  // namespace velmoro::ui::testing
+
+namespace velmoro::ui::testing {
+namespace {
+
+// "恢复此项", undo and redo change a setting of a category whose page was never built (or was
+// dropped) before anything is shown: the page comes afterwards, when the field is brought into
+// view, and shows the value with its mark.
+TEST_F(UndoTest, ValuesLandBeforeTheirPageIsBuilt) {
+    const fs::path old_dir = root_ / "config" / "old";
+    fs::create_directories(old_dir);
+    std::string backup = FIXTURE;
+    backup.replace(backup.find("max_context_size = 15"), 21, "max_context_size = 30");
+    std::ofstream(old_dir / "bot_config_20250101_000000.toml.bak") << backup;
+    ConfigUI& window = open(true);
+    const WindowSeam seam(window);
+    ASSERT_EQ(seam.active_category(), std::optional<std::string>("bot"));
+    ASSERT_EQ(seam.pages().pages().size(), 1U);  // message was never shown
+
+    // How many pages there were when the session's field changed.
+    std::vector<std::size_t> pages_when_changed;
+    QObject::connect(&seam.session(), &editing::EditingSession::field_content_changed, &window,
+                     [&](const Path& path, bool) {
+                         EXPECT_EQ(path, path_of("message.max_context_size"));
+                         pages_when_changed.push_back(seam.pages().pages().size());
+                     });
+    const auto shows = [&](const std::string& text, bool marked) {
+        EXPECT_EQ(seam.active_category(), std::optional<std::string>("message"));
+        EXPECT_EQ(seam.pages().pages().size(), 2U);
+        auto* field = editor<QLineEdit>("message.max_context_size");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text().toStdString(), text);
+        EXPECT_EQ(seam.mark_keeper().marks().is_changed(path_of("message.max_context_size")),
+                  marked);
+    };
+    // Back to bot, with message's page dropped as the bound on waiting pages drops it.
+    const auto leave = [&] {
+        window.show_category("bot");
+        seam.pages().drop_all();
+        window.show_category("bot");
+        ASSERT_EQ(seam.pages().pages().size(), 1U);
+    };
+
+    seam.files().view_backups();
+    auto* browser = window.findChild<BackupBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    browser->view()->selectRow(0);
+    browser->restore_item(0);
+    browser->close();
+    QApplication::processEvents();
+    EXPECT_EQ(field_value("message.max_context_size"), "30");
+    shows("30", true);
+
+    leave();
+    seam.undo_steps().undo();
+    EXPECT_EQ(field_value("message.max_context_size"), "15");
+    shows("15", false);
+
+    leave();
+    seam.undo_steps().redo();
+    EXPECT_EQ(field_value("message.max_context_size"), "30");
+    shows("30", true);
+
+    EXPECT_EQ(pages_when_changed, (std::vector<std::size_t>{1, 1, 1}));
 }
 
 }  // namespace

@@ -177,6 +177,14 @@ void MarkPainter::update_mark(const Path& path, Mark& mark) {
         mark.revert_button = nullptr;
     }
 
+    // A screen reader hears why the field's text does not convert, beside its path.
+    const QString described = mark.reason.isEmpty()
+                                  ? qs(dotted(path))
+                                  : QStringLiteral("%1: %2").arg(qs(dotted(path)), mark.reason);
+    if (mark.editor->accessibleDescription() != described) {
+        mark.editor->setAccessibleDescription(described);
+    }
+
     const QString& line = mark.reason.isEmpty() ? mark.notice : mark.reason;
     if (!line.isEmpty()) {
         if (!mark.reason_label) {
