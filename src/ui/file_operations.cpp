@@ -305,10 +305,10 @@ std::filesystem::path local_path(const QString& chosen) {
 
 void FileOperations::show_import_export_menu() {
     auto* menu = new ImportExportMenu(&window_);
-    QObject::connect(menu->export_button(), &QPushButton::clicked, menu,
-                     [this, menu] { guard("export_config", [&] { export_config(menu); }); });
-    QObject::connect(menu->import_button(), &QPushButton::clicked, menu,
-                     [this, menu] { guard("import_config", [&] { import_config(menu); }); });
+    connect(menu, &ImportExportMenu::export_requested, menu,
+            [this, menu] { guard("export_config", [&] { export_config(menu); }); });
+    connect(menu, &ImportExportMenu::import_requested, menu,
+            [this, menu] { guard("import_config", [&] { import_config(menu); }); });
     place_over(window_, menu, 300, 200);
 }
 

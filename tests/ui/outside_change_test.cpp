@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -82,21 +83,21 @@ TEST_F(OutsideChangeTest, BarComesForAnotherProgramsChangeAndGoesWithIgnoreOrRel
     ConfigUI& window = open(true);
     FileChangedBar* bar = find_part<FileChangedBar>(window, "fileChangedBar");
     EXPECT_FALSE(bar_up_after_events(false));
-    EXPECT_EQ(bar->message()->text(), QStringLiteral("配置文件已被其他程序修改。"));
-    EXPECT_EQ(bar->reload_button()->text(), QStringLiteral("重新加载"));
-    EXPECT_EQ(bar->ignore_button()->text(), QStringLiteral("忽略"));
+    EXPECT_EQ(bar->findChild<QLabel*>()->text(), QStringLiteral("配置文件已被其他程序修改。"));
+    EXPECT_EQ(find_part<QPushButton>(*bar, "barReloadButton")->text(), QStringLiteral("重新加载"));
+    EXPECT_EQ(find_part<QPushButton>(*bar, "barIgnoreButton")->text(), QStringLiteral("忽略"));
 
     shell("printf '\\n# 运维加的注释\\n' >> bot_config.toml");  // in place, by another process
     EXPECT_TRUE(bar_up_after_events(true)) << "a change of text alone is a change of the file";
     EXPECT_TRUE(prompts_.asked.empty()) << "the bar only offers; nothing is replaced";
-    QTest::mouseClick(bar->ignore_button(), Qt::LeftButton);
+    QTest::mouseClick(find_part<QPushButton>(*bar, "barIgnoreButton"), Qt::LeftButton);
     EXPECT_FALSE(bar_up_after_events(false));
 
     replace_outside(OUTSIDE);
     EXPECT_TRUE(bar_up_after_events(true)) << "a later change is told again";
     EXPECT_EQ(WindowSeam(window).config_data().find("bot")->as_table().find("nickname")->as_text(),
               "小助手");
-    QTest::mouseClick(bar->reload_button(), Qt::LeftButton);
+    QTest::mouseClick(find_part<QPushButton>(*bar, "barReloadButton"), Qt::LeftButton);
     EXPECT_EQ(WindowSeam(window).config_data().find("bot")->as_table().find("nickname")->as_text(),
               "别人改的");
     EXPECT_EQ(status(), "配置已重新加载");
@@ -138,8 +139,7 @@ TEST_F(OutsideChangeTest, IgnoreKeepsTheEditorsVersionSoTheNextSaveWritesOverThe
         ConfigUI& window = open(true);
         replace_outside(OUTSIDE);
         ASSERT_TRUE(bar_up_after_events(true));
-        QTest::mouseClick(find_part<FileChangedBar>(window, "fileChangedBar")->ignore_button(),
-                          Qt::LeftButton);
+        QTest::mouseClick(find_part<QPushButton>(window, "barIgnoreButton"), Qt::LeftButton);
         EXPECT_FALSE(bar_up_after_events(false));
 
         edit_nickname(QStringLiteral("我的版本"));
@@ -158,8 +158,7 @@ TEST_F(OutsideChangeTest, IgnoreKeepsTheEditorsVersionSoTheNextSaveWritesOverThe
 
         replace_outside(OUTSIDE);
         ASSERT_TRUE(bar_up_after_events(true)) << "another change is told again";
-        QTest::mouseClick(find_part<FileChangedBar>(window, "fileChangedBar")->ignore_button(),
-                          Qt::LeftButton);
+        QTest::mouseClick(find_part<QPushButton>(window, "barIgnoreButton"), Qt::LeftButton);
         WindowSeam(window).files().reload_config();
         edit_nickname(QStringLiteral("重新加载之后"));
         EXPECT_TRUE(WindowSeam(window).files().save_config(true));

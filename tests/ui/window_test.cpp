@@ -540,7 +540,7 @@ TEST_F(WindowTest, ClickingAControlLeavesTheKeyboardFocusWhereItWas) {
         {"关于", find_part<QPushButton>(window, QStringLiteral("aboutButton"))},
         {"自动保存", find_part<QCheckBox>(window, "autoSaveBox")},
         {"search", find_part<CategoryPanel>(window, "categoryPanel")->search_button()},
-        {"dialog", menu->import_button()},
+        {"dialog", find_part<QPushButton>(*menu, "importButton")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,7 +551,7 @@ TEST_F(WindowTest, ClickingAControlLeavesTheKeyboardFocusWhereItWas) {
         QApplication::setActiveWindow(c.control->window());
         QWidget* before = c.control->window() == &window
                               ? static_cast<QWidget*>(editor<QLineEdit>("bot.nickname"))
-                              : menu->export_button();
+                              : find_part<QPushButton>(*menu, "exportButton");
         before->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(before->hasFocus());
         // A press and release without a click's action: only where the focus goes counts.

@@ -3,21 +3,19 @@
 
 #include <QDialog>
 
-class QPushButton;
-
 namespace velmoro::ui {
 
 class ImportExportMenu : public QDialog {
     Q_OBJECT
   public:
+    /// Its buttons are named "exportButton" and "importButton".
     explicit ImportExportMenu(QWidget* parent = nullptr);
 
-    [[nodiscard]] QPushButton* export_button() const { return export_button_; }
-    [[nodiscard]] QPushButton* import_button() const { return import_button_; }
-
-  private:
-    QPushButton* export_button_;
-    QPushButton* import_button_;
+  Q_SIGNALS:
+    /// "导出配置到文件".
+    void export_requested();
+    /// "从文件导入配置".
+    void import_requested();
 };
 
 }  // namespace velmoro::ui
