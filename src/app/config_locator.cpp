@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "console/console.h"
-#include "editing/installation.h"
+#include "location/config_location.h"
 #include "ui/common/prompts.h"
 
 namespace velmoro::app {
@@ -56,7 +56,7 @@ std::optional<std::filesystem::path> locate_config_file(
     };
     const bool installed = std::any_of(installed_dirs.begin(), installed_dirs.end(), same_dir);
     if (!config_option && !installed) {
-        return editing::bot_installation_config(executable_dir);
+        return location::bot_installation_config(executable_dir);
     }
     std::optional<std::filesystem::path> path = config_option;
     if (!path) {

@@ -9,7 +9,7 @@
 #include "app/launch_options.h"
 #include "app/startup.h"
 #include "console/console.h"
-#include "editing/installation.h"
+#include "location/config_location.h"
 #include "ui/common/appearance.h"
 #include "ui/common/editor_settings.h"
 #include "ui/common/guard.h"
@@ -66,7 +66,7 @@ int main(int argc, char* argv[]) {
     velmoro::ui::QtPrompts prompts;
     const std::unique_ptr<QSettings> settings = velmoro::ui::editor_settings();
     const auto config_path = velmoro::app::locate_config_file(
-        config_option, velmoro::editing::executable_dir(), velmoro::app::installed_program_dirs(),
+        config_option, velmoro::location::executable_dir(), velmoro::app::installed_program_dirs(),
         *settings, prompts);
     if (!config_path) {
         return 0;

@@ -6,8 +6,8 @@
 #include "document/text_forms.h"
 #include "editing/apply_fields.h"
 #include "editing/backup_comparison.h"
-#include "editing/config_file.h"
 #include "editing/field_state.h"
+#include "store/backup_list.h"
 #include "store/config_files.h"
 
 namespace velmoro::editing {
@@ -40,15 +40,9 @@ std::optional<FieldProblem> problem_of(const ApplyResult& applied) {
 }  // namespace
 
 EditingSession::EditingSession(std::filesystem::path config_path, QObject* parent)
-    : QObject(parent),
-      file_(std::make_unique<ConfigFile>(std::move(config_path))),
-      disk_(file_->path()) {}
+    : QObject(parent), config_path_(std::move(config_path)), disk_(config_path_) {}
 
 EditingSession::~EditingSession() = default;
-
-const std::filesystem::path& EditingSession::config_path() const {
-    return file_->path();
-}
 
 void EditingSession::settle(Table tree) {
     tree_ = std::move(tree);
@@ -68,13 +62,16 @@ bool EditingSession::set_content(const Path& path, const FieldHolder& content) {
     return true;
 }
 
-LoadReport EditingSession::load(store::LoadResult& loaded) const {
+namespace {
+
+/// What the store's load found, as the session reports it.
+LoadReport report_of(const store::LoadResult& loaded, const std::filesystem::path& config_path) {
     using Outcome = LoadReport::Outcome;
     switch (loaded.outcome) {
         case store::LoadResult::Outcome::Loaded:
             if (loaded.tree.empty()) {
                 // Nothing to edit: the callers treat it as a file they could not load.
-                return {Outcome::Empty, file_->path().string() + ": 文件中没有任何设置"};
+                return {Outcome::Empty, config_path.string() + ": 文件中没有任何设置"};
             }
             return {Outcome::Loaded, {}};
         case store::LoadResult::Outcome::Missing:
@@ -85,12 +82,14 @@ LoadReport EditingSession::load(store::LoadResult& loaded) const {
     return {Outcome::Failed, loaded.reason};
 }
 
+}  // namespace
+
 LoadReport EditingSession::open() {
-    store::LoadResult loaded = file_->load();
+    store::LoadResult loaded = store::load_config(config_path_);
     // Whatever the load found is the file as the editor knows it, so that only a later change
     // counts as one made outside.
     disk_.loaded(loaded);
-    LoadReport report = load(loaded);
+    LoadReport report = report_of(loaded, config_path_);
     settle(report.loaded() ? std::move(loaded.tree) : blank_tree());
     saved_text_.reset();
     if (report.loaded()) {
@@ -101,8 +100,8 @@ LoadReport EditingSession::open() {
 }
 
 LoadReport EditingSession::reload() {
-    store::LoadResult loaded = file_->load();
-    LoadReport report = load(loaded);
+    store::LoadResult loaded = store::load_config(config_path_);
+    LoadReport report = report_of(loaded, config_path_);
     if (report.loaded()) {
         disk_.loaded(loaded);
         settle(std::move(loaded.tree));
@@ -134,7 +133,8 @@ SaveResult EditingSession::save(SaveMode mode, const OverwriteQuestion& may_over
     if (keep_comments_ && saved_text_) {
         keep_layout_of.emplace(store::LastText{*saved_text_, saved_tree_});
     }
-    Result<store::SavedText> written = file_->save(tree_, keep_layout_of);
+    document::Result<store::SavedText> written =
+        store::save_config_text(tree_, config_path_, keep_layout_of);
     if (!written) {
         return {SaveResult::Outcome::WriteFailed, std::nullopt, written.reason(), {}};
     }
@@ -159,18 +159,19 @@ PendingChanges EditingSession::pending_changes() const {
 }
 
 BackupResult EditingSession::backup() {
-    if (!file_->exists()) {
+    std::error_code missing;
+    if (!std::filesystem::exists(config_path_, missing)) {
         return {BackupResult::Outcome::NoFile, {}, {}};
     }
-    Result<std::filesystem::path> made = file_->backup();
+    document::Result<std::filesystem::path> made = store::make_backup_copy(config_path_);
     if (!made) {
         return {BackupResult::Outcome::Failed, {}, made.reason()};
     }
     return {BackupResult::Outcome::Made, std::move(made).value(), {}};
 }
 
-Result<std::vector<BackupFile>> EditingSession::backups() const {
-    return file_->backups();
+document::Result<std::vector<document::BackupFile>> EditingSession::backups() const {
+    return store::find_backups(store::backup_dir_for(config_path_));
 }
 
 bool EditingSession::backup_exists(const std::filesystem::path& backup_path) {
@@ -179,57 +180,63 @@ bool EditingSession::backup_exists(const std::filesystem::path& backup_path) {
 }
 
 std::string EditingSession::compare_with(const std::filesystem::path& backup_path) const {
-    return comparison_text(compare_backup(file_->path(), backup_path));
+    return comparison_text(compare_backup(config_path_, backup_path));
 }
 
-Result<Done> EditingSession::check_restorable(const std::filesystem::path& backup_path) {
+document::Result<document::Done> EditingSession::check_restorable(
+    const std::filesystem::path& backup_path) {
     const store::Result<Table> backup = store::read_config(backup_path);
     if (!backup) {
-        return Result<Done>::failure("此备份无法解析: " + backup.reason());
+        return document::Result<document::Done>::failure("此备份无法解析: " + backup.reason());
     }
     if (backup.value().empty()) {
-        return Result<Done>::failure("此备份中没有任何设置");
+        return document::Result<document::Done>::failure("此备份中没有任何设置");
     }
-    return Result<Done>::success({});
+    return document::Result<document::Done>::success({});
 }
 
-Result<Done> EditingSession::restore(const std::filesystem::path& backup_path) {
-    return took_in(file_->restore(backup_path));
+document::Result<document::Done> EditingSession::restore(const std::filesystem::path& backup_path) {
+    return took_in(store::put_text_in_place(backup_path, config_path_));
 }
 
-Result<Done> EditingSession::check_import(const std::filesystem::path& source) {
-    const Result<Table> imported = ConfigFile::read_import(source);
+document::Result<document::Done> EditingSession::check_import(const std::filesystem::path& source) {
+    const document::Result<Table> imported = store::read_config(source);
     if (!imported) {
-        return Result<Done>::failure(imported.reason());
+        return document::Result<document::Done>::failure(imported.reason());
     }
     const ConfigValue* inner = imported.value().find(INNER_SECTION);
     if (inner == nullptr) {
-        return Result<Done>::failure("导入的配置文件没有inner部分，格式不正确");
+        return document::Result<document::Done>::failure("导入的配置文件没有inner部分，格式不正确");
     }
     if (!inner->is_table() || !inner->as_table().contains("version")) {
-        return Result<Done>::failure("导入的配置文件没有版本信息，格式不正确");
+        return document::Result<document::Done>::failure("导入的配置文件没有版本信息，格式不正确");
     }
-    return Result<Done>::success({});
+    return document::Result<document::Done>::success({});
 }
 
-Result<Done> EditingSession::import_from(const std::filesystem::path& source) {
-    return took_in(file_->import_from(source));
+document::Result<document::Done> EditingSession::import_from(const std::filesystem::path& source) {
+    return took_in(store::copy_config_file(source, config_path_));
 }
 
-Result<Done> EditingSession::took_in(const Result<Fingerprint>& put) {
+document::Result<document::Done> EditingSession::took_in(
+    const document::Result<document::Fingerprint>& put) {
     if (!put) {
-        return Result<Done>::failure(put.reason());
+        return document::Result<document::Done>::failure(put.reason());
     }
     // What was put there, not what the disk holds a moment later: a program that writes the
     // file in between has changed it, and the user is told so.
     disk_.known(put.value());
     // The tree is the old one until a reload; a save before it writes the whole document.
     saved_text_.reset();
-    return Result<Done>::success({});
+    return document::Result<document::Done>::success({});
 }
 
-Result<Done> EditingSession::export_to(const std::filesystem::path& target) const {
-    return file_->export_to(target);
+document::Result<document::Done> EditingSession::export_to(
+    const std::filesystem::path& target) const {
+    const document::Result<document::Fingerprint> copied =
+        store::copy_config_file(config_path_, target);
+    return copied ? document::Result<document::Done>::success({})
+                  : document::Result<document::Done>::failure(copied.reason());
 }
 
 std::vector<std::string> EditingSession::categories() const {

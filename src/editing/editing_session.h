@@ -24,16 +24,15 @@
 #include <string>
 #include <vector>
 
+#include "document/backup_file.h"
 #include "document/config_value.h"
 #include "document/path.h"
+#include "document/result.h"
 #include "document/tree_diff.h"
 #include "editing/disk_state.h"
 #include "editing/field_registry.h"
-#include "editing/results.h"
 
 namespace velmoro::editing {
-
-class ConfigFile;
 
 /// The first field, in the tree's order, whose text does not convert.
 struct FieldProblem {
@@ -138,7 +137,7 @@ class EditingSession : public QObject {
     /// A backup copy of the file as it is now.
     BackupResult backup();
     /// Every backup copy, newest first; the backup directory is made when missing.
-    [[nodiscard]] Result<std::vector<BackupFile>> backups() const;
+    [[nodiscard]] document::Result<std::vector<document::BackupFile>> backups() const;
     [[nodiscard]] static bool backup_exists(const std::filesystem::path& backup_path);
     /// What restoring `backup_path` would change in the file, as the backup browser's panel and
     /// the restore question show it.
@@ -146,20 +145,23 @@ class EditingSession : public QObject {
     /// Whether `backup_path` holds settings the editor can load: a backup that does not read,
     /// or holds nothing, would leave the bot with a file it cannot start from. The reason
     /// otherwise: "此备份无法解析: …" or "此备份中没有任何设置".
-    [[nodiscard]] static Result<Done> check_restorable(const std::filesystem::path& backup_path);
+    [[nodiscard]] static document::Result<document::Done> check_restorable(
+        const std::filesystem::path& backup_path);
     /// Puts the backup's text in place of the file, which then counts as the editor's own. The
     /// tree is left for a reload.
-    Result<Done> restore(const std::filesystem::path& backup_path);
+    document::Result<document::Done> restore(const std::filesystem::path& backup_path);
 
     /// Whether `source` can be imported: TOML with a table `inner` holding `version`. The reason
     /// otherwise is the reader's, or "导入的配置文件没有inner部分，格式不正确" or
     /// "导入的配置文件没有版本信息，格式不正确".
-    [[nodiscard]] static Result<Done> check_import(const std::filesystem::path& source);
+    [[nodiscard]] static document::Result<document::Done> check_import(
+        const std::filesystem::path& source);
     /// Copies `source` over the file, byte for byte; the file then counts as the editor's own.
     /// The tree is left for a reload.
-    Result<Done> import_from(const std::filesystem::path& source);
+    document::Result<document::Done> import_from(const std::filesystem::path& source);
     /// Copies the file, as it is on disk, to `target`.
-    [[nodiscard]] Result<Done> export_to(const std::filesystem::path& target) const;
+    [[nodiscard]] document::Result<document::Done> export_to(
+        const std::filesystem::path& target) const;
 
     // --- Fields ---
     /// Makes `content` the content of the field at `path`, and tells field_content_changed
@@ -172,7 +174,7 @@ class EditingSession : public QObject {
     [[nodiscard]] std::vector<std::string> categories() const;
     /// One field per setting of the tree as last loaded, in the tree's order.
     [[nodiscard]] const FieldRegistry& fields() const { return fields_; }
-    [[nodiscard]] const std::filesystem::path& config_path() const;
+    [[nodiscard]] const std::filesystem::path& config_path() const { return config_path_; }
     /// The snapshot text of the tree as last loaded or saved.
     [[nodiscard]] const std::string& saved_snapshot() const { return saved_snapshot_; }
     /// The value at `path` as last loaded or saved; nullptr when there was none.
@@ -195,12 +197,10 @@ class EditingSession : public QObject {
     /// Makes `tree` the state last loaded or saved, and the tree being edited, with a field for
     /// each of its settings.
     void settle(document::Table tree);
-    [[nodiscard]] LoadReport load(store::LoadResult& loaded) const;
     /// After a restore or an import put a text in place of the file: that text is the editor's.
-    Result<Done> took_in(const Result<Fingerprint>& put);
+    document::Result<document::Done> took_in(const document::Result<document::Fingerprint>& put);
 
-    // Behind a pointer, so that the store it reads and writes with stays out of this header.
-    std::unique_ptr<ConfigFile> file_;
+    std::filesystem::path config_path_;
     DiskState disk_;
     document::Table tree_;
     document::Table saved_tree_;

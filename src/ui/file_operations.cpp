@@ -197,14 +197,14 @@ bool FileOperations::backup_config() {
 }
 
 void FileOperations::view_backups() {
-    editing::Result<std::vector<editing::BackupFile>> found = session_.backups();
+    document::Result<std::vector<document::BackupFile>> found = session_.backups();
     if (!found) {
         console::error_line("查看备份: " + found.reason());
         prompts_.show_error(box_parent(), QStringLiteral("错误"),
                             QStringLiteral("无法列出备份文件: %1").arg(qs(found.reason())));
         return;
     }
-    std::vector<editing::BackupFile> backups = std::move(found).value();
+    std::vector<document::BackupFile> backups = std::move(found).value();
     if (backups.empty()) {
         prompts_.show_info(box_parent(), QStringLiteral("提示"), QStringLiteral("未找到备份文件"));
         return;
@@ -234,7 +234,7 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
         return false;
     }
     // A backup the editor cannot load would leave the bot with a file it cannot start from.
-    const editing::Result<editing::Done> restorable =
+    const document::Result<document::Done> restorable =
         editing::EditingSession::check_restorable(backup_path);
     if (!restorable) {
         prompts_.show_error(box_parent(), QStringLiteral("恢复失败"),
@@ -255,7 +255,7 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
         return false;
     }
     backup_config();  // its own boxes tell how it went; the restore goes on either way
-    const editing::Result<editing::Done> restored = session_.restore(backup_path);
+    const document::Result<document::Done> restored = session_.restore(backup_path);
     if (!restored) {
         prompts_.show_error(box_parent(), QStringLiteral("恢复失败"),
                             QStringLiteral("恢复配置失败: %1").arg(qs(restored.reason())));
@@ -264,7 +264,7 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
     load_and_tell(QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"), box_parent());
     if (browser_) {
         // The restore's own backup copy belongs in the list the user is looking at.
-        editing::Result<std::vector<editing::BackupFile>> now = session_.backups();
+        document::Result<std::vector<document::BackupFile>> now = session_.backups();
         if (now) {
             browser_->set_backups(std::move(now).value());
         }
@@ -339,7 +339,7 @@ std::optional<bool> FileOperations::export_config(QDialog* parent_window) {
     if (chosen.isEmpty()) {
         return std::nullopt;
     }
-    const editing::Result<editing::Done> copied = session_.export_to(local_path(chosen));
+    const document::Result<document::Done> copied = session_.export_to(local_path(chosen));
     if (!copied) {
         prompts_.show_error(parent, QStringLiteral("导出失败"),
                             QStringLiteral("导出配置失败: %1").arg(qs(copied.reason())));
@@ -370,7 +370,8 @@ std::optional<bool> FileOperations::import_config(QDialog* parent_window) {
         return false;
     };
     const std::filesystem::path source = local_path(chosen);
-    const editing::Result<editing::Done> importable = editing::EditingSession::check_import(source);
+    const document::Result<document::Done> importable =
+        editing::EditingSession::check_import(source);
     if (!importable) {
         return refuse(importable.reason());
     }
@@ -380,7 +381,7 @@ std::optional<bool> FileOperations::import_config(QDialog* parent_window) {
         return std::nullopt;
     }
     backup_config();  // its own boxes tell how it went; the import goes on either way
-    const editing::Result<editing::Done> copied = session_.import_from(source);
+    const document::Result<document::Done> copied = session_.import_from(source);
     if (!copied) {
         return refuse(copied.reason());
     }

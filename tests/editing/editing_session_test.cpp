@@ -374,7 +374,7 @@ TEST_F(EditingSessionTest, RestorePutsTheBackupsTextInPlaceUnlessItIsNotText) {
         auto session = opened();
         const fs::path backup = dir_ / "bot_config_20250314_093005.toml.bak";
         put(backup, row.bytes);
-        const Result<Done> restored = session->restore(backup);
+        const document::Result<document::Done> restored = session->restore(backup);
         EXPECT_EQ(restored.ok(), row.restored) << (restored ? "" : restored.reason());
         EXPECT_EQ(read(config_), row.restored ? row.bytes : CONFIG);
         // The tree waits for the reload; the file is the editor's own, not another program's.
@@ -406,7 +406,7 @@ TEST_F(EditingSessionTest, ImportTakesOnlyThisBotsConfigurationByteForByte) {
         auto session = opened();
         const fs::path source = dir_ / "chosen.toml";
         put(source, row.bytes);
-        const Result<Done> checked = EditingSession::check_import(source);
+        const document::Result<document::Done> checked = EditingSession::check_import(source);
         if (!row.refusal.empty()) {
             EXPECT_FALSE(checked.ok());
             EXPECT_NE(checked.reason().find(row.refusal), std::string::npos) << checked.reason();

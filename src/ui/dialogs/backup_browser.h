@@ -11,9 +11,10 @@
 #include <functional>
 #include <vector>
 
+#include "document/backup_file.h"
 #include "document/path.h"
+#include "document/result.h"
 #include "editing/backup_comparison.h"
-#include "editing/results.h"
 #include "ui/common/appearance.h"
 
 class QLabel;
@@ -39,7 +40,7 @@ class BackupBrowser : public QDialog {
     /// The comparison setting by setting, for the rows under the panel's text.
     using ItemsAction = std::function<editing::BackupComparison(const std::filesystem::path&)>;
 
-    BackupBrowser(std::vector<editing::BackupFile> backups, CompareAction compare,
+    BackupBrowser(std::vector<document::BackupFile> backups, CompareAction compare,
                   QWidget* parent = nullptr);
 
     /// Lists every differing setting of the selected backup under the comparison text, each
@@ -54,7 +55,7 @@ class BackupBrowser : public QDialog {
     /// boxes never run inside the view's own mouse handling.
     void restore_row(int row);
     /// Lists `backups` instead, keeping the selected copy selected while it is listed.
-    void set_backups(std::vector<editing::BackupFile> backups);
+    void set_backups(std::vector<document::BackupFile> backups);
 
     [[nodiscard]] QTableView* view() const { return view_; }
     [[nodiscard]] QLabel* heading() const { return heading_; }
