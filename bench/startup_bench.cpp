@@ -44,7 +44,9 @@ void measure(benchmark::State& state, const std::vector<std::string>& args) {
     state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
 }
 
-void BM_StartupBareWindow(benchmark::State& state) { measure(state, {"bare"}); }
+void BM_StartupBareWindow(benchmark::State& state) {
+    measure(state, {"bare"});
+}
 void BM_StartupEditorOnSample(benchmark::State& state) {
     measure(state, {"editor", VELMORO_EXAMPLES_DIR "/bot_config.toml"});
 }

@@ -362,7 +362,7 @@ void ConfigUI::goto_config_item(const std::string& section, QDialog* dialog) {
 void ConfigUI::goto_config_item(const Path& path, QDialog* dialog) {
     // A copy: closing the dialog may delete the row whose path this is, and showing the
     // category may drop the page of the step that asked.
-    const Path setting = path;
+    const Path setting = path;  // NOLINT(performance-unnecessary-copy-initialization)
     goto_config_item(setting.front(), dialog);
     if (!has_category(setting.front())) {
         return;

@@ -82,7 +82,7 @@ void FieldLineEdit::focusInEvent(QFocusEvent* event) {
     // focus comes in only then.
     const int cursor = cursorPosition();
     const int selection_start = selectionStart();
-    const int selection_length = selectedText().size();
+    const auto selection_length = static_cast<int>(selectedText().size());
     setText(text());
     if (selection_start >= 0) {
         // Ending where the cursor was, as the user or the code left it.
