@@ -113,10 +113,10 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
 
     connect(files_.get(), &FileOperations::status_changed, this, &ConfigUI::set_status);
     connect(files_.get(), &FileOperations::saved, marks_, &MarkKeeper::all_saved);
+    // The marks and the history follow the session's fields_replaced by themselves; the pages
+    // of the fields before go with them.
     connect(files_.get(), &FileOperations::file_loaded, this, [this] {
-        marks_->all_saved();
-        undo_->clear();      // the file is another one now; saves keep the history
-        pages_->drop_all();  // and the fields start afresh from it
+        pages_->drop_all();
         refresh_category_list();
         if (active_category_) {
             show_category(*active_category_);

@@ -9,7 +9,10 @@ namespace velmoro::ui {
 using document::Path;
 
 UndoSteps::UndoSteps(editing::EditingSession& session, FileOperations& files)
-    : session_(session), files_(files) {}
+    : session_(session), files_(files) {
+    // The file is another one now; saves keep the history.
+    connect(&session_, &editing::EditingSession::fields_replaced, this, &UndoSteps::clear);
+}
 
 const editing::FieldHolder* UndoSteps::holder(const Path& path) const {
     const editing::FieldEntry* field = session_.fields().find(path);

@@ -49,7 +49,8 @@ class UndoSteps : public QObject {
     /// like any edit). False, with the reason on the status line, when the editor's tree no
     /// longer holds the setting as that kind of value.
     bool restore_item(const document::Path& path, const editing::FieldHolder& content);
-    /// The file is another one now: after a reload, restore or import that loaded.
+    /// Forgets every step: the session's fields were made anew (a reload, restore or import
+    /// that loaded), which it follows by itself.
     void clear();
 
     [[nodiscard]] const editing::EditHistory& history() const { return history_; }

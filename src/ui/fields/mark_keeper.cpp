@@ -20,6 +20,8 @@ MarkKeeper::MarkKeeper(editing::EditingSession& session, MarkPainter::EditorLook
       marks_(std::move(editors), this) {
     connect(&session_, &editing::EditingSession::field_content_changed, this,
             &MarkKeeper::content_changed);
+    // Fields made anew from the file hold what it holds: no field or category is marked.
+    connect(&session_, &editing::EditingSession::fields_replaced, this, &MarkKeeper::all_saved);
     connect(&marks_, &MarkPainter::revert_requested, this,
             [this](const Path& path) { guard("revert", [&] { revert(path); }); });
     connect(categories_, &CategoryPanel::revert_requested, this,
