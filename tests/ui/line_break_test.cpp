@@ -10,6 +10,7 @@
 
 #include "document/text_forms.h"
 #include "store/config_files.h"
+#include "support/toml_documents.h"
 #include "ui/dialogs/backup_browser.h"
 #include "ui/fields/mark_keeper.h"
 #include "ui/fields/scrollable_text_frame.h"
@@ -20,25 +21,8 @@
 namespace velmoro::ui::testing {
 namespace {
 
+using test_support::toml_string;
 const document::Path FIELD{"t", "text"};
-
-/// A TOML basic string holding `text`, with only what TOML requires escaped.
-std::string toml_string(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 /// A text long enough for the multi-line field, with `line_break` between its three lines.
 std::string text_with(const std::string& line_break) {
