@@ -29,7 +29,6 @@
 #include <string>
 
 #include "store/backup_list.h"
-#include "ui/common/appearance.h"
 #include "ui/dialogs/backup_browser.h"
 
 namespace {
@@ -243,17 +242,3 @@ void BM_ListBackups_BareReadAndStat(benchmark::State& state) {
 BENCHMARK(BM_ListBackups_BareReadAndStat)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // Offscreen, so that the run needs no display and measures the toolkit, not a server.
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-    QApplication app(argc, argv);
-    velmoro::ui::apply_application_appearance(app);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,10 +1,14 @@
-// Peak memory of loading a configuration, against the file's size: load_config of a document
-// of about 1 MB and of about 10 MB, beside toml++ parsing the same bytes alone. Every heap
-// allocation of the process is counted, so the figure is what the load holds at its worst:
-// the text, toml++'s tree and ours at once.
+// Time and peak memory of loading a configuration, against the file's size: a document of about
+// 1 MB and one of about 10 MB, beside toml++ parsing the same file alone. Every heap allocation
+// of the process is counted, so the peak is what the load holds at its worst, and `held` what
+// its result keeps once it is done.
 //
-//   load_memory/<size>/load_config   peak_per_file_byte  (goal: at most 10)
-//   load_memory/<size>/toml++ parse  peak_per_file_byte  (the yardstick)
+//   load_memory/load_config/<settings>   the editor's load: the tree and the text it keeps
+//   load_memory/read_config/<settings>   the tree alone (backups, the overwrite question)
+//   load_memory/toml++ parse/<settings>  the yardstick: toml++'s own tree
+// Each is at most 1.3 times the yardstick's time; the peak is at most 1.6 times the
+// yardstick's at 1 MB and at most 2 times at 10 MB (where toml++ reads the file as a stream).
+// Runs are interleaved with --benchmark_enable_random_interleaving and compared by medians.
 
 #include <unistd.h>
 
@@ -15,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 #include <toml++/toml.h>
@@ -58,45 +63,55 @@ template <typename Load>
 void measure_peak(benchmark::State& state, Load load) {
     const Sample& file = sample(static_cast<std::size_t>(state.range(0)));
     std::size_t worst = 0;
+    std::size_t held = 0;
     for (auto _ : state) {
         const std::size_t before = heap_in_use();
         reset_heap_peak();
-        load(file.file);
+        {
+            const auto result = load(file.file);
+            benchmark::DoNotOptimize(result);
+            held = heap_in_use() - before;
+        }
         worst = std::max(worst, heap_peak() - before);
     }
+    const auto per_file_byte = [&](std::size_t bytes) {
+        return static_cast<double>(bytes) / static_cast<double>(file.bytes);
+    };
     state.counters["file_MB"] = static_cast<double>(file.bytes) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(worst) / 1e6;
-    state.counters["peak_per_file_byte"] =
-        static_cast<double>(worst) / static_cast<double>(file.bytes);
+    state.counters["peak_per_file_byte"] = per_file_byte(worst);
+    state.counters["held_per_file_byte"] = per_file_byte(held);
 }
 
 void our_load(benchmark::State& state) {
-    measure_peak(state, [](const fs::path& file) {
-        const auto tree = store::read_config(file);
-        benchmark::DoNotOptimize(tree);
-    });
+    measure_peak(state, [](const fs::path& file) { return store::load_config(file); });
+}
+
+void our_read(benchmark::State& state) {
+    measure_peak(state, [](const fs::path& file) { return store::read_config(file); });
 }
 
 void tomlpp_parse(benchmark::State& state) {
-    measure_peak(state, [](const fs::path& file) {
-        toml::table table = toml::parse_file(file.string());
-        benchmark::DoNotOptimize(table);
-    });
+    measure_peak(state, [](const fs::path& file) { return toml::parse_file(file.string()); });
 }
 
-// About 100 bytes per setting: 1 MB and 10 MB.
-BENCHMARK(our_load)
-    ->Name("load_memory/load_config")
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK(tomlpp_parse)
-    ->Name("load_memory/toml++ parse")
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+[[maybe_unused]] const bool registered = [] {
+    using Measure = void (*)(benchmark::State&);
+    const std::pair<const char*, Measure> measures[] = {
+        {"load_memory/load_config", our_load},
+        {"load_memory/read_config", our_read},
+        {"load_memory/toml++ parse", tomlpp_parse},
+    };
+    for (const auto& [name, measure] : measures) {
+        // About 100 bytes per setting: 1 MB and 10 MB.
+        benchmark::RegisterBenchmark(name, measure)
+            ->Arg(10'000)
+            ->Arg(100'000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2);
+    }
+    return true;
+}();
 
 }  // namespace
 }  // namespace velmoro::bench

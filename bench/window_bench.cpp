@@ -18,7 +18,6 @@
 #include "generated_document.h"
 #include "store/toml_writer.h"
 #include "ui/category_pages.h"
-#include "ui/common/appearance.h"
 #include "ui/common/prompts.h"
 #include "ui/config_ui.h"
 #include "ui/fields/field_builder.h"
@@ -375,13 +374,3 @@ void BM_HeapOfKeptPages(benchmark::State& state) {
 BENCHMARK(BM_HeapOfKeptPages)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    velmoro::ui::apply_application_appearance(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -53,10 +53,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # A package's programs are stripped (lintian: unstripped-binary-or-object is an error).
 set(CPACK_STRIP_FILES ON)
 # Libraries come from dpkg-shlibdeps; what the program loads at run time it cannot see: Qt's
-# platform plugins, and a font with Chinese glyphs (every text of the window is Chinese).
+# platform plugins, a font with Chinese glyphs (every text of the window is Chinese), and the
+# tz database that the time zone check looks names up in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
+    "qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei, tzdata")
 # Qt's own words (message box buttons, file dialogs) in Chinese; the editor starts without it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji, qt6-translations-l10n")
 set(CPACK_GENERATOR DEB)

@@ -6,14 +6,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "document/list_text_parser.h"
 #include "document/text_forms.h"
+#include "document/utf8_text.h"
 #include "editing/number_text.h"
 #include "random_edits.h"
 #include "store/store_result.h"
 #include "store/toml_reader.h"
+#include "store/toml_source_scan.h"
 #include "store/toml_splice.h"
 #include "store/toml_writer.h"
 
@@ -28,12 +31,94 @@ using document::parse_list_text;
 using document::snapshot_text;
 using document::Table;
 
+namespace {
+
+/// The header paths of a text, [[arrays]] marked with a leading "[]"; nothing when the scan
+/// does not follow the text.
+std::optional<std::set<std::vector<std::string>>> header_paths(std::string_view text) {
+    store::scan::SourceScan scan(text);
+    try {
+        (void)scan.run();
+    } catch (const store::scan::Unplaceable&) {
+        return std::nullopt;
+    }
+    std::set<std::vector<std::string>> paths;
+    for (const store::scan::Header& header : scan.headers()) {
+        std::vector<std::string> path = header.keys;
+        path.insert(path.begin(), header.array ? "[]" : "");
+        paths.insert(std::move(path));
+    }
+    return paths;
+}
+
+/// A table that had a header keeps one: its own, or (when it has no plain values to stand
+/// under it) those of the tables in it, which make it. Never an inline table in its place.
+std::optional<std::string> headers_lost(std::string_view bytes, const std::string& written) {
+    const auto before = header_paths(bytes);
+    if (!before) {
+        return std::nullopt;
+    }
+    const auto after = header_paths(written);
+    if (!after) {
+        return "the scan does not follow the written document:\n" + written;
+    }
+    for (const std::vector<std::string>& path : *before) {
+        const bool kept = std::any_of(after->begin(), after->end(), [&](const auto& other) {
+            if (path[0] == "[]") {
+                return other == path;
+            }
+            // The same table, or one below it: the [..] mark does not matter there.
+            return other.size() >= path.size() &&
+                   (other.size() > path.size() || other[0] == path[0]) &&
+                   std::equal(path.begin() + 1, path.end(), other.begin() + 1);
+        });
+        if (!kept) {
+            std::string name;
+            for (std::size_t i = 1; i < path.size(); ++i) {
+                name += (i > 1 ? "." : "") + path[i];
+            }
+            return "the table [" + name + "] has no header in the written document:\n" + written;
+        }
+    }
+    return std::nullopt;
+}
+
+/// The comments of `spliced` are those of `old_text` less `dropped` of them, in order.
+std::optional<std::string> comments_not_kept(std::string_view old_text,
+                                             const store::SplicedText& spliced) {
+    const std::vector<store::scan::Comment> before = store::scan::comments_in(old_text);
+    const std::vector<store::scan::Comment> after = store::scan::comments_in(spliced.text);
+    std::size_t at = 0;
+    for (const store::scan::Comment& comment : after) {
+        while (at < before.size() && before[at].text != comment.text) {
+            ++at;
+        }
+        if (at == before.size()) {
+            return "a comment of the spliced text is not one of the old text's, in order: " +
+                   std::string(comment.text) + "\n" + spliced.text;
+        }
+        ++at;
+    }
+    if (after.size() + spliced.comments_dropped != before.size()) {
+        return std::to_string(before.size() - after.size()) +
+               " comments went, the splice told of " + std::to_string(spliced.comments_dropped) +
+               ":\n" + spliced.text;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> check_toml_round_trip(std::string_view bytes) {
     Table tree;
     try {
         tree = store::parse_toml(bytes, "fuzz");
     } catch (const store::StoreError&) {
         return std::nullopt;  // refused with a reason: all a reader owes a bad document
+    }
+    // The loaders check a file's UTF-8 only when the reader refused it.
+    if (document::first_invalid_utf8(bytes) != std::string_view::npos) {
+        return "a document that is not UTF-8 was read";
     }
     std::string written;
     try {
@@ -42,13 +127,13 @@ std::optional<std::string> check_toml_round_trip(std::string_view bytes) {
         return std::string("a document that was read cannot be written: ") + e.what();
     }
     try {
-        if (!identical(store::parse_toml(written, "written"), tree)) {
+        if (!identical(store::parse_toml(written, "written"), store::in_written_order(tree))) {
             return "the written document reads back differently:\n" + written;
         }
     } catch (const store::StoreError& e) {
         return std::string("the written document does not read back: ") + e.what() + "\n" + written;
     }
-    return std::nullopt;
+    return headers_lost(bytes, written);
 }
 
 std::optional<std::string> check_toml_splice(std::string_view bytes) {
@@ -58,16 +143,16 @@ std::optional<std::string> check_toml_splice(std::string_view bytes) {
     } catch (const store::StoreError&) {
         return std::nullopt;
     }
-    const store::Result<std::string> same = store::splice_toml(bytes, tree, tree);
-    if (!same || same.value() != bytes) {
+    const store::Result<store::SplicedText> same = store::splice_toml(bytes, tree, tree);
+    if (!same || same.value().text != bytes) {
         return "an unchanged tree does not give the same text: " +
-               (same ? same.value() : same.reason());
+               (same ? same.value().text : same.reason());
     }
     std::mt19937_64 random(store::fingerprint_of(bytes));
     for (const int count : {1, 2, 4}) {
         Table changed = tree;
         const std::vector<EditKind> kinds = edit_at_random(changed, random, count);
-        const store::Result<std::string> spliced = store::splice_toml(bytes, tree, changed);
+        const store::Result<store::SplicedText> spliced = store::splice_toml(bytes, tree, changed);
         if (!spliced) {
             // The read-back is the last line of defence: the splice itself must know what it
             // cannot place.
@@ -83,12 +168,16 @@ std::optional<std::string> check_toml_splice(std::string_view bytes) {
             continue;
         }
         try {
-            if (!identical(store::parse_toml(spliced.value(), "spliced"), changed)) {
-                return "the spliced text reads back differently:\n" + spliced.value();
+            if (!identical(store::parse_toml(spliced.value().text, "spliced"), changed)) {
+                return "the spliced text reads back differently:\n" + spliced.value().text;
             }
         } catch (const store::StoreError& e) {
             return std::string("the spliced text does not read back: ") + e.what() + "\n" +
-                   spliced.value();
+                   spliced.value().text;
+        }
+        // A save that does not ask keeps every comment; one that asks names how many go.
+        if (auto lost = comments_not_kept(bytes, spliced.value())) {
+            return lost;
         }
     }
     return std::nullopt;

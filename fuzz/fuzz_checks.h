@@ -12,14 +12,16 @@ namespace velmoro::fuzz {
 /// What went wrong for this input, or nothing when every property held. Any bytes are a fair
 /// input; only a broken property (or a crash, which the sanitizers report) is a finding.
 
-/// A document either is refused with a StoreError, or is written by our writer to a text that
-/// reads back into an identical tree (kinds, values and key order at every depth).
+/// A document either is refused with a StoreError, or is UTF-8 and is written by our writer to a
+/// text that reads back into an identical tree (kinds, values, and key order at every depth as the
+/// writer puts it: plain values first), in which every table that had a header has one.
 [[nodiscard]] std::optional<std::string> check_toml_round_trip(std::string_view bytes);
 
 /// A document that reads, changed by random edits (random_edits.h) seeded by its bytes, is
 /// spliced (toml_splice.h) into a text that reads back into the changed tree, or the splice
 /// refuses by its own judgement, never because its text did not read back; it never refuses
-/// changed values and lists. Unchanged, it gives the same text.
+/// changed values and lists. Its text holds the old text's comments in their order, less as
+/// many as it says went (a save asks before it drops any). Unchanged, it gives the same text.
 [[nodiscard]] std::optional<std::string> check_toml_splice(std::string_view bytes);
 
 /// A list text either is refused, or its value's list text reads back into an identical value.

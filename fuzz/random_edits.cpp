@@ -123,7 +123,7 @@ void edit_list(List& list, std::mt19937_64& random, ConfigValue& value) {
 
 void edit_table_array(List& list, std::mt19937_64& random) {
     const std::size_t at = pick(random, list.size());
-    switch (pick(random, 4)) {
+    switch (pick(random, 5)) {
         case 0:
             list.push_back(list[at]);
             list.back().as_table().assign("added", ConfigValue(true));
@@ -136,6 +136,9 @@ void edit_table_array(List& list, std::mt19937_64& random) {
             [[fallthrough]];
         case 2:
             list.insert(list.begin(), list[at]);
+            return;
+        case 3:
+            list.clear();  // the key is `[]` now
             return;
         default:
             std::swap(list[at], list.back());

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++
     qt6-base-dev libgl-dev fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n
+    # the time zone check asks the tz database itself
+    tzdata
     libtomlplusplus-dev libutfcpp-dev
     # the pinyin table is made at build time from Unihan's readings by a Python script
     python3 unicode-data

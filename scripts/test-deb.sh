@@ -179,5 +179,17 @@ cmp -s "$source_dir/examples/bot_config.toml" "$root/root/bot/config/bot_config.
 grep -q 'last_config_file=/root/bot/config/bot_config.toml' \
     "$root/root/.config/velmoro/config-editor.conf" ||
     fail "the installed program did not remember the file it opened"
+# --check in the clean root, without any display: the sample has no finding, and a time zone
+# the tz database (a dependency) does not hold is found.
+in_root velmoro-config-editor --check /root/bot/config/bot_config.toml ||
+    fail "--check found something in the sample"
+sed 's|^time_zone = .*|time_zone = "Asia/Beijing"|' "$source_dir/examples/bot_config.toml" \
+    >"$root/root/bot/config/zone.toml"
+set +e
+found=$(in_root velmoro-config-editor --check /root/bot/config/zone.toml 2>/dev/null)
+status=$?
+set -e
+[ "$status" -eq 1 ] && [[ $found == "schedule.time_zone: 错误: "* ]] ||
+    fail "--check on a bad time zone: status $status, printed: $found"
 took "whole test" "$started"
 echo "PASSED: $(basename "$deb") has no lintian error, installs into a clean Debian 12 root and starts there"

@@ -45,22 +45,41 @@ std::vector<std::filesystem::path> installed_program_dirs() {
     return {std::filesystem::path(VELMORO_INSTALL_BINDIR), std::filesystem::path("/usr/bin")};
 }
 
+namespace {
+
+bool is_installed_copy(const std::filesystem::path& executable_dir,
+                       const std::vector<std::filesystem::path>& installed_dirs) {
+    return std::any_of(installed_dirs.begin(), installed_dirs.end(), [&](const auto& dir) {
+        std::error_code error;
+        return std::filesystem::equivalent(dir, executable_dir, error) && !error;
+    });
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> known_config_file(
+    const std::optional<std::filesystem::path>& config_option,
+    const std::filesystem::path& executable_dir,
+    const std::vector<std::filesystem::path>& installed_dirs, const QSettings& settings) {
+    if (config_option) {
+        return config_option;
+    }
+    if (!is_installed_copy(executable_dir, installed_dirs)) {
+        return location::bot_installation_config(executable_dir);
+    }
+    return remembered_file(settings);
+}
+
 std::optional<std::filesystem::path> locate_config_file(
     const std::optional<std::filesystem::path>& config_option,
     const std::filesystem::path& executable_dir,
     const std::vector<std::filesystem::path>& installed_dirs, QSettings& settings,
     Prompts& prompts) {
-    const auto same_dir = [&](const std::filesystem::path& dir) {
-        std::error_code error;
-        return std::filesystem::equivalent(dir, executable_dir, error) && !error;
-    };
-    const bool installed = std::any_of(installed_dirs.begin(), installed_dirs.end(), same_dir);
-    if (!config_option && !installed) {
-        return location::bot_installation_config(executable_dir);
-    }
-    std::optional<std::filesystem::path> path = config_option;
-    if (!path) {
-        path = remembered_file(settings);
+    const bool installed = is_installed_copy(executable_dir, installed_dirs);
+    std::optional<std::filesystem::path> path =
+        known_config_file(config_option, executable_dir, installed_dirs, settings);
+    if (!installed && !config_option) {
+        return path;
     }
     if (!path) {
         path = ask_for_file(prompts);

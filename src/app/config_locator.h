@@ -28,6 +28,14 @@ inline constexpr const char* LAST_CONFIG_KEY = "last_config_file";
 /// /usr/bin, where the Debian package puts it.
 [[nodiscard]] std::vector<std::filesystem::path> installed_program_dirs();
 
+/// The file a run would edit without asking: `config_option` when given; for a copy in none
+/// of `installed_dirs`, the file that its place gives (creating config/); for the installed
+/// copy, the file remembered in `settings` while it still exists, else nothing.
+[[nodiscard]] std::optional<std::filesystem::path> known_config_file(
+    const std::optional<std::filesystem::path>& config_option,
+    const std::filesystem::path& executable_dir,
+    const std::vector<std::filesystem::path>& installed_dirs, const QSettings& settings);
+
 /// The file to edit: `config_option` when given (already checked); for a copy in none of
 /// `installed_dirs`, the file that its place gives (creating config/); for the installed copy,
 /// the file remembered in `settings` while it still exists, else the one the user picks in a

@@ -17,12 +17,18 @@ LaunchOptions parse_launch_options(const std::vector<std::string_view>& args) {
     LaunchOptions options;
     bool help = false;
     bool version = false;
+    bool check = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--help" || arg == "-h") {
             help = true;
         } else if (arg == "--version") {
             version = true;
+        } else if (arg == "--check") {
+            check = true;
+            if (i + 1 < args.size() && !args[i + 1].starts_with('-')) {
+                options.check_file = std::filesystem::path(args[++i]);
+            }
         } else if (arg == CONFIG_OPTION || arg.starts_with("--config=")) {
             std::string_view value;
             if (arg == CONFIG_OPTION) {
@@ -41,9 +47,14 @@ LaunchOptions parse_launch_options(const std::vector<std::string_view>& args) {
             } else {
                 options.config = std::filesystem::path(value);
             }
-        } else if (options.error.empty()) {
-            options.error = arg.starts_with('-') ? "未知的选项: " + std::string(arg)
-                                                 : "多余的参数: " + std::string(arg);
+        } else {
+            if (arg.starts_with('-') && !arg.starts_with("--")) {
+                options.may_hold_qt_options = true;
+            }
+            if (options.error.empty()) {
+                options.error = arg.starts_with('-') ? "未知的选项: " + std::string(arg)
+                                                     : "多余的参数: " + std::string(arg);
+            }
         }
     }
     if (help) {
@@ -52,6 +63,8 @@ LaunchOptions parse_launch_options(const std::vector<std::string_view>& args) {
         options.action = LaunchOptions::Action::Version;
     } else if (!options.error.empty()) {
         options.action = LaunchOptions::Action::Refuse;
+    } else if (check) {
+        options.action = LaunchOptions::Action::Check;
     }
     return options;
 }
@@ -75,11 +88,17 @@ CheckedConfig checked_config_option(const std::filesystem::path& given) {
 std::string usage_text(std::string_view program) {
     return "用法: " + std::string(program) +
            " [--config 配置文件路径]\n"
+           "      " +
+           std::string(program) +
+           " --check [配置文件路径]\n"
            "\n"
            "Velmoro配置修改器: 以窗口编辑机器人的配置文件 bot_config.toml。\n"
            "\n"
            "选项:\n"
            "  --config 路径   编辑该文件; 备份保存在它旁边的 old/ 目录中\n"
+           "  --check [路径]  不打开窗口, 检查该文件 (未给出时为 --config 的文件或程序\n"
+           "                  会编辑的文件) 中会让机器人出错的值, 每个问题一行;\n"
+           "                  退出状态: 0 没有问题, 1 有问题, 2 文件无法读取或解析\n"
            "  --help          显示本帮助并退出\n"
            "  --version       显示版本并退出\n"
            "\n"

@@ -4,6 +4,8 @@
 //     temp_ui                      the file found from where the program sits
 //     temp_ui --config PATH        PATH (also --config=PATH); backups go to PATH's folder/old/
 //     temp_ui --help | --version   one answer on standard output, no window
+//     temp_ui --check [FILE]       the checks' findings in FILE (else the file the editor
+//                                  would open), one line each, no window
 //
 // Read by hand rather than with QCommandLineParser: that parser's help and error texts are
 // English, and three options do not justify a translation catalogue at start-up.
@@ -17,13 +19,18 @@
 namespace velmoro::app {
 
 struct LaunchOptions {
-    enum class Action { Edit, Help, Version, Refuse };
+    enum class Action { Edit, Help, Version, Refuse, Check };
 
     Action action = Action::Edit;
     /// The file named by --config, as given (relative to the working directory).
     std::optional<std::filesystem::path> config;
+    /// For Check: the file named after --check, as given.
+    std::optional<std::filesystem::path> check_file;
     /// For Refuse: what was wrong, one line in the operator's words.
     std::string error;
+    /// An option with a single dash was seen: it may be Qt's own (-platform, -style, ...),
+    /// and what follows it its value, so only the arguments Qt leaves can be judged.
+    bool may_hold_qt_options = false;
 };
 
 /// Reads the arguments after the program's name. --help and --version win over anything else

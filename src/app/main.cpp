@@ -1,10 +1,12 @@
 // The editor's entry point: the command line, appearance, the configuration's place, the window.
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
+#include "app/check_run.h"
 #include "app/config_locator.h"
 #include "app/launch_options.h"
 #include "app/startup.h"
@@ -30,10 +32,27 @@ int refuse(const std::string& why) {
     return 2;
 }
 
+/// --check: the findings on the console. Qt's Chinese carries the reasons of regular
+/// expressions; the settings, the file an installed copy last opened.
+int check(QCoreApplication& app, const LaunchOptions& options) {
+    velmoro::ui::install_qt_chinese(app);
+    std::optional<std::filesystem::path> file = options.check_file;
+    if (!file) {
+        const std::unique_ptr<QSettings> settings = velmoro::ui::editor_settings();
+        file = velmoro::app::known_config_file(options.config, velmoro::location::executable_dir(),
+                                               velmoro::app::installed_program_dirs(), *settings);
+    }
+    if (!file) {
+        return refuse("不知道要检查哪个文件: 请在 --check 后给出配置文件的路径");
+    }
+    return velmoro::app::check_config(*file);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // --help and --version answer before Qt looks for a display, so they work without one.
+    // --help, --version and --check answer before Qt looks for a display, so they work without
+    // one.
     LaunchOptions options = read_command_line(argc, argv);
     if (options.action == LaunchOptions::Action::Help) {
         velmoro::console::text(
@@ -45,20 +64,45 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    velmoro::ui::GuardedApplication app(argc, argv);
-    // Qt has taken out the options it knows (-platform, -style, ...); the rest must be ours.
-    options = read_command_line(argc, argv);
-    if (options.action == LaunchOptions::Action::Refuse) {
-        return refuse(options.error);
+    if (options.action == LaunchOptions::Action::Check) {
+        // A core application: a server without a display has no platform for a window.
+        QCoreApplication core(argc, argv);
+        return check(core, options);
     }
+
+    // A wrong command line is told before Qt looks for a display: without one, Qt would end
+    // the program with its own message and the operator would never hear what was wrong.
     std::optional<std::filesystem::path> config_option;
-    if (options.config) {
-        const velmoro::app::CheckedConfig checked =
-            velmoro::app::checked_config_option(*options.config);
-        if (!checked.ok()) {
-            return refuse(checked.error);
+    const auto judge = [&]() -> std::optional<int> {
+        if (options.action == LaunchOptions::Action::Refuse) {
+            return refuse(options.error);
         }
-        config_option = checked.path;
+        if (options.config) {
+            const velmoro::app::CheckedConfig checked =
+                velmoro::app::checked_config_option(*options.config);
+            if (!checked.ok()) {
+                return refuse(checked.error);
+            }
+            config_option = checked.path;
+        }
+        return std::nullopt;
+    };
+    if (!options.may_hold_qt_options) {
+        if (const std::optional<int> refused = judge()) {
+            return *refused;
+        }
+    }
+
+    velmoro::ui::GuardedApplication app(argc, argv);
+    if (options.may_hold_qt_options) {
+        // Qt has taken out the options it knows (-platform, -style, ...); the rest must be ours.
+        options = read_command_line(argc, argv);
+        if (const std::optional<int> refused = judge()) {
+            return *refused;
+        }
+        if (options.action == LaunchOptions::Action::Check) {
+            return check(app, options);
+        }
     }
 
     velmoro::ui::apply_application_appearance(app);

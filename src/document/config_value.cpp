@@ -1,19 +1,43 @@
 #include "document/config_value.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace velmoro::document {
 
 Table::Table() = default;
-Table::Table(const Table&) = default;
 Table::Table(Table&&) noexcept = default;
-Table& Table::operator=(const Table&) = default;
 Table& Table::operator=(Table&&) noexcept = default;
 Table::~Table() = default;
 
+Table::Table(const Table& other) : entries_(other.entries_) {
+    if (other.index_ != nullptr) {
+        const std::size_t slots = slot_count(entries_.size());
+        index_ = std::make_unique_for_overwrite<std::uint32_t[]>(slots);
+        std::copy_n(other.index_.get(), slots, index_.get());
+    }
+}
+
+Table& Table::operator=(const Table& other) {
+    if (this != &other) {
+        *this = Table(other);
+    }
+    return *this;
+}
+
+std::size_t Table::slot_count(std::size_t size) {
+    return size <= SCAN_LIMIT ? 0 : std::bit_ceil(2 * size);
+}
+
+std::size_t Table::hash_of(std::string_view key) {
+    return std::hash<std::string_view>{}(key);
+}
+
 std::size_t Table::position(std::string_view key) const {
-    if (entries_.size() <= SCAN_LIMIT) {
+    if (index_ == nullptr) {
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             if (entries_[i].key == key) {
                 return i;
@@ -21,8 +45,46 @@ std::size_t Table::position(std::string_view key) const {
         }
         return entries_.size();
     }
-    auto it = index_.find(key);
-    return it == index_.end() ? entries_.size() : it->second;
+    const std::size_t mask = slot_count(entries_.size()) - 1;
+    for (std::size_t slot = hash_of(key) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t held = index_[slot];
+        if (held == 0) {
+            return entries_.size();
+        }
+        if (entries_[held - 1].key == key) {
+            return held - 1;
+        }
+    }
+}
+
+void Table::rebuild_index() {
+    const std::size_t slots = slot_count(entries_.size());
+    index_ = std::make_unique<std::uint32_t[]>(slots);  // zeroed: every slot empty
+    const std::size_t mask = slots - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        std::size_t slot = hash_of(entries_[i].key) & mask;
+        while (index_[slot] != 0) {
+            slot = (slot + 1) & mask;
+        }
+        index_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
+void Table::index_last() {
+    const std::size_t size = entries_.size();
+    if (slot_count(size) != slot_count(size - 1)) {
+        rebuild_index();
+        return;
+    }
+    if (index_ == nullptr) {
+        return;
+    }
+    const std::size_t mask = slot_count(size) - 1;
+    std::size_t slot = hash_of(entries_.back().key) & mask;
+    while (index_[slot] != 0) {
+        slot = (slot + 1) & mask;
+    }
+    index_[slot] = static_cast<std::uint32_t>(size);
 }
 
 const ConfigValue* Table::find(std::string_view key) const {
@@ -42,22 +104,12 @@ ConfigValue& Table::assign(std::string key, ConfigValue value) {
         return slot;
     }
     entries_.push_back(TableEntry{std::move(key), std::move(value)});
-    if (entries_.size() == SCAN_LIMIT + 1) {
-        index_.reserve(entries_.capacity());
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            index_.emplace(entries_[i].key, i);
-        }
-    } else if (entries_.size() > SCAN_LIMIT + 1) {
-        index_.emplace(entries_.back().key, entries_.size() - 1);
-    }
+    index_last();
     return entries_.back().value;
 }
 
 void Table::reserve(std::size_t count) {
     entries_.reserve(count);
-    if (count > SCAN_LIMIT) {
-        index_.reserve(count);
-    }
 }
 
 ConfigValue::ConfigValue() : storage_(Table{}) {}

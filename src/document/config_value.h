@@ -15,10 +15,9 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -68,21 +67,26 @@ class Table {
     [[nodiscard]] auto end() { return entries_.end(); }
 
   private:
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
-        }
-    };
-
-    // Most tables hold a handful of keys, where a scan beats hashing and an index costs more
-    // memory than the keys; the index is built once a table grows past this.
+    // Most tables hold a handful of keys, where a scan beats hashing; the index is made once a
+    // table grows past this.
     static constexpr std::size_t SCAN_LIMIT = 8;
 
+    /// The index's size for a table of `size` keys: none up to SCAN_LIMIT, then a power of two
+    /// at least twice the keys, so that a probe ends after a slot or two.
+    [[nodiscard]] static std::size_t slot_count(std::size_t size);
+    [[nodiscard]] static std::size_t hash_of(std::string_view key);
     [[nodiscard]] std::size_t position(std::string_view key) const;
+    /// Makes the index anew, with room for the keys there are now.
+    void rebuild_index();
+    void index_last();
 
     std::vector<TableEntry> entries_;
-    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
+    // An open-addressing hash set of positions in entries_, each plus one (0 marks an empty
+    // slot), of slot_count(size()) slots; keys are never removed. It replaced a hash map from
+    // a copy of each key to its position, which took an allocation for every key and made every
+    // value 48 bytes larger (a table was 80 bytes, a value 88); without it a 10 MB file's tree
+    // holds 1.9 bytes a file byte instead of 3.0.
+    std::unique_ptr<std::uint32_t[]> index_;
 };
 
 using List = std::vector<ConfigValue>;

@@ -13,6 +13,19 @@ std::string dotted(const Path& path) {
     return text;
 }
 
+Path split_dotted(std::string_view dotted_text) {
+    Path keys;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dot = dotted_text.find('.', start);
+        keys.emplace_back(dotted_text.substr(start, dot - start));
+        if (dot == std::string_view::npos) {
+            return keys;
+        }
+        start = dot + 1;
+    }
+}
+
 namespace {
 
 Table* containing_table(Table& root, const Path& path) {

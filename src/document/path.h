@@ -7,6 +7,7 @@
 // The dotted text is for people and for the catalog's descriptions, never for finding a value.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/config_value.h"
@@ -18,6 +19,10 @@ using Path = std::vector<std::string>;
 /// The keys joined with "." as they are, without quoting: {"model", "llm_normal", "name"}
 /// gives "model.llm_normal.name".
 [[nodiscard]] std::string dotted(const Path& path);
+
+/// The keys of a dotted text, split at every ".": only for texts known to hold no key with a
+/// "." of its own, such as the settings the editor knows by name.
+[[nodiscard]] Path split_dotted(std::string_view dotted_text);
 
 /// The value at `path`, or nullptr when a key on the way is missing or names no table.
 /// The empty path names nothing.

@@ -20,6 +20,18 @@ using Fingerprint = std::uint64_t;
     return std::hash<std::string_view>{}(bytes);
 }
 
+/// What the file system said about a file that was read: while a file keeps the stamp of a
+/// read, it holds the bytes read (the store says when a stamp can vouch for that).
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified_ns = 0;  // since the epoch
+    std::int64_t changed_ns = 0;   // of the inode: every write, rename or chmod sets it
+
+    bool operator==(const FileStamp&) const = default;
+};
+
 /// The value of an operation that succeeded, or why it failed. The reason is a text for people
 /// that names the file and what went wrong ("/x/bot_config.toml: 第 3 行第 5 列: ..."), exactly
 /// what the store's console line shows after its colon.

@@ -13,16 +13,19 @@ DiskState::DiskState(std::filesystem::path config_path) : config_path_(std::move
 
 void DiskState::known(std::optional<store::Fingerprint> fingerprint) {
     known_ = fingerprint ? DiskContent{DiskContent::Kind::Text, *fingerprint} : DiskContent{};
+    known_stamp_.reset();
 }
 
 void DiskState::take_disk() {
     known_ = disk_now();
+    known_stamp_.reset();
 }
 
 void DiskState::loaded(const store::LoadResult& load) {
     switch (load.outcome) {
         case store::LoadResult::Outcome::Loaded:
             known(load.fingerprint);
+            known_stamp_ = load.stamp;
             return;
         case store::LoadResult::Outcome::Missing:
             known(std::nullopt);
@@ -46,6 +49,11 @@ DiskState::DiskContent DiskState::disk_now() const {
 }
 
 bool DiskState::changed_outside() const {
+    // The window asks as soon as it shows the file, right after the load: reading and hashing
+    // the bytes the load had just read doubled the file work of a start-up.
+    if (known_stamp_ && store::file_stamp(config_path_) == known_stamp_) {
+        return false;
+    }
     return disk_now() != known_;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // What the editor knows of the configuration file on disk: the content it last loaded or wrote.
 // A change made by another program is told from the editor's own by that content, never by
-// modification times, which a copy keeps and a coarse clock shares between two writes.
+// modification times, which a copy keeps and a coarse clock shares between two writes. Only the
+// stamp of a load (store/file_stamp.h) spares reading the content again, while it shows that
+// nothing has written the file since the load read it.
 
 #include <filesystem>
 #include <optional>
@@ -27,7 +29,8 @@ class DiskState {
     /// usable in it.
     void take_disk();
     /// After loading the file: what the load read, no file, or (when it failed) the file as it
-    /// is, so that only a later change counts as one.
+    /// is, so that only a later change counts as one. While the file keeps the stamp the load
+    /// gave, it is taken to hold what was read, without reading it again.
     void loaded(const store::LoadResult& load);
 
     /// Whether the file no longer holds what the editor last loaded or wrote. A file that
@@ -54,7 +57,8 @@ class DiskState {
     [[nodiscard]] DiskContent disk_now() const;
 
     std::filesystem::path config_path_;
-    std::optional<DiskContent> known_;  // nothing before the first load
+    std::optional<DiskContent> known_;                // nothing before the first load
+    std::optional<document::FileStamp> known_stamp_;  // of the file known_ was loaded from
 };
 
 }  // namespace velmoro::editing

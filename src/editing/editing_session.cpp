@@ -115,34 +115,51 @@ bool EditingSession::unchanged(const Table& tree) const {
     return snapshot_text(tree) == saved_snapshot_;
 }
 
-SaveResult EditingSession::save(SaveMode mode, const OverwriteQuestion& may_overwrite) {
+SaveResult EditingSession::save(SaveMode mode, const OverwriteQuestion& may_overwrite,
+                                const CommentsQuestion& may_drop_comments) {
+    using Outcome = SaveResult::Outcome;
     const ApplyResult applied = apply_fields(tree_, fields_, true);
     if (applied.error) {
-        return {SaveResult::Outcome::BadField, problem_of(applied), {}, {}};
+        return {Outcome::BadField, problem_of(applied), {}, {}};
     }
     // A tree that already differs from the file (an earlier save stored values and then failed,
     // or stopped at a later field) is written even when this walk stored nothing.
     if (mode == SaveMode::WhenChanged && !applied.updated && unchanged(tree_)) {
-        return {SaveResult::Outcome::NoChange, std::nullopt, {}, {}};
+        return {Outcome::NoChange, std::nullopt, {}, {}};
     }
     if (disk_.changed_outside() &&
         (!may_overwrite || !may_overwrite(disk_.overwrite_text(tree_)))) {
-        return {SaveResult::Outcome::ChangedOutside, std::nullopt, {}, {}};
+        return {Outcome::ChangedOutside, std::nullopt, {}, {}};
     }
     std::optional<store::LastText> keep_layout_of;
     if (keep_comments_ && saved_text_) {
         keep_layout_of.emplace(store::LastText{*saved_text_, saved_tree_});
     }
-    document::Result<store::SavedText> written =
-        store::save_config_text(tree_, config_path_, keep_layout_of);
-    if (!written) {
-        return {SaveResult::Outcome::WriteFailed, std::nullopt, written.reason(), {}};
+    document::Result<store::ConfigText> text =
+        store::config_text(tree_, config_path_, keep_layout_of);
+    if (!text) {
+        return {Outcome::WriteFailed, std::nullopt, text.reason(), {}};
     }
-    disk_.known(written.value().fingerprint);
+    const std::size_t dropped = text.value().comments_dropped;
+    if (dropped > 0 && (!may_drop_comments || !may_drop_comments(dropped))) {
+        return {Outcome::CommentsKept, std::nullopt, {}, {}};
+    }
+    document::Result<store::SavedText> written =
+        store::write_config_text(std::move(text).value(), config_path_);
+    if (!written) {
+        return {Outcome::WriteFailed, std::nullopt, written.reason(), {}};
+    }
+    store::SavedText& saved = written.value();
+    disk_.known(saved.fingerprint);
+    if (saved.tree) {
+        // The whole document put plain values before sub-tables: the tree takes the file's
+        // order, which the next save that keeps the layout starts from.
+        tree_ = std::move(*saved.tree);
+    }
     saved_tree_ = tree_;
     saved_snapshot_ = snapshot_text(saved_tree_);
-    saved_text_ = std::move(written.value().text);
-    return {SaveResult::Outcome::Saved, std::nullopt, {}, std::move(written.value().layout_lost)};
+    saved_text_ = std::move(saved.text);
+    return {Outcome::Saved, std::nullopt, {}, std::move(saved.layout_lost)};
 }
 
 PendingChanges EditingSession::pending_changes() const {

@@ -17,6 +17,7 @@
 //     SaveResult saved = session.save(SaveMode::WhenChanged);
 
 #include <QObject>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -64,6 +65,7 @@ struct SaveResult {
         BadField,        // a field does not convert: nothing written
         ChangedOutside,  // another program changed the file and the overwrite was not agreed
         WriteFailed,     // the backup copy or the write failed: the file is as it was
+        CommentsKept,    // keeping comments, the save would drop some and that was not agreed
     };
     Outcome outcome = Outcome::Saved;
     std::optional<FieldProblem> bad_field;  // BadField
@@ -100,6 +102,10 @@ class EditingSession : public QObject {
     /// Asked before a save overwrites a file that another program changed, with what the write
     /// would change there ("覆盖将更改 2 项设置…"); true lets the write go ahead.
     using OverwriteQuestion = std::function<bool(const std::string& what_changes)>;
+    /// Asked, while comments are kept, before a save writes a text that holds `count` fewer of
+    /// the file's comments (they went with settings, or the whole document is written); true
+    /// lets the write go ahead.
+    using CommentsQuestion = std::function<bool(std::size_t count)>;
 
     /// A session on `config_path` with nothing loaded yet: the tree is empty.
     explicit EditingSession(std::filesystem::path config_path, QObject* parent = nullptr);
@@ -120,8 +126,10 @@ class EditingSession : public QObject {
     /// tree with a backup copy. A bad field stops the walk (fields before it stay stored) and
     /// nothing is written; with `WhenChanged`, a tree that is unchanged is not written either.
     /// When another program changed the file since it was last loaded or written, the write
-    /// happens only if `may_overwrite` is given and agrees.
-    SaveResult save(SaveMode mode, const OverwriteQuestion& may_overwrite = {});
+    /// happens only if `may_overwrite` is given and agrees. Keeping comments, a write that
+    /// drops some happens only if `may_drop_comments` is given and agrees.
+    SaveResult save(SaveMode mode, const OverwriteQuestion& may_overwrite = {},
+                    const CommentsQuestion& may_drop_comments = {});
 
     /// With `on`, a save that writes rewrites only the values that changed in the text last
     /// loaded or written, so the file keeps its comments, blank lines and formatting; where

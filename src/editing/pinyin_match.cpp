@@ -89,15 +89,20 @@ std::optional<MatchRank> find_ranked(std::string_view text, std::string_view key
 }
 
 PinyinMatcher::PinyinMatcher(std::string_view keyword) {
-    const std::string lower = lower_case(keyword);
+    const std::string lower = search_keyword(keyword);
+    bool dropped_before = false;
     for (std::size_t pos = 0; pos < lower.size();) {
         const char32_t c = next_code_point(lower, pos);
         if (is_dropped(c)) {
             keeps_every_character_ = false;
+            dropped_before = !keyword_.empty();
         } else {
             keyword_.push_back(c);
+            syllable_break_.push_back(dropped_before);
+            dropped_before = false;
         }
     }
+    syllable_break_.push_back(false);
     if (std::all_of(keyword_.begin(), keyword_.end(), [](char32_t c) { return c < 0x80; })) {
         ascii_keyword_.assign(keyword_.begin(), keyword_.end());
     }
@@ -184,7 +189,9 @@ bool PinyinMatcher::reach(std::size_t start, std::size_t at, std::size_t typed, 
             // before the keyword goes on to the next character.
             const std::string_view reading = syllable(id);
             std::size_t common = 0;
+            // A syllable never runs over what separates two of them: xi'an is 西安, not 先.
             while (common < reading.size() && typed + common < keyword_.size() &&
+                   (common == 0 || !syllable_break_[typed + common]) &&
                    keyword_[typed + common] == static_cast<unsigned char>(reading[common])) {
                 ++common;
             }

@@ -7,7 +7,7 @@
 //     PinyinMatcher matcher("ZDBC");
 //     matcher.match("自动保存");        // whole text
 //     matcher.match("是否自动保存");    // inside, 2 characters in
-//     PinyinMatcher("zi'dong bc").match("自动保存");  // spaces and apostrophes are dropped
+//     PinyinMatcher("zi'dong bc").match("自动保存");  // spaces and apostrophes part syllables
 //     PinyinMatcher("chongshi").match("重试");        // 重 read chong as well as zhong
 
 #include <cstdint>
@@ -40,8 +40,9 @@ struct MatchRank {
 
 class PinyinMatcher {
   public:
-    /// `keyword` in any case; spaces and apostrophes (the syllable marks of input methods) are
-    /// dropped.
+    /// `keyword` in any case, full-width letters and digits as their ASCII forms; spaces and
+    /// apostrophes (the syllable marks of input methods) are dropped, and no syllable of the
+    /// text is matched across one.
     explicit PinyinMatcher(std::string_view keyword);
 
     /// Nothing is left to match: the keyword held only spaces and apostrophes.
@@ -65,6 +66,9 @@ class PinyinMatcher {
     [[nodiscard]] bool reach(std::size_t start, std::size_t at, std::size_t typed, bool to_end);
 
     std::u32string keyword_;
+    // For each character of keyword_ (and one past its end): whether a space or an apostrophe
+    // stood before it, where one syllable ends and the next begins.
+    std::vector<bool> syllable_break_;
     std::string ascii_keyword_;  // the keyword when it is all ASCII, for ASCII texts
     bool keeps_every_character_ = true;
     std::string_view text_;  // the text being matched

@@ -73,6 +73,29 @@ std::string lower_case(std::string_view utf8) {
     return lower;
 }
 
+std::string search_keyword(std::string_view typed) {
+    std::string folded;
+    folded.reserve(typed.size());
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        // U+FF10–U+FF19, U+FF21–U+FF3A and U+FF41–U+FF5A: EF BC 90–99, EF BC A1–BA, EF BD 81–9A.
+        if (static_cast<unsigned char>(typed[i]) == 0xEF && i + 2 < typed.size()) {
+            const auto second = static_cast<unsigned char>(typed[i + 1]);
+            const auto third = static_cast<unsigned char>(typed[i + 2]);
+            const bool digit_or_capital = second == 0xBC && ((third >= 0x90 && third <= 0x99) ||
+                                                             (third >= 0xA1 && third <= 0xBA));
+            const bool small = second == 0xBD && third >= 0x81 && third <= 0x9A;
+            if (digit_or_capital || small) {
+                const char32_t full_width = 0xFF00 + ((second & 0x03U) << 6) + (third & 0x3FU);
+                folded.push_back(static_cast<char>(full_width - 0xFEE0));
+                i += 2;
+                continue;
+            }
+        }
+        folded.push_back(typed[i]);
+    }
+    return lower_case(folded);
+}
+
 std::optional<MatchRank> find_in_lower_case(std::string_view text, std::string_view keyword) {
     // Copied only when there is something to lower: nearly every key and text is lower case
     // already, and copying each of them was a tenth of a search (search_bench).

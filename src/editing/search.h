@@ -21,6 +21,11 @@ struct SearchMatch {
 /// Lower case of every letter that has one, not only ASCII: "QQ" -> "qq", "ÄÖ" -> "äö".
 [[nodiscard]] std::string lower_case(std::string_view utf8);
 
+/// What a search looks for when `typed` is typed: lower_case of it, with the full-width letters
+/// and digits that an input method types in its full-width mode as their ASCII forms
+/// ("ＱＱ" -> "qq", "ｂｏｔ１" -> "bot1").
+[[nodiscard]] std::string search_keyword(std::string_view typed);
+
 /// Where `keyword` (lower case) occurs in lower_case(text); nothing when it does not.
 [[nodiscard]] std::optional<MatchRank> find_in_lower_case(std::string_view text,
                                                           std::string_view keyword);

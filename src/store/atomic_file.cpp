@@ -355,14 +355,28 @@ void replace_file(const fs::path& target, std::string_view bytes, Attributes att
 
 }  // namespace
 
-std::string read_text_file(const fs::path& path) {
-    std::string text = read_regular_file(path).bytes;
-    if (const std::size_t offset = document::first_invalid_utf8(text);
+void check_utf8_text(const fs::path& path, std::string_view bytes) {
+    if (const std::size_t offset = document::first_invalid_utf8(bytes);
         offset != std::string_view::npos) {
         throw StoreError(path.string() + ": 不是有效的 UTF-8 文本（字节偏移 " +
                          std::to_string(offset) + "）");
     }
+}
+
+std::string read_text_file(const fs::path& path) {
+    std::string text = read_regular_file(path).bytes;
+    check_utf8_text(path, text);
     return text;
+}
+
+StampedBytes read_stamped_file(const fs::path& path,
+                               std::chrono::system_clock::time_point read_began) {
+    FileContents file = read_regular_file(path);
+    std::optional<FileStamp> stamp = vouching_stamp(file.info, read_began);
+    if (stamp && stamp->size != file.bytes.size()) {
+        stamp.reset();  // it changed as it was read: the stamp is of other bytes
+    }
+    return StampedBytes{std::move(file.bytes), stamp};
 }
 
 void write_file_atomically(const fs::path& target, std::string_view bytes) {

@@ -1,12 +1,15 @@
 #pragma once
 // Whole-file reading and atomic replacement.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "store/file_stamp.h"
 #include "store/store_boundary.h"
 #include "store/store_error.h"
 
@@ -21,6 +24,22 @@ inline constexpr std::size_t MAX_FILE_SIZE = std::size_t{64} << 20;
 /// (a directory, a FIFO, a device: refused without blocking), is bigger than MAX_FILE_SIZE or is
 /// not UTF-8.
 [[nodiscard]] std::string read_text_file(const std::filesystem::path& path);
+
+/// What read_stamped_file read: the bytes, and the stamp of the file they came from when that
+/// vouches for them (vouching_stamp).
+struct StampedBytes {
+    std::string bytes;
+    std::optional<FileStamp> stamp;
+};
+
+/// The whole file, refused as read_text_file refuses it except that its bytes are not checked to
+/// be UTF-8, for a read that began at `read_began`; the stamp is as fstat gave it on the
+/// descriptor read from. For a reader whose parser checks the bytes anyway (check_utf8_text).
+[[nodiscard]] StampedBytes read_stamped_file(const std::filesystem::path& path,
+                                             std::chrono::system_clock::time_point read_began);
+
+/// Throws read_text_file's StoreError when `bytes`, read from `path`, are not UTF-8.
+void check_utf8_text(const std::filesystem::path& path, std::string_view bytes);
 
 /// Replaces `target` with `bytes` atomically (a temporary file in the same directory, flushed,
 /// renamed over it), after removing stale temporary files of earlier writes to it. An existing

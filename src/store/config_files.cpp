@@ -12,6 +12,7 @@
 #include "store/backup_list.h"
 #include "store/reason_text.h"
 #include "store/toml_reader.h"
+#include "store/toml_source_scan.h"
 #include "store/toml_splice.h"
 #include "store/toml_writer.h"
 
@@ -43,6 +44,20 @@ std::string backup_stamp(Clock::time_point now) {
     return std::string(stamp, length);
 }
 
+/// The tree of the configuration file read from `path`, or the reason read_text_file would give
+/// for bytes that are not UTF-8, before any other. toml++ decodes every byte as UTF-8 and
+/// refuses what is not, so a check of its own before the parse was a second pass over every
+/// byte (a quarter of what loading 1 MB cost beyond toml++'s parse, by callgrind); it runs only
+/// when the parse failed, to give the same reason as before.
+Table parse_config(const fs::path& path, std::string_view bytes) {
+    try {
+        return parse_toml(bytes, path.string());
+    } catch (const StoreError&) {
+        check_utf8_text(path, bytes);
+        throw;
+    }
+}
+
 bool holds_text(const fs::path& file, const std::string& text) {
     std::error_code error;
     if (!fs::is_regular_file(fs::symlink_status(file, error)) ||
@@ -56,7 +71,11 @@ bool holds_text(const fs::path& file, const std::string& text) {
     }
 }
 
-void verify_reads_back(const Table& tree, const std::string& text, const fs::path& config_path) {
+/// The tree that the whole document `text`, written from `tree`, reads back into when that is
+/// the tree in the writer's order and not its own (a plain value came after a table); nothing
+/// when it is the tree itself. Throws the refusal when it is neither.
+std::optional<Table> verified_read_back(const Table& tree, const std::string& text,
+                                        const fs::path& config_path) {
     const std::string refusal =
         config_path.string() + ": 由设置生成的 TOML 文本读回后与设置不一致，文件保持原样";
     Table read_back;
@@ -65,16 +84,21 @@ void verify_reads_back(const Table& tree, const std::string& text, const fs::pat
     } catch (const StoreError& e) {
         throw StoreError(refusal + " (" + e.what() + ")");
     }
-    if (!identical(read_back, tree)) {
+    if (identical(read_back, tree)) {
+        return std::nullopt;
+    }
+    if (!identical(read_back, in_written_order(tree))) {
         throw StoreError(refusal);
     }
+    return read_back;
 }
 
 }  // namespace
 
 Result<Table> read_config(const fs::path& config_path) {
-    return attempt<Table>(
-        [&] { return parse_toml(read_text_file(config_path), config_path.string()); });
+    return attempt<Table>([&] {
+        return parse_config(config_path, read_stamped_file(config_path, Clock::now()).bytes);
+    });
 }
 
 Result<std::optional<Fingerprint>> fingerprint_file(const fs::path& path) {
@@ -87,7 +111,7 @@ Result<std::optional<Fingerprint>> fingerprint_file(const fs::path& path) {
     });
 }
 
-LoadResult load_config(const fs::path& config_path) {
+LoadResult load_config(const fs::path& config_path, Clock::time_point now) {
     LoadResult result;
     std::error_code error;
     if (!fs::exists(config_path, error) && !error) {
@@ -99,10 +123,11 @@ LoadResult load_config(const fs::path& config_path) {
     // Any other trouble with the path (a directory on the way that cannot be searched, say)
     // is reported by the read below with the system's reason.
     try {
-        std::string text = read_text_file(config_path);
-        result.tree = parse_toml(text, config_path.string());
-        result.fingerprint = fingerprint_of(text);
-        result.text = std::move(text);
+        StampedBytes read = read_stamped_file(config_path, now);
+        result.tree = parse_config(config_path, read.bytes);
+        result.fingerprint = fingerprint_of(read.bytes);
+        result.stamp = read.stamp;
+        result.text = std::move(read.bytes);
         result.outcome = LoadResult::Outcome::Loaded;
     } catch (const std::exception& e) {
         result.reason = exception_reason(e);
@@ -165,36 +190,45 @@ Result<Fingerprint> save_config(const Table& config_data, const fs::path& config
                  : Result<Fingerprint>::failure(saved.reason());
 }
 
-Result<SavedText> save_config_text(const Table& config_data, const fs::path& config_path,
-                                   const std::optional<LastText>& keep_layout_of,
-                                   Clock::time_point now) {
-    Result<SavedText> saved = attempt<SavedText>([&] {
-        // The text is made and checked before anything on disk changes, so a writer fault
-        // costs neither a backup nor the file.
-        SavedText result;
+Result<ConfigText> config_text(const Table& config_data, const fs::path& config_path,
+                               const std::optional<LastText>& keep_layout_of) {
+    Result<ConfigText> made = attempt<ConfigText>([&] {
+        ConfigText result;
         if (keep_layout_of) {
             // The splice reads its text back itself.
-            Result<std::string> spliced =
+            Result<SplicedText> spliced =
                 splice_toml(keep_layout_of->text, keep_layout_of->tree, config_data);
             if (spliced) {
-                result.text = std::move(spliced).value();
-            } else {
-                result.layout_lost = spliced.reason();
+                result.text = std::move(spliced.value().text);
+                result.comments_dropped = spliced.value().comments_dropped;
+                return result;
             }
+            result.layout_lost = spliced.reason();
+            result.comments_dropped = scan::comments_in(keep_layout_of->text).size();
         }
-        if (!keep_layout_of || !result.layout_lost.empty()) {
-            try {
-                result.text = toml_text(config_data);
-            } catch (const StoreError& e) {
-                throw StoreError(config_path.string() + ": " + e.what());
-            }
-            verify_reads_back(config_data, result.text, config_path);
+        try {
+            result.text = toml_text(config_data);
+        } catch (const StoreError& e) {
+            throw StoreError(config_path.string() + ": " + e.what());
         }
+        result.tree = verified_read_back(config_data, result.text, config_path);
+        return result;
+    });
+    if (!made) {
+        console::line("保存配置失败: " + made.reason());
+    }
+    return made;
+}
+
+Result<SavedText> write_config_text(ConfigText text, const fs::path& config_path,
+                                    Clock::time_point now) {
+    Result<SavedText> saved = attempt<SavedText>([&] {
         std::error_code error;
         if (fs::exists(config_path, error)) {
             backup_copy(config_path, now);
         }
-        write_file_atomically(config_path, result.text);
+        write_file_atomically(config_path, text.text);
+        SavedText result{std::move(text)};
         result.fingerprint = fingerprint_of(result.text);
         return result;
     });
@@ -202,6 +236,18 @@ Result<SavedText> save_config_text(const Table& config_data, const fs::path& con
         console::line("保存配置失败: " + saved.reason());
     }
     return saved;
+}
+
+Result<SavedText> save_config_text(const Table& config_data, const fs::path& config_path,
+                                   const std::optional<LastText>& keep_layout_of,
+                                   Clock::time_point now) {
+    // The text is made and checked before anything on disk changes, so a writer fault costs
+    // neither a backup nor the file.
+    Result<ConfigText> made = config_text(config_data, config_path, keep_layout_of);
+    if (!made) {
+        return Result<SavedText>::failure(made.reason());
+    }
+    return write_config_text(std::move(made).value(), config_path, now);
 }
 
 Result<Fingerprint> put_text_in_place(const fs::path& source, const fs::path& target) {

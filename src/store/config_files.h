@@ -7,6 +7,7 @@
 // a failure at any moment leaves the old file or the new one whole, never a partial one.
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "document/config_value.h"
 #include "location/config_location.h"
+#include "store/file_stamp.h"
 #include "store/store_boundary.h"
 #include "store/store_error.h"
 #include "store/store_result.h"
@@ -46,13 +48,18 @@ struct LoadResult {
     Fingerprint fingerprint = 0;  // Loaded: of the bytes read
     std::string text;             // Loaded: the bytes read, for a later save that keeps them
     std::string reason;           // Missing, Failed: what went wrong, naming the file
+    /// Loaded: the file's stamp as it was read, when it vouches for those bytes, so that the
+    /// outside-change check need not read them again.
+    std::optional<FileStamp> stamp;
 
     [[nodiscard]] bool loaded() const { return outcome == Outcome::Loaded; }
 };
 
 /// The configuration at `config_path`, after printing "配置文件不存在: {path}" when it is missing
-/// or "加载配置失败: {e}" when it cannot be read ({e} is the reason).
-[[nodiscard]] LoadResult load_config(const fs::path& config_path);
+/// or "加载配置失败: {e}" when it cannot be read ({e} is the reason). `now` is when the read
+/// begins, for the stamp.
+[[nodiscard]] LoadResult load_config(const fs::path& config_path,
+                                     Clock::time_point now = Clock::now());
 
 /// Copies the configuration file's text into the backup directory as
 /// bot_config_YYYYMMDD_HHMMSS.toml.bak (local time of `now`) and gives the copy's path.
@@ -77,20 +84,40 @@ struct LastText {
     const document::Table& tree;
 };
 
-/// What a save wrote.
-struct SavedText {
-    Fingerprint fingerprint = 0;  // of the bytes written
-    std::string text;             // the bytes written
-    /// Set when the save was to keep the layout of `LastText` but wrote the whole document:
-    /// why the changes could not be put into the old text (splice_toml's reason).
+/// The text a save writes, made and checked before anything on disk changes, and what it costs
+/// the comments of the text it was to keep.
+struct ConfigText {
+    std::string text;
+    /// Set when the text was to keep the layout of `LastText` but is the whole document: why
+    /// the changes could not be put into the old text (splice_toml's reason).
     std::string layout_lost;
+    /// With `LastText`: how many of its comments this text no longer holds (all of them when
+    /// the layout was lost, those of the settings that went otherwise).
+    std::size_t comments_dropped = 0;
+    /// The tree as the text reads back, when that is another key order than the tree it was
+    /// made from: the whole document puts a table's plain values before its sub-tables.
+    std::optional<document::Table> tree;
 };
 
-/// save_config, giving the text written. With `keep_layout_of`, the text is that one with only
-/// the values that changed rewritten (splice_toml), so that its comments, blank lines and
-/// formatting stay; when they cannot be placed there, the whole document is written as
-/// save_config writes it, and `layout_lost` says why. Backup, check and atomic replacement are
-/// save_config's either way.
+/// What a save wrote.
+struct SavedText : ConfigText {
+    Fingerprint fingerprint = 0;  // of the bytes written
+};
+
+/// The text that save_config_text would write. With `keep_layout_of`, that text with only the
+/// values that changed rewritten (splice_toml), so that its comments, blank lines and
+/// formatting stay; when they cannot be placed there, the whole document as save_config writes
+/// it, and `layout_lost` says why. On failure prints "保存配置失败: {e}".
+[[nodiscard]] Result<ConfigText> config_text(const document::Table& config_data,
+                                             const fs::path& config_path,
+                                             const std::optional<LastText>& keep_layout_of);
+
+/// Writes a text that config_text made to `config_path`, after a backup copy of the file there
+/// (if any), atomically. On failure prints "保存配置失败: {e}"; the file is then as it was.
+[[nodiscard]] Result<SavedText> write_config_text(ConfigText text, const fs::path& config_path,
+                                                  Clock::time_point now = Clock::now());
+
+/// config_text, then write_config_text.
 [[nodiscard]] Result<SavedText> save_config_text(const document::Table& config_data,
                                                  const fs::path& config_path,
                                                  const std::optional<LastText>& keep_layout_of,

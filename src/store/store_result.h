@@ -8,6 +8,7 @@
 namespace velmoro::store {
 
 using document::Done;
+using document::FileStamp;
 using document::Fingerprint;
 using document::fingerprint_of;
 using document::Result;

@@ -448,6 +448,10 @@ class Converter {
                  depth + 1);
         }
         pending_.resize(first);
+        // What toml++ held here is ours now; freeing it table by table keeps the peak of a load
+        // near toml++'s tree alone instead of both trees at once (6.4 bytes a file byte at
+        // 10 MB, for toml++'s own 3.1).
+        from.clear();
     }
 
   private:
@@ -515,6 +519,7 @@ class Converter {
             for (toml::node& element : *array) {
                 fill(element, list.emplace_back(start(element)), depth + 1);
             }
+            array->clear();
         }
     }
 

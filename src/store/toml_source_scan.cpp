@@ -20,6 +20,64 @@ bool is_bare(char c) {
 
 }  // namespace
 
+std::size_t string_end(std::string_view text, std::size_t quote) {
+    const char kind = text[quote];
+    const auto at = [text](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
+    const bool multiline = at(quote + 1) == kind && at(quote + 2) == kind;
+    std::size_t p = quote + (multiline ? 3 : 1);
+    for (;;) {
+        if (p >= text.size() || (!multiline && text[p] == '\n')) {
+            return NONE;
+        }
+        const char c = text[p];
+        if (c == '\\' && kind == '"') {
+            p += 2;  // whatever is escaped, a quote included, is content
+            continue;
+        }
+        if (c != kind) {
+            ++p;
+            continue;
+        }
+        if (!multiline) {
+            return p + 1;
+        }
+        // Three to five quotes close a multi-line string: up to two of them are content.
+        std::size_t run = 0;
+        while (at(p + run) == kind) {
+            ++run;
+        }
+        p += run;
+        if (run >= 3) {
+            return p;
+        }
+    }
+}
+
+std::vector<Comment> comments_in(std::string_view text) {
+    std::vector<Comment> comments;
+    std::size_t p = 0;
+    while (p < text.size()) {
+        const char c = text[p];
+        if (c == '"' || c == '\'') {
+            p = string_end(text, p);
+            if (p == NONE) {
+                break;
+            }
+        } else if (c == '#') {
+            std::size_t end = text.find('\n', p);
+            end = end == NONE ? text.size() : end;
+            if (end > p && text[end - 1] == '\r') {
+                --end;
+            }
+            comments.push_back({p, text.substr(p, end - p)});
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return comments;
+}
+
 Source* SourceScan::run() {
     Source* root = make(Source::Form::Table);
     Source* current = root;
@@ -49,7 +107,7 @@ Source* SourceScan::run() {
             continue;
         }
         if (c == '[') {
-            current = header(root);
+            current = header(root, current);
         } else {
             statement(current);
         }
@@ -242,7 +300,7 @@ Source* SourceScan::child_table(Source* table, const std::string& key) {
     return child;
 }
 
-Source* SourceScan::header(Source* root) {
+Source* SourceScan::header(Source* root, const Source* current) {
     const std::size_t header_begin = lead_begin_ == NONE ? line_begin_ : lead_begin_;
     ++p_;
     const bool array = at(p_) == '[';
@@ -254,6 +312,7 @@ Source* SourceScan::header(Source* root) {
         refuse("表头未闭合");
     }
     p_ += array ? 2 : 1;
+    headers_.push_back({keys, array});
 
     close_blocks_until(&keys, header_begin);
     Source* table = root;
@@ -278,6 +337,7 @@ Source* SourceScan::header(Source* root) {
     Source* element = make(Source::Form::Table);
     element->block_begin = header_begin;
     element->header_begin = line_begin_;
+    element->follows = current;
     list->elements.push_back(element);
     open_blocks_.push_back({std::move(keys), element});
     return element;
@@ -393,36 +453,11 @@ void SourceScan::inline_table(Source* table, int depth) {
 }
 
 void SourceScan::string() {
-    const char quote = t_[p_];
-    const bool multiline = at(p_ + 1) == quote && at(p_ + 2) == quote;
-    p_ += multiline ? 3 : 1;
-    for (;;) {
-        if (p_ >= t_.size() || (!multiline && t_[p_] == '\n')) {
-            refuse("字符串未闭合");
-        }
-        const char c = t_[p_];
-        if (c == '\\' && quote == '"') {
-            p_ += 2;  // whatever is escaped, a quote included, is content
-            continue;
-        }
-        if (c != quote) {
-            ++p_;
-            continue;
-        }
-        if (!multiline) {
-            ++p_;
-            return;
-        }
-        // Three to five quotes close a multi-line string: up to two of them are content.
-        std::size_t run = 0;
-        while (at(p_ + run) == quote) {
-            ++run;
-        }
-        p_ += run;
-        if (run >= 3) {
-            return;
-        }
+    const std::size_t end = string_end(t_, p_);
+    if (end == NONE) {
+        refuse("字符串未闭合");
     }
+    p_ = end;
 }
 
 void SourceScan::scalar() {

@@ -49,6 +49,9 @@ struct Source {
     std::size_t block_begin = NONE;
     std::size_t block_end = NONE;
     std::size_t header_begin = NONE;  // the line of its [[header]]
+    /// A table of a TableArray: the table whose own lines stand right above its block, where
+    /// no other header comes between (the root before the first header).
+    const Source* follows = nullptr;
     /// TableArray: a header below an element stands outside that element's block, so blocks
     /// cannot be added, removed or rewritten without moving it to another element.
     bool scattered = false;
@@ -57,6 +60,27 @@ struct Source {
         const auto found = members.find(key);
         return found == members.end() ? nullptr : found->second;
     }
+};
+
+/// A comment of `text`: from its "#" to the end of its line, without the line ending.
+struct Comment {
+    std::size_t begin;
+    std::string_view text;
+};
+
+/// Every comment of a TOML text, in order. Only strings can hold a "#" that is not a comment,
+/// so this follows nothing but the strings and works on any text the reader accepted, also
+/// where the scan below gives up.
+[[nodiscard]] std::vector<Comment> comments_in(std::string_view text);
+
+/// Past the closing quotes of the string whose first quote is at `quote` (any of the four
+/// kinds); NONE when the text ends, or a one-line string's line does, before it is closed.
+[[nodiscard]] std::size_t string_end(std::string_view text, std::size_t quote);
+
+/// A table header as the text has it: its keys, decoded, and whether it is a [[header]].
+struct Header {
+    std::vector<std::string> keys;
+    bool array = false;
 };
 
 /// The values of a text, found by a scan that follows TOML's grammar only as far as it needs
@@ -68,6 +92,9 @@ class SourceScan {
 
     /// The root table; throws Unplaceable on what it does not understand.
     Source* run();
+
+    /// After run(): every header of the text, in order.
+    [[nodiscard]] const std::vector<Header>& headers() const { return headers_; }
 
   private:
     struct OpenBlock {
@@ -93,7 +120,8 @@ class SourceScan {
     /// The table `key` of `table`, made when missing; for an array of tables, its last table,
     /// which is the one later keys and headers add to.
     Source* child_table(Source* table, const std::string& key);
-    Source* header(Source* root);
+    /// The table of the header at p_; `current` is the table the lines above it went into.
+    Source* header(Source* root, const Source* current);
     [[nodiscard]] bool is_open(const Source* element) const;
     /// Ends the blocks of the open [[headers]] that a header with `keys` is not below (all of
     /// them at the end of the text): they end at `where`.
@@ -117,6 +145,7 @@ class SourceScan {
     std::size_t lead_begin_ = NONE;  // first of the comment lines right above this line
     std::deque<Source> arena_;       // a deque: the sources do not move as it grows
     std::vector<OpenBlock> open_blocks_;
+    std::vector<Header> headers_;
 };
 
 }  // namespace velmoro::store::scan

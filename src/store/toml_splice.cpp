@@ -6,11 +6,15 @@
 // each element of an array and its comma stand, and which `[[blocks]]` make each array of
 // tables. A walk over the old and the new tree side by side then turns every difference into
 // an edit, a byte range of the old text and its replacement, using the writer's own forms for
-// the new values. Last the edits are applied and the result is read back by our reader.
+// the new values. Last the edits are applied and the result is read back by our reader, and
+// its comments are compared with the old ones: the walk notes every range of the old text
+// whose bytes it leaves out (an element or a block that goes, a value written anew), and every
+// comment outside those ranges must still be there, in order.
 // The scan is in toml_source_scan.h, with why it is our own.
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +50,9 @@ struct Edit {
     std::size_t end;
     std::string text;
 };
+
+/// A range of the old text whose bytes the new one does not hold.
+using Range = std::pair<std::size_t, std::size_t>;
 
 /// `text[begin, end)` with `edits` (inside that range, not overlapping) applied.
 std::string applied(std::string_view text, std::size_t begin, std::size_t end,
@@ -175,7 +182,8 @@ bool same_keys(const Table& a, const Table& b) {
 
 class Splice {
   public:
-    Splice(std::string_view text, std::vector<Edit>& edits) : t_(text), edits_(&edits) {
+    Splice(std::string_view text, std::vector<Edit>& edits, std::vector<Range>& dropped)
+        : t_(text), edits_(&edits), dropped_(&dropped) {
         const std::size_t newline = text.find('\n');
         crlf_ = newline != NONE && newline > 0 && text[newline - 1] == '\r';
     }
@@ -222,7 +230,7 @@ class Splice {
                         unplaceable("原文中的表数组与设置不符");
                     }
                     table_array(old_entry.value.as_list(), new_value, *member, depth + 1,
-                                member_header);
+                                member_header, source, old_entry.key);
                     break;
             }
             where_.resize(where);
@@ -250,7 +258,9 @@ class Splice {
         return with_crlf;
     }
 
+    /// `text` from the writer in place of [begin, end), which goes with everything in it.
     void replace(std::size_t begin, std::size_t end, std::string text) {
+        dropped_->emplace_back(begin, end);
         edits_->push_back({begin, end, with_line_endings(std::move(text))});
     }
 
@@ -265,10 +275,14 @@ class Splice {
             return;
         }
         const std::string_view old_text = text_of(source);
-        if (old_value.is_list() && new_value.is_list() && old_text.starts_with('[') &&
-            !old_value.as_list().empty()) {
-            array(old_value.as_list(), new_value.as_list(), source, depth);
-            return;
+        if (old_value.is_list() && new_value.is_list() && old_text.starts_with('[')) {
+            if (!old_value.as_list().empty()) {
+                array(old_value.as_list(), new_value.as_list(), source, depth);
+                return;
+            }
+            if (fill_commented_array(new_value.as_list(), source, depth)) {
+                return;
+            }
         }
         if (old_value.is_table() && new_value.is_table() && old_text.starts_with('{')) {
             inline_table(old_value.as_table(), new_value.as_table(), source, depth);
@@ -284,24 +298,81 @@ class Splice {
         replace(source.begin, source.end, toml_value_text(new_value, form, depth));
     }
 
+    /// An empty array whose lines hold only comments, such as elements put out of use
+    /// (`deny = [\n    #"ansi_term@0.11.0",\n]`), gets its elements after the last comment
+    /// line, at that line's indentation, one per line: the comment lines stay as they were.
+    bool fill_commented_array(const List& new_list, const Source& source, int depth) {
+        const std::vector<scan::Comment> comments = scan::comments_in(text_of(source));
+        if (comments.empty()) {
+            return false;
+        }
+        const std::size_t comment = source.begin + comments.back().begin;
+        const std::size_t line_end = t_.find('\n', comment);
+        if (line_end == NONE || line_end >= source.end) {
+            return false;  // a comment runs to the end of its line, and "]" comes after it
+        }
+        const std::size_t line_begin = t_.rfind('\n', comment) + 1;  // 0 on the first line
+        std::string_view indent = t_.substr(line_begin, comment - line_begin);
+        if (line_begin <= source.begin || indent.find_first_not_of(" \t") != NONE) {
+            indent = "    ";  // the comment stands on the line of "[" or after something
+        }
+        std::string lines;
+        for (const ConfigValue& element : new_list) {
+            lines += indent;
+            lines += toml_value_text(element, ValueForm::ArrayLine, depth + 1);
+            lines += ",\n";
+        }
+        replace(line_end + 1, line_end + 1, std::move(lines));
+        return true;
+    }
+
     void inline_table(const Table& old_table, const Table& new_table, const Source& source,
                       int depth) {
-        bool members_in_place = same_keys(old_table, new_table);
-        for (const TableEntry& entry : old_table) {
-            const Source* member = source.member(entry.key);
-            // A dotted key inside the braces (a = {b.c = 1}) has no text of its own to replace.
-            members_in_place =
-                members_in_place && member != nullptr && member->form == Source::Form::Value;
-        }
-        if (!members_in_place) {
+        if (!members_in_place(old_table, new_table, source)) {
             replace(source.begin, source.end,
                     toml_value_text(ConfigValue(new_table), ValueForm::Inline, depth));
             return;
         }
+        members(old_table, new_table, source, depth);
+    }
+
+    /// The members of an inline table can change where they stand: the same keys, and each
+    /// changed one written as a value or under a dotted key whose tables stay tables
+    /// (`{fg = "strings", underline.style = "line"}`), so that the braces keep their form.
+    [[nodiscard]] bool members_in_place(const Table& old_table, const Table& new_table,
+                                        const Source& source) const {
+        if (!same_keys(old_table, new_table)) {
+            return false;
+        }
         auto new_entry = new_table.begin();
         for (const TableEntry& old_entry : old_table) {
-            value(old_entry.value, (new_entry++)->value, *source.member(old_entry.key),
-                  ValueForm::Inline, depth + 1);
+            const ConfigValue& new_value = (new_entry++)->value;
+            const Source* member = source.member(old_entry.key);
+            if (member == nullptr) {
+                return false;
+            }
+            if (member->form == Source::Form::Value || identical(old_entry.value, new_value)) {
+                continue;
+            }
+            if (member->form != Source::Form::Table || !old_entry.value.is_table() ||
+                !new_value.is_table() ||
+                !members_in_place(old_entry.value.as_table(), new_value.as_table(), *member)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void members(const Table& old_table, const Table& new_table, const Source& source, int depth) {
+        auto new_entry = new_table.begin();
+        for (const TableEntry& old_entry : old_table) {
+            const ConfigValue& new_value = (new_entry++)->value;
+            const Source& member = *source.member(old_entry.key);
+            if (member.form == Source::Form::Value) {
+                value(old_entry.value, new_value, member, ValueForm::Inline, depth + 1);
+            } else if (!identical(old_entry.value, new_value)) {
+                members(old_entry.value.as_table(), new_value.as_table(), member, depth + 1);
+            }
         }
     }
 
@@ -390,7 +461,7 @@ class Splice {
                     element = text_of(old_element);
                 } else {
                     std::vector<Edit> inner;
-                    Splice nested(t_, inner);
+                    Splice nested(t_, inner, *dropped_);
                     nested.where_ = where_;
                     nested.value(old_list[i], new_list[j], old_element, element_form, depth + 1);
                     element = applied(t_, old_element.begin, old_element.end, std::move(inner));
@@ -415,19 +486,34 @@ class Splice {
             }
         }
         inside += close_head;
+        std::vector<bool> stays(n, false);
+        for (const std::size_t i : alignment.old_of_new) {
+            if (i != NONE) {
+                stays[i] = true;
+            }
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!stays[i]) {
+                dropped_->emplace_back(offset(slots[i].head),
+                                       offset(slots[i].tail) + slots[i].tail.size());
+            }
+        }
         // The pieces taken from the text already have its line endings; only new ones need them.
         edits_->push_back({source.begin + 1, close, std::move(inside)});
     }
 
-    /// An array of tables made by [[blocks]]: blocks that stay are left alone, blocks of
-    /// changed elements are changed inside, blocks of elements that go are removed, and the
-    /// elements that come get blocks of their own, written as the whole document writes them.
+    /// Where a view into the text begins.
+    [[nodiscard]] std::size_t offset(std::string_view piece) const {
+        return static_cast<std::size_t>(piece.data() - t_.data());
+    }
+
+    /// An array of tables made by [[blocks]], the key `key` of the table `owner`: blocks that
+    /// stay are left alone, blocks of changed elements are changed inside, blocks of elements
+    /// that go are removed, and the elements that come get blocks of their own, written as the
+    /// whole document writes them. Emptied, or made a plain value, it becomes `key = value`.
     void table_array(const List& old_list, const ConfigValue& new_value, const Source& source,
-                     int depth, const std::string& header) {
-        if (!is_table_array(new_value)) {
-            unplaceable("由 [[表头]] 构成的表数组不能就地改为其他值");
-        }
-        const List& new_list = new_value.as_list();
+                     int depth, const std::string& header, const Source& owner,
+                     const std::string& key) {
         const std::size_t n = old_list.size();
         if (source.elements.size() != n) {
             unplaceable("原文中的表数组与设置不符");
@@ -437,6 +523,11 @@ class Splice {
                 unplaceable("原文中的表数组与设置不符");
             }
         }
+        if (!is_table_array(new_value)) {
+            becomes_value(new_value, source, depth, owner, key);
+            return;
+        }
+        const List& new_list = new_value.as_list();
         if (source.scattered) {
             // Only changes inside the elements, each in place.
             if (new_list.size() != n) {
@@ -453,18 +544,9 @@ class Splice {
             }
             return;
         }
-        // The first block stays where it is, changed if need be: it is where the key stands
-        // among its table's keys, and that order must not change.
-        Alignment alignment{{0}, {identical(old_list[0], new_list[0])}};
-        const Alignment rest =
-            align(std::span(old_list).subspan(1), std::span(new_list).subspan(1));
-        for (std::size_t j = 0; j < rest.old_of_new.size(); ++j) {
-            alignment.old_of_new.push_back(rest.old_of_new[j] == NONE ? NONE
-                                                                      : rest.old_of_new[j] + 1);
-            alignment.kept.push_back(rest.kept[j]);
-        }
+        const Alignment alignment = block_alignment(old_list, new_list, source);
         std::vector<bool> stays(n, false);
-        std::size_t previous = 0;  // the old element whose block the next new one follows
+        std::size_t previous = NONE;  // the old element whose block the next new one follows
         const std::size_t where = where_.size();
         for (std::size_t j = 0; j < new_list.size(); ++j) {
             const std::size_t i = alignment.old_of_new[j];
@@ -479,8 +561,14 @@ class Splice {
                 }
                 continue;
             }
-            std::string block =
-                toml_table_array_element_text(header, new_list[j].as_table(), depth + 1);
+            std::string block = new_block(header, new_list[j].as_table(), depth + 1);
+            if (previous == NONE) {
+                // Before the old first block and the comments above its header, which stay
+                // with it; parted from them by a blank line.
+                const std::size_t at = source.elements[0]->block_begin;
+                replace(at, at, block + "\n");
+                continue;
+            }
             // After the previous block, parted from it by a blank line as the blocks are.
             const std::size_t at = source.elements[previous]->block_end;
             const std::string_view before = t_.substr(0, at);
@@ -495,10 +583,69 @@ class Splice {
         }
         for (std::size_t i = 0; i < n; ++i) {
             if (!stays[i]) {
-                edits_->push_back({source.elements[i]->block_begin, source.elements[i]->block_end,
-                                   std::string()});
+                remove_block(*source.elements[i]);
             }
         }
+    }
+
+    /// Which old block each new element keeps or replaces. The key of an array of tables
+    /// stands among its table's keys where its first block stands. New blocks may come before
+    /// that one; it may go when the blocks up to the next one that stays follow each other with
+    /// no other header between them. Otherwise the first block stays where it is, changed.
+    static Alignment block_alignment(const List& old_list, const List& new_list,
+                                     const Source& source) {
+        Alignment alignment = align(old_list, new_list);
+        const std::size_t first = alignment.old_of_new[0];
+        bool adjacent = true;
+        for (std::size_t k = 0; first != NONE && k < first; ++k) {
+            adjacent =
+                adjacent && source.elements[k]->block_end == source.elements[k + 1]->block_begin;
+        }
+        if (adjacent) {
+            return alignment;
+        }
+        Alignment kept_first{{0}, {identical(old_list[0], new_list[0])}};
+        const Alignment rest =
+            align(std::span(old_list).subspan(1), std::span(new_list).subspan(1));
+        for (std::size_t j = 0; j < rest.old_of_new.size(); ++j) {
+            kept_first.old_of_new.push_back(rest.old_of_new[j] == NONE ? NONE
+                                                                       : rest.old_of_new[j] + 1);
+            kept_first.kept.push_back(rest.kept[j]);
+        }
+        return kept_first;
+    }
+
+    /// An array of tables that is now a plain value (emptied: `[]`): its blocks go, and the key
+    /// takes the value in the lines of its own table, where the first block's header stood,
+    /// under the comments above it. That keeps the key's place among its table's keys only
+    /// when the first block follows those lines with no other header between.
+    void becomes_value(const ConfigValue& new_value, const Source& source, int depth,
+                       const Source& owner, const std::string& key) {
+        if (new_value.is_table()) {
+            unplaceable("由 [[表头]] 构成的表数组不能就地改为其他值");
+        }
+        if (source.scattered) {
+            unplaceable("表数组的元素在原文中不连续");
+        }
+        if (source.elements[0]->follows != &owner) {
+            unplaceable("表数组与其所在的表之间还有其他表头");
+        }
+        rewrite_block(*source.elements[0],
+                      toml_key_text(key) + " = " +
+                          toml_value_text(new_value, ValueForm::Statement, depth) + "\n");
+        for (std::size_t i = 1; i < source.elements.size(); ++i) {
+            remove_block(*source.elements[i]);
+        }
+    }
+
+    /// A new element's block. The writer puts a table's plain values before its sub-tables,
+    /// so an element whose order is not that one would read back in another order.
+    [[nodiscard]] std::string new_block(const std::string& header, const Table& element,
+                                        int depth) const {
+        if (!identical(in_written_order(element), element)) {
+            unplaceable("表数组的新元素中有排在子表之后的值，无法按原次序写出");
+        }
+        return toml_table_array_element_text(header, element, depth);
     }
 
     /// A changed element of an array of tables: changed inside its block where its values
@@ -507,64 +654,116 @@ class Splice {
     void element(const Table& old_table, const Table& new_table, const Source& source, int depth,
                  const std::string& header, bool may_rewrite) {
         std::vector<Edit> inside;
-        Splice nested(t_, inside);
+        std::vector<Range> dropped;
+        Splice nested(t_, inside, dropped);
         nested.where_ = where_;
         try {
             nested.table(old_table, new_table, source, depth, header);
             edits_->insert(edits_->end(), std::make_move_iterator(inside.begin()),
                            std::make_move_iterator(inside.end()));
+            dropped_->insert(dropped_->end(), dropped.begin(), dropped.end());
             return;
         } catch (const Unplaceable&) {
             if (!may_rewrite) {
                 throw;
             }
         }
+        rewrite_block(source, new_block(header, new_table, depth));
+    }
+
+    /// `text` from the writer in place of an element's block from its header on; the comments
+    /// above the header and the blank lines after the block stay.
+    void rewrite_block(const Source& element, std::string text) {
         const std::string_view old_block =
-            t_.substr(source.header_begin, source.block_end - source.header_begin);
+            t_.substr(element.header_begin, element.block_end - element.header_begin);
         const std::size_t content_end = old_block.find_last_not_of(" \t\r\n");
         std::string_view blank_after =
             content_end == NONE ? std::string_view() : old_block.substr(content_end + 1);
         blank_after.remove_prefix(std::min(blank_after.size(), blank_after.find('\n') + 1));
-        std::string block =
-            with_line_endings(toml_table_array_element_text(header, new_table, depth));
+        std::string block = with_line_endings(std::move(text));
         block += blank_after;
-        edits_->push_back({source.header_begin, source.block_end, std::move(block)});
+        dropped_->emplace_back(element.header_begin, element.block_end);
+        edits_->push_back({element.header_begin, element.block_end, std::move(block)});
+    }
+
+    void remove_block(const Source& element) {
+        dropped_->emplace_back(element.block_begin, element.block_end);
+        edits_->push_back({element.block_begin, element.block_end, std::string()});
     }
 
     std::string_view t_;
     std::vector<Edit>* edits_;
+    std::vector<Range>* dropped_;
     bool crlf_ = false;
     std::string where_;  // the setting being placed, for the reason
 };
 
+/// How many comments of `old_text` stood in `dropped`; nothing when one that stood elsewhere is
+/// not in `new_text`, in the old order.
+std::optional<std::size_t> comments_dropped_in(std::string_view old_text, std::string_view new_text,
+                                               std::vector<Range> dropped) {
+    const std::vector<scan::Comment> old_comments = scan::comments_in(old_text);
+    const std::vector<scan::Comment> new_comments = scan::comments_in(new_text);
+    std::sort(dropped.begin(), dropped.end());
+    std::size_t dropped_count = 0;
+    std::size_t next_range = 0;
+    std::size_t reach = 0;
+    std::size_t found = 0;  // new comments passed over while looking for the old ones
+    for (const scan::Comment& comment : old_comments) {
+        while (next_range < dropped.size() && dropped[next_range].first <= comment.begin) {
+            reach = std::max(reach, dropped[next_range++].second);
+        }
+        if (comment.begin < reach) {
+            ++dropped_count;
+            continue;
+        }
+        while (found < new_comments.size() && new_comments[found].text != comment.text) {
+            ++found;
+        }
+        if (found == new_comments.size()) {
+            return std::nullopt;
+        }
+        ++found;
+    }
+    return dropped_count;
+}
+
 }  // namespace
 
-Result<std::string> splice_toml(std::string_view old_text, const Table& old_tree,
+Result<SplicedText> splice_toml(std::string_view old_text, const Table& old_tree,
                                 const Table& new_tree) {
+    if (identical(old_tree, new_tree)) {
+        return Result<SplicedText>::success({std::string(old_text), 0});
+    }
     std::string text;
+    std::vector<Range> dropped;
     try {
         std::vector<Edit> edits;
-        if (!identical(old_tree, new_tree)) {
-            SourceScan scan(old_text);
-            const Source* root = scan.run();
-            Splice(old_text, edits).table(old_tree, new_tree, *root, 0, "");
-        }
+        SourceScan scan(old_text);
+        const Source* root = scan.run();
+        Splice(old_text, edits, dropped).table(old_tree, new_tree, *root, 0, "");
         text = applied(old_text, 0, old_text.size(), std::move(edits));
     } catch (const Unplaceable& e) {
-        return Result<std::string>::failure(e.what());
+        return Result<SplicedText>::failure(e.what());
     } catch (const StoreError& e) {
-        return Result<std::string>::failure(e.what());
+        return Result<SplicedText>::failure(e.what());
     }
-    // The proof: what the file would hold reads back into the tree being saved, exactly.
+    // The proof: what the file would hold reads back into the tree being saved, exactly, and
+    // holds every comment that did not go with what changed.
     try {
         if (!identical(parse_toml(text, "spliced"), new_tree)) {
-            return Result<std::string>::failure(std::string(READ_BACK_REFUSAL) +
+            return Result<SplicedText>::failure(std::string(READ_BACK_REFUSAL) +
                                                 "读回后与设置不一致");
         }
     } catch (const StoreError& e) {
-        return Result<std::string>::failure(std::string("就地修改后的文本无法读回: ") + e.what());
+        return Result<SplicedText>::failure(std::string("就地修改后的文本无法读回: ") + e.what());
     }
-    return Result<std::string>::success(std::move(text));
+    const std::optional<std::size_t> comments_dropped =
+        comments_dropped_in(old_text, text, std::move(dropped));
+    if (!comments_dropped) {
+        return Result<SplicedText>::failure(std::string(READ_BACK_REFUSAL) + "丢失了原文中的注释");
+    }
+    return Result<SplicedText>::success({std::move(text), *comments_dropped});
 }
 
 }  // namespace velmoro::store

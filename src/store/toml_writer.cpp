@@ -4,13 +4,15 @@
 //
 // The layout is that of a tidy hand-written file: a table's plain values first, then its
 // sub-tables under [headers], each header after a blank line, arrays of tables as [[blocks]].
-// What TOML does not allow is a plain value after a sub-table's header, yet the tree's order
-// must survive the round trip; so a sub-table that comes before a plain value of its table is
-// written inline, as `key = {...}`, and the key keeps its place:
+// TOML allows no plain value after a sub-table's header, so a plain value that comes after a
+// sub-table in the tree moves up among the plain values: the text reads back in that order
+// (in_written_order), never with a section turned into an inline table.
 //
 //     [bot]                       # tree order: bot = {limits = {max = 3}, name = "x"}
-//     limits = {max = 3}
 //     name = "x"
+//
+//     [bot.limits]
+//     max = 3
 //
 // Everything goes into one std::string; the text is read back before it replaces a file, so
 // the writer's job is to be right and quick, not clever.
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "document/text_forms.h"
 #include "document/utf8_text.h"
@@ -57,17 +60,15 @@ bool is_plain(const ConfigValue& value) {
     return !value.is_table() && !is_table_array(value);
 }
 
-/// The number of entries up to and including the table's last plain value.
-std::size_t plain_end(const Table& table) {
-    std::size_t end = 0;
-    std::size_t index = 0;
+/// A table with a plain value of its own needs its header; one without comes into being
+/// through its sub-tables' headers.
+bool has_plain(const Table& table) {
     for (const TableEntry& entry : table) {
-        ++index;
         if (is_plain(entry.value)) {
-            end = index;
+            return true;
         }
     }
-    return end;
+    return false;
 }
 
 class Writer {
@@ -77,21 +78,20 @@ class Writer {
     /// The body of a table written as a section: its plain values, then its sub-tables.
     void section(const Table& table, int depth) {
         check_depth(depth);
-        // Everything up to the last plain value stands as `key = value`, sub-tables inline.
-        const std::size_t inline_end = plain_end(table);
-        std::size_t index = 0;
         for (const TableEntry& entry : table) {
-            if (index++ < inline_end) {
+            if (is_plain(entry.value)) {
                 key_value(entry.key, entry.value, depth + 1);
+            }
+        }
+        for (const TableEntry& entry : table) {
+            if (is_plain(entry.value)) {
                 continue;
             }
             const std::size_t path_size = path_.size();
             append_path_key(entry.key);
             if (entry.value.is_table()) {
                 const Table& sub = entry.value.as_table();
-                // A table without plain values of its own comes into being through its
-                // sub-tables' headers, unless it is empty.
-                if (sub.empty() || plain_end(sub) != 0) {
+                if (sub.empty() || has_plain(sub)) {
                     header("[", "]");
                 }
                 section(sub, depth + 1);
@@ -367,6 +367,31 @@ std::string toml_text(const Table& root) {
     out.reserve(4096);
     Writer(out).section(root, 0);
     return out;
+}
+
+Table in_written_order(const Table& table) {
+    Table ordered;
+    ordered.reserve(table.size());
+    for (const bool plain : {true, false}) {
+        for (const TableEntry& entry : table) {
+            if (is_plain(entry.value) != plain) {
+                continue;
+            }
+            if (entry.value.is_table()) {
+                ordered.assign(entry.key, ConfigValue(in_written_order(entry.value.as_table())));
+            } else if (!plain) {
+                List elements;
+                elements.reserve(entry.value.as_list().size());
+                for (const ConfigValue& element : entry.value.as_list()) {
+                    elements.emplace_back(in_written_order(element.as_table()));
+                }
+                ordered.assign(entry.key, ConfigValue(std::move(elements)));
+            } else {
+                ordered.assign(entry.key, entry.value);
+            }
+        }
+    }
+    return ordered;
 }
 
 bool is_table_array(const ConfigValue& value) {

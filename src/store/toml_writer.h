@@ -10,11 +10,17 @@
 
 namespace velmoro::store {
 
-/// The TOML document for a tree, reading back into the same tree (kinds and key order at every
-/// depth). Laid out like a tidy hand-written file: plain values before sub-tables, a blank line
-/// before each table header, multi-line strings for texts with line breaks.
-/// Throws StoreError for a tree that TOML cannot hold.
+/// The TOML document for a tree, reading back into in_written_order(root). Laid out like a
+/// tidy hand-written file: plain values before sub-tables, every table that has plain values
+/// or none at all under its own [header], a blank line before each header, multi-line strings
+/// for texts with line breaks. Throws StoreError for a tree that TOML cannot hold.
 [[nodiscard]] std::string toml_text(const document::Table& root);
+
+/// The tree as toml_text's document reads back: in each table written as a section (the root,
+/// its tables at any depth, the elements of arrays of tables), the plain values first, then
+/// the tables and arrays of tables, each group in the tree's order. Other tables (inline ones,
+/// inside lists) keep their order.
+[[nodiscard]] document::Table in_written_order(const document::Table& table);
 
 /// A list that the whole document writes as [[blocks]]: not empty, and tables only.
 [[nodiscard]] bool is_table_array(const document::ConfigValue& value);

@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -14,13 +17,17 @@
 #include "console/console.h"
 #include "ui/category_pages.h"
 #include "ui/category_panel.h"
+#include "ui/check_summary.h"
+#include "ui/common/buttons.h"
 #include "ui/common/editor_settings.h"
 #include "ui/common/guard.h"
+#include "ui/common/heading_label.h"
 #include "ui/common/placement.h"
 #include "ui/common/prompts.h"
 #include "ui/common/shortcuts.h"
 #include "ui/common/ui_support.h"
 #include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/check_dialog.h"
 #include "ui/dialogs/search_dialog.h"
 #include "ui/fields/field_builder.h"
 #include "ui/fields/field_editor.h"
@@ -45,6 +52,68 @@ const QString KEEP_COMMENTS_SETTING = QStringLiteral("keep_comments");
 
 QString category_title(const std::string& section) {
     return QStringLiteral("%1 (%2)").arg(qs(section), qs(catalog::get_translation(section)));
+}
+
+/// How many tables deep `value` nests: 0 for a setting, 1 for a table of settings.
+int table_depth(const document::ConfigValue& value) {
+    if (!value.is_table()) {
+        return 0;
+    }
+    int deepest = 0;
+    for (const auto& [key, member] : value.as_table()) {
+        deepest = std::max(deepest, table_depth(member));
+    }
+    return deepest + 1;
+}
+
+/// Tables nested this deep or deeper get a page wide enough for their innermost fields.
+constexpr int DEEP_TABLES = 4;
+/// What a field keeps of its width however deep it stands.
+constexpr int USABLE_FIELD_WIDTH = 200;
+
+/// Every level of a nested table takes its indent and margins from the width, and at the
+/// page's narrowest the innermost fields were left a few characters wide: the page scrolled
+/// sideways, but to fields cut down to nothing. Laid out once at its narrowest, the page grows
+/// its minimum by what its narrowest field lacks, so that scrolling sideways shows it whole.
+void make_room_for_deep_fields(QWidget* page) {
+    const int narrowest = page->minimumSizeHint().width();
+    page->resize(narrowest, page->sizeHint().height());
+    page->layout()->activate();
+    int lacking = 0;
+    for (QWidget* field : page->findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(field) != nullptr ||
+            qobject_cast<QPlainTextEdit*>(field) != nullptr) {
+            lacking = std::max(lacking, USABLE_FIELD_WIDTH - field->width());
+        }
+    }
+    if (lacking > 0) {
+        page->setMinimumWidth(narrowest + lacking);
+    }
+}
+
+/// What the content panel shows while the editor holds the blank tree because the file did not
+/// load: the box that said so is gone, and an empty panel under "就绪" looked like a file
+/// without settings.
+QWidget* load_failed_page(const std::string& reason) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("loadFailedPage"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(10, 5, 10, 10);
+    layout->setSpacing(10);
+    auto* title = new HeadingLabel(QStringLiteral("无法加载配置文件"), 16, page);
+    title->setObjectName(QStringLiteral("categoryTitle"));
+    layout->addWidget(title);
+    for (const QString& text :
+         {qs(reason), QStringLiteral("编辑器现在使用空白配置，尚未写入任何文件。修复文件后可点击"
+                                     "“重新加载”，也可以从备份恢复或导入一个配置文件。")}) {
+        auto* label = new QLabel(text, page);
+        label->setTextFormat(Qt::PlainText);  // a reason quotes the file, which may hold "<"
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(label);
+    }
+    layout->addStretch(1);
+    return page;
 }
 
 }  // namespace
@@ -105,22 +174,47 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     add_history_keys(REDO_OTHER_KEYS, false);
     toolbar_->move_to_end_of_tab_order();
 
+    auto* status_row = new QHBoxLayout;
+    status_row->setContentsMargins(0, 0, 10, 5);
     status_label_ = new QLabel(QStringLiteral("就绪"), central);
     status_label_->setObjectName(QStringLiteral("statusLine"));
     status_label_->setTextFormat(Qt::PlainText);
-    status_label_->setContentsMargins(10, 0, 10, 5);
-    central_layout->addWidget(status_label_);
+    status_label_->setContentsMargins(10, 0, 10, 0);
+    status_row->addWidget(status_label_, 1);
+    check_summary_ = new CheckSummary(session_, central);
+    check_summary_->setFixedHeight(24);
+    status_row->addWidget(check_summary_);
+    central_layout->addLayout(status_row);
+    connect(check_summary_, &QPushButton::clicked, this,
+            [this] { guard("show_check_dialog", [&] { show_check_dialog(); }); });
+    // A field's new content (typed, undone, put back) is counted once the changes pause, a
+    // field left or a file loaded at once.
+    connect(&session_, &editing::EditingSession::field_content_changed, check_summary_,
+            &CheckSummary::recount_soon);
+    connect(field_builder_.get(), &FieldBuilder::field_left, check_summary_,
+            &CheckSummary::recount);
 
     connect(files_.get(), &FileOperations::status_changed, this, &ConfigUI::set_status);
     connect(files_.get(), &FileOperations::saved, marks_, &MarkKeeper::all_saved);
     // The marks and the history follow the session's fields_replaced by themselves; the pages
     // of the fields before go with them.
     connect(files_.get(), &FileOperations::file_loaded, this, [this] {
+        const QPointer<QWidget> focused = focusWidget();
+        const bool in_fields = focused != nullptr && content_frame_->isAncestorOf(focused);
         pages_->drop_all();
         refresh_category_list();
         if (active_category_) {
             show_category(*active_category_);
-        }  // with none (a file without categories), the panel was and stays empty
+        } else {
+            // A file without categories: nothing to show, and no word of a load that failed.
+            pages_->show_unkept(new QWidget);
+        }
+        check_summary_->recount();
+        // A control outside the fields that is still there (a toolbar button reached by Tab)
+        // keeps the focus; a field went with its page.
+        if (in_fields || focused == nullptr || !focused->isVisible()) {
+            focus_after_load();
+        }
     });
     connect(files_.get(), &FileOperations::field_to_show, this,
             [this](const Path& path) { goto_config_item(path, nullptr); });
@@ -128,6 +222,11 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
             [this](const Path& path, const editing::FieldHolder& content) {
                 guard("restore_item", [&] { undo_->restore_item(path, content); });
             });
+
+    if (!loaded.loaded()) {
+        pages_->show_unkept(load_failed_page(loaded.reason));
+        set_status(QStringLiteral("无法加载配置文件，正在使用空白配置"));
+    }
 
     setMinimumSize(800, 600);
     center_window();
@@ -262,9 +361,13 @@ void ConfigUI::show_category(const std::string& category) {
     }
 
     const auto build = [&] {
-        return field_builder_->category_page(
-            QStringLiteral("%1 配置").arg(category_title(category)), category,
-            session_.tree().find(category));
+        const document::ConfigValue* value = session_.tree().find(category);
+        QWidget* page = field_builder_->category_page(
+            QStringLiteral("%1 配置").arg(category_title(category)), category, value);
+        if (value != nullptr && table_depth(*value) >= DEEP_TABLES) {
+            make_room_for_deep_fields(page);
+        }
+        return page;
     };
     // A listed category's page is kept: shown again, it comes back as it was left, with what
     // was typed and its marks, without being built.
@@ -278,6 +381,19 @@ void ConfigUI::show_category(const std::string& category) {
     if (listed && !kept) {
         marks_->category_shown(category);
     }
+}
+
+void ConfigUI::focus_after_load() {
+    // The field that had the focus went with its page, and Qt handed the focus to whatever
+    // came next in the chain, often a scroll area a screen reader reads as nothing. The list,
+    // at the category shown, is where a keyboard user goes on from.
+    for (const auto& [section, button] : category_frame_->buttons()) {
+        if (section == active_category_) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    toolbar_->button(QStringLiteral("reloadButton"))->setFocus(Qt::OtherFocusReason);
 }
 
 bool ConfigUI::has_category(const std::string& section) const {
@@ -340,7 +456,16 @@ void ConfigUI::show_search_dialog() {
     try {
         auto* dialog = new SearchDialog(session_.tree(), this);
         connect(dialog, &SearchDialog::go_to_requested, this, [this, dialog](const Path& path) {
-            guard("goto_config_item", [&] { goto_config_item(path, dialog); });
+            guard("goto_config_item", [&] {
+                if (!has_category(path.front())) {
+                    // Closing without a word looked like a failure; the dialog stays for
+                    // another result.
+                    dialog->tell(QStringLiteral("%1 不是配置分类，无法转到 %2")
+                                     .arg(qs(path.front()), qs(dotted(path))));
+                    return;
+                }
+                goto_config_item(path, dialog);
+            });
         });
         place_dialog(dialog, 500, 400);
     } catch (const std::exception& error) {
@@ -391,6 +516,14 @@ void ConfigUI::goto_config_item(const Path& path, QDialog* dialog) {
         editor->focus_widget()->setFocus(Qt::OtherFocusReason);
     }
     marks_->show_invalid(setting);
+}
+
+void ConfigUI::show_check_dialog() {
+    auto* dialog = new CheckDialog(check_summary_->findings(), this);
+    connect(dialog, &CheckDialog::go_to_requested, this, [this, dialog](const Path& field) {
+        guard("goto_config_item", [&] { goto_config_item(field, dialog); });
+    });
+    place_dialog(dialog, 600, 400);
 }
 
 void ConfigUI::show_about() {

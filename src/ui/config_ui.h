@@ -26,6 +26,7 @@ namespace velmoro::ui {
 
 class CategoryPages;
 class CategoryPanel;
+class CheckSummary;
 class FieldBuilder;
 class FileOperations;
 class FileChangedBar;
@@ -69,6 +70,10 @@ class ConfigUI : public QMainWindow {
 
     void show_about();
 
+    // --- Checks ---
+    /// "配置检查": every finding of the checks, each with "转到" to its field.
+    void show_check_dialog();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -84,6 +89,8 @@ class ConfigUI : public QMainWindow {
     /// file that was mended, or that has other sections.
     void refresh_category_list();
     void apply_mode(Mode mode);
+    /// After a load has replaced the pages: the focus on a control a screen reader can name.
+    void focus_after_load();
     [[nodiscard]] bool has_category(const std::string& section) const;
 
     editing::EditingSession session_;
@@ -98,6 +105,7 @@ class ConfigUI : public QMainWindow {
     CategoryPanel* category_frame_ = nullptr;
     QScrollArea* content_frame_ = nullptr;
     QLabel* status_label_ = nullptr;
+    CheckSummary* check_summary_ = nullptr;
     QCheckBox* auto_save_box_ = nullptr;
     QCheckBox* keep_comments_box_ = nullptr;
     MarkKeeper* marks_ = nullptr;

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "console/console.h"
+#include "document/text_forms.h"
 #include "editing/change_list.h"
 #include "editing/editing_session.h"
+#include "editing/setting_checks.h"
 #include "ui/common/guard.h"
 #include "ui/common/placement.h"
 #include "ui/common/prompts.h"
@@ -28,6 +30,29 @@ namespace {
 /// Characters of a value in the unsaved-changes question's list.
 constexpr std::size_t UNSAVED_VALUE_LIMIT = 60;
 
+/// What the checks find in a file about to replace the configuration, for the detailed text of
+/// its question: the question keeps its words, and the user decides knowing. Empty when the
+/// file has no finding.
+QString incoming_findings(const std::filesystem::path& path) {
+    const auto checked = editing::check_file(path);
+    if (!checked || checked.value().empty()) {
+        return {};
+    }
+    QString text = QStringLiteral("此文件中发现 %1 个问题:").arg(checked.value().size());
+    for (const checks::Finding& finding : checked.value()) {
+        text += QLatin1Char('\n') + qs(checks::finding_line(finding));
+    }
+    return text;
+}
+
+/// `first` and `second` as one detailed text, a blank line between them when both are there.
+QString joined(const QString& first, const QString& second) {
+    if (first.isEmpty() || second.isEmpty()) {
+        return first + second;
+    }
+    return first + QStringLiteral("\n\n") + second;
+}
+
 }  // namespace
 
 FileOperations::FileOperations(editing::EditingSession& session, Prompts& prompts, QWidget& window)
@@ -37,6 +62,8 @@ FileOperations::FileOperations(editing::EditingSession& session, Prompts& prompt
       outside_changes_(std::make_unique<OutsideChanges>(session.config_path(), session.disk())) {
     connect(outside_changes_.get(), &OutsideChanges::reload_requested, this,
             [this] { guard("reload_config", [&] { reload_config(); }); });
+    connect(outside_changes_.get(), &OutsideChanges::status_changed, this,
+            &FileOperations::status_changed);
 }
 
 FileOperations::~FileOperations() = default;
@@ -59,9 +86,24 @@ editing::SaveResult::Outcome FileOperations::save(SaveCall call) {
                                        qs(what_changes), Answer::No) == Answer::Yes;
         };
     }
+    // Asked once per state of the settings: auto-save runs at every focus change, and a No
+    // stands until the next edit.
+    const auto ask_drop_comments = [this, call](std::size_t count) {
+        std::string now = document::snapshot_text(session_.tree());
+        if (call == SaveCall::AutoSave && now == comments_kept_for_) {
+            return false;
+        }
+        const bool agreed =
+            prompts_.ask_yes_no(&window_, QStringLiteral("确认保存"),
+                                QStringLiteral("保存将删除文件中的 %1 条注释，仍要保存吗？")
+                                    .arg(static_cast<qulonglong>(count)),
+                                true, {}, Answer::No) == Answer::Yes;
+        comments_kept_for_ = agreed ? std::string() : std::move(now);
+        return agreed;
+    };
     const editing::SaveResult result = session_.save(
         call == SaveCall::Export ? editing::SaveMode::Always : editing::SaveMode::WhenChanged,
-        ask_overwrite);
+        ask_overwrite, ask_drop_comments);
     comments_lost_ = !result.comments_lost.empty();
     // Every outcome sets the status line, so that it never keeps the text of an earlier save
     // that is no longer true.
@@ -79,6 +121,9 @@ editing::SaveResult::Outcome FileOperations::save(SaveCall call) {
             return result.outcome;
         case Outcome::ChangedOutside:
             Q_EMIT status_changed(QStringLiteral("配置文件已在外部被修改，未保存更改"));
+            return result.outcome;
+        case Outcome::CommentsKept:
+            Q_EMIT status_changed(QStringLiteral("未保存更改，文件中的注释保持原样"));
             return result.outcome;
         case Outcome::WriteFailed:
             Q_EMIT status_changed(QStringLiteral("保存失败！"));
@@ -244,7 +289,8 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
     const QString question =
         QStringLiteral("确定要从以下备份文件恢复配置吗？\n%1\n\n这将覆盖当前的配置！")
             .arg(qs(backup_path.filename().string()));
-    const QString changes = qs(session_.compare_with(backup_path));
+    const QString changes =
+        joined(qs(session_.compare_with(backup_path)), incoming_findings(backup_path));
     if (prompts_.ask_yes_no(box_parent(), QStringLiteral("确认"), question, true, changes) !=
         Answer::Yes) {
         return false;
@@ -319,8 +365,9 @@ std::optional<bool> FileOperations::export_config(QDialog* parent_window) {
         case editing::SaveResult::Outcome::NoChange:
             break;
         case editing::SaveResult::Outcome::ChangedOutside:
-            // The user would not overwrite another program's change: exporting that program's
-            // text instead of what they see would be a copy of something else.
+        case editing::SaveResult::Outcome::CommentsKept:
+            // The user would not overwrite another program's change, or the file's comments:
+            // the file does not hold what they see, and a copy of it would be something else.
             return std::nullopt;
         case editing::SaveResult::Outcome::BadField:
         case editing::SaveResult::Outcome::WriteFailed:
@@ -377,7 +424,8 @@ std::optional<bool> FileOperations::import_config(QDialog* parent_window) {
     }
     const QString question =
         QStringLiteral("确定要导入此配置文件吗？\n%1\n\n这将替换当前的配置！").arg(chosen);
-    if (prompts_.ask_yes_no(parent, QStringLiteral("确认导入"), question, true) != Answer::Yes) {
+    if (prompts_.ask_yes_no(parent, QStringLiteral("确认导入"), question, true,
+                            incoming_findings(source)) != Answer::Yes) {
         return std::nullopt;
     }
     backup_config();  // its own boxes tell how it went; the import goes on either way

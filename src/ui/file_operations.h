@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "document/path.h"
 #include "editing/editing_session.h"
@@ -114,6 +115,9 @@ class FileOperations : public QObject {
     // The last save wrote the whole document although comments were to be kept: its status
     // line stays instead of the auto-save's.
     bool comments_lost_ = false;
+    // The snapshot of the settings whose save the user would not let drop the file's comments:
+    // auto-save does not ask again until they change.
+    std::string comments_kept_for_;
     bool closing_ = false;
 };
 

@@ -18,6 +18,10 @@ FileChangedBar* OutsideChanges::bar(QWidget* parent) {
             guard("file_changed_bar", [&] {
                 disk_.ignore();
                 refresh();
+                // The bar goes away, and the next save no longer asks: the user must know
+                // that the other program's change is what it will write over.
+                Q_EMIT status_changed(
+                    QStringLiteral("已忽略外部修改：下次保存将覆盖其他程序对配置文件的更改"));
             });
         });
         refresh();

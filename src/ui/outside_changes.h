@@ -31,6 +31,8 @@ class OutsideChanges : public QObject {
   Q_SIGNALS:
     /// The bar's "重新加载".
     void reload_requested();
+    /// The bar's "忽略": what it means for the next save, for the status line.
+    void status_changed(const QString& text);
 
   private:
     editing::DiskState& disk_;

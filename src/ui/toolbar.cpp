@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <algorithm>
 
 #include "ui/common/buttons.h"
 #include "ui/common/shortcuts.h"
@@ -19,7 +20,11 @@ QPushButton* Toolbar::add_button(const QString& object_name, const QString& text
                                  const QKeySequence& keys) {
     auto* button = new AccentButton(text, this);
     button->setObjectName(object_name);
-    button->setFixedSize(width, 30);
+    // `width` while the window has room; narrower down to the text and a margin at the window's
+    // smallest, where the fixed widths no longer fitted and the buttons ran into each other.
+    button->setFixedHeight(30);
+    button->set_widths(std::min(width, button->fontMetrics().horizontalAdvance(text) + 2 * 10),
+                       width);
     if (!keys.isEmpty()) {
         give_shortcut(button, keys);
     }

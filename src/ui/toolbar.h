@@ -16,7 +16,8 @@ class Toolbar : public QWidget {
     explicit Toolbar(QWidget* parent = nullptr);
 
     /// Adds a button `width` wide with 5 pixels on each side, for the caller to connect;
-    /// `keys`, when given, click it too. Found by `object_name`.
+    /// `keys`, when given, click it too. Found by `object_name`. When the window is too narrow
+    /// for every control at its width, the buttons give way down to their text's width.
     QPushButton* add_button(const QString& object_name, const QString& text, int width,
                             const QKeySequence& keys = {});
     /// Adds a check box with 15 pixels on each side.

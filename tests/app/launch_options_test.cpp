@@ -58,6 +58,35 @@ TEST(LaunchOptionsTest, ReadsEachForm) {
     }
 }
 
+TEST(LaunchOptionsTest, OnlyASingleDashLeavesTheJudgementUntilQtHasTakenItsOptions) {
+    const std::vector<std::pair<std::vector<std::string_view>, bool>> rows = {
+        {{"--bogus"}, false},
+        {{"bot_config.toml"}, false},
+        {{"--config", "-odd.toml"}, false},  // a value, not an option
+        {{"-platform", "offscreen"}, true},
+        {{"--bogus", "-style", "fusion"}, true},
+    };
+    for (const auto& [args, may_hold] : rows) {
+        SCOPED_TRACE(std::string(args.front()));
+        EXPECT_EQ(parse_launch_options(args).may_hold_qt_options, may_hold);
+    }
+}
+
+TEST(LaunchOptionsTest, ReadsCheckWithOrWithoutItsFile) {
+    const LaunchOptions alone = parse_launch_options({"--check"});
+    EXPECT_EQ(alone.action, Action::Check);
+    EXPECT_FALSE(alone.check_file);
+    const LaunchOptions with_file = parse_launch_options({"--check", "a.toml", "--config", "b"});
+    EXPECT_EQ(with_file.action, Action::Check);
+    EXPECT_EQ(with_file.check_file, fs::path("a.toml"));
+    EXPECT_EQ(with_file.config, fs::path("b"));
+    const LaunchOptions with_config = parse_launch_options({"--check", "--config", "b"});
+    EXPECT_FALSE(with_config.check_file);
+    EXPECT_EQ(with_config.config, fs::path("b"));
+    EXPECT_EQ(parse_launch_options({"--check", "a", "b"}).action, Action::Refuse);
+    EXPECT_EQ(parse_launch_options({"--check", "--help"}).action, Action::Help);
+}
+
 TEST(LaunchOptionsTest, AnswersNameTheProgramAndItsVersion) {
     EXPECT_THAT(usage_text("velmoro-config-editor"),
                 HasSubstr("用法: velmoro-config-editor [--config 配置文件路径]\n"));

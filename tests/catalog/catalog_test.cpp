@@ -21,23 +21,10 @@ namespace velmoro::catalog {
 using document::ConfigValue;
 using document::find_path;
 using document::Path;
+using document::split_dotted;  // catalog paths hold no key with a "." of its own
 using document::Table;
 using document::ValueKind;
 namespace {
-
-// Catalog paths hold no key with a "." of its own, so splitting at every "." is exact.
-Path split_dotted(std::string_view dotted_path) {
-    Path keys;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t dot = dotted_path.find('.', start);
-        keys.emplace_back(dotted_path.substr(start, dot - start));
-        if (dot == std::string_view::npos) {
-            return keys;
-        }
-        start = dot + 1;
-    }
-}
 
 bool is_catalog_section(std::string_view key) {
     return std::any_of(SECTION_TRANSLATIONS.begin(), SECTION_TRANSLATIONS.end(),

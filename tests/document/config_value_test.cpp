@@ -32,6 +32,48 @@ TEST(Table, KeepsInsertionOrderAndReassignsInPlace) {
     EXPECT_EQ(table.size(), 3u);
 }
 
+// Up to eight keys a table scans; past that it looks keys up through an index that grows at
+// 17, 33, ... keys and is copied with the table. Every size on either side of those steps.
+TEST(Table, FindsEveryKeyAtEverySizeAlsoInACopy) {
+    for (const std::size_t size : {0u, 1u, 8u, 9u, 16u, 17u, 32u, 33u, 1000u}) {
+        SCOPED_TRACE(size);
+        Table table;
+        std::vector<std::string> keys;
+        for (std::size_t i = 0; i < size; ++i) {
+            keys.push_back("key_" + std::to_string(i));
+            table.assign(keys.back(), static_cast<std::int64_t>(i));
+        }
+        if (size > 0) {
+            table.assign(keys[size / 2], "again");  // in place: neither a new key nor a move
+        }
+        Table copy = table;
+        copy.assign("only_in_copy", true);
+        for (const Table* each : {&table, &copy}) {
+            EXPECT_EQ(keys_of(*each).size(), size + (each == &copy ? 1 : 0));
+            for (std::size_t i = 0; i < size; ++i) {
+                const ConfigValue* found = each->find(keys[i]);
+                ASSERT_NE(found, nullptr) << keys[i];
+                if (i == size / 2) {
+                    EXPECT_EQ(found->as_text(), "again");
+                } else {
+                    EXPECT_EQ(found->as_integer(), static_cast<std::int64_t>(i));
+                }
+            }
+            EXPECT_EQ(each->find("key_"), nullptr);
+            EXPECT_EQ(each->find("missing"), nullptr);
+        }
+        EXPECT_EQ(table.find("only_in_copy"), nullptr);
+        EXPECT_TRUE(copy.contains("only_in_copy"));
+        EXPECT_EQ(keys_of(table), keys);
+
+        Table moved = std::move(copy);
+        EXPECT_TRUE(moved.contains("only_in_copy"));
+        copy = moved;  // assigning a copy over a moved-from table
+        EXPECT_TRUE(copy.contains("only_in_copy"));
+        EXPECT_EQ(copy.size(), size + 1);
+    }
+}
+
 TEST(ConfigValue, DecidesTheKindOfEachValue) {
     EXPECT_EQ(ConfigValue().kind(), ValueKind::Table);
     EXPECT_EQ(ConfigValue(List{}).kind(), ValueKind::List);

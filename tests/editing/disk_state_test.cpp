@@ -14,6 +14,7 @@
 
 #include "document/path.h"
 #include "store/config_files.h"
+#include "store/file_stamp.h"
 #include "support/scratch_directory.h"
 
 namespace velmoro::editing {
@@ -33,13 +34,38 @@ class DiskStateTest : public ::testing::Test {
 
     void put(const std::string& text) const { std::ofstream(config_, std::ios::binary) << text; }
 
-    /// A state that has just loaded `LOADED`.
-    [[nodiscard]] DiskState loaded() const {
+    /// A state that has just loaded `LOADED`. With `settled`, the load is told that the file
+    /// had been left alone long enough for its stamp to vouch for the bytes read.
+    [[nodiscard]] DiskState loaded(bool settled = false) const {
         put(LOADED);
-        const store::LoadResult load = store::load_config(config_);
+        const store::LoadResult load = store::load_config(config_, read_began(settled));
+        EXPECT_EQ(load.stamp.has_value(), settled);
         DiskState state(config_);
-        state.known(load.fingerprint);
+        state.loaded(load);
+        if (settled) {
+            let_the_clock_tick();
+        }
         return state;
+    }
+
+    static std::chrono::system_clock::time_point read_began(bool settled) {
+        const auto now = std::chrono::system_clock::now();
+        return settled ? now + store::SETTLE_TIME + std::chrono::seconds(1) : now;
+    }
+
+    /// Waits until a write would give the file a later change time than its own: the file
+    /// system's clock moves in ticks, and only a file left alone for SETTLE_TIME is sure to have
+    /// moved past the tick of its last change, which the settled loads here only pretend.
+    void let_the_clock_tick() const {
+        const std::int64_t changed = store::file_stamp(config_)->changed_ns;
+        const fs::path probe = dir_ / "probe";
+        while (true) {
+            std::ofstream(probe) << 'x';
+            if (store::file_stamp(probe)->changed_ns > changed) {
+                break;
+            }
+        }
+        fs::remove(probe);
     }
 
     velmoro::test_support::ScratchDirectory scratch_{"velmoro-disk"};
@@ -64,15 +90,48 @@ TEST_F(DiskStateTest, ContentNotTimeTellsAnOutsideChange) {
         {"the same settings in another layout",
          [this] { put("bot = { nickname = '麦麦', qq = 1 }\n"); }, true},
         {"a setting changed", [this] { put("[bot]\nqq = 2\n"); }, true},
+        {"as many other bytes, the old modification time put back (a copy that keeps times)",
+         [this] {
+             const auto time = fs::last_write_time(config_);
+             put("[bot]\nnickname = \"麦麦\"\nqq = 2\n");
+             fs::last_write_time(config_, time);
+         },
+         true},
         {"deleted", [this] { fs::remove(config_); }, true},
         {"no longer UTF-8", [this] { put("qq = \"\xff\"\n"); }, true},
     };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.what);
-        const DiskState state = loaded();
-        row.outside();
-        EXPECT_EQ(state.changed_outside(), row.changed);
+    // Loaded just after it was written, the file is checked by its bytes; loaded after it was
+    // left alone, by the stamp the load kept, and by its bytes once the stamp no longer matches.
+    for (const bool settled : {false, true}) {
+        for (const auto& row : cases) {
+            SCOPED_TRACE(std::string(row.what) + (settled ? ", settled" : ", just written"));
+            const DiskState state = loaded(settled);
+            row.outside();
+            EXPECT_EQ(state.changed_outside(), row.changed);
+        }
     }
+}
+
+// The load hands over what it read: while the file keeps the stamp of that read, the check
+// believes it without reading the file a second time.
+TEST_F(DiskStateTest, ALoadsStampSpeaksForTheFileUntilItNoLongerMatches) {
+    put(LOADED);
+    store::LoadResult load = store::load_config(config_, read_began(true));
+    ASSERT_TRUE(load.stamp);
+    load.fingerprint ^= 1;  // read again, the file's bytes would not match what was loaded
+    DiskState state(config_);
+    state.loaded(load);
+    EXPECT_FALSE(state.changed_outside()) << "the stamp, not a second read";
+
+    let_the_clock_tick();
+    put(LOADED);  // the same bytes, written again: the stamp is gone, the bytes decide
+    EXPECT_TRUE(state.changed_outside());
+
+    store::LoadResult just_written = store::load_config(config_, read_began(false));
+    ASSERT_FALSE(just_written.stamp) << "a file changed just before the read cannot be vouched for";
+    just_written.fingerprint ^= 1;
+    state.loaded(just_written);
+    EXPECT_TRUE(state.changed_outside());
 }
 
 TEST_F(DiskStateTest, TheEditorsOwnWritesAreNoOutsideChange) {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -177,39 +178,66 @@ TEST_F(EditingSessionTest, SaveReportsWhatItDidAndNamesTheFieldThatStopsIt) {
     }
 }
 
-TEST_F(EditingSessionTest, KeepingCommentsRewritesOnlyWhatChangedOrSaysWhyNot) {
+TEST_F(EditingSessionTest, KeepingCommentsRewritesOnlyWhatChangedOrAsksBeforeDroppingAny) {
     const std::string with_bots = std::string(CONFIG) + "\n# 两个机器人\n[[bots]]\nname = \"a\"\n";
+    /// One save: what was typed before it, and the answer to the question about comments
+    /// (none: it must not be asked).
+    struct Save {
+        std::vector<Typed> typed;
+        std::optional<bool> agree;
+    };
     struct Case {
         const char* what;
         bool keep_comments;
         std::string before;
-        std::vector<std::vector<Typed>> saves;  // each save with what was typed before it
-        std::string after;                      // empty: the whole document
+        std::vector<Save> saves;
+        SaveResult::Outcome outcome;  // of the last save
+        std::string after;            // empty: the whole document, without comments
         bool comments_lost;
     };
     std::string kept = CONFIG;
     kept.replace(kept.find("麦麦"), std::string("麦麦").size(), "小麦");
     kept.replace(kept.find("qq = 123"), 8, "qq = 456");
+    const Typed new_name{{"bot", "nickname"}, FieldKind::String, "小麦"};
+    const Typed bots_a_table{{"bots"}, FieldKind::List, "{\"x\": 1}"};
     const std::vector<Case> cases = {
-        {"off: the whole document",
+        {"off: the whole document, unasked",
          false,
          CONFIG,
-         {{{{"bot", "nickname"}, FieldKind::String, "小麦"}}},
+         {{{new_name}, std::nullopt}},
+         SaveResult::Outcome::Saved,
          "",
          false},
         {"on: two saves, each into the text the last one wrote",
          true,
          CONFIG,
-         {{{{"bot", "nickname"}, FieldKind::String, "小麦"}},
-          {{{"bot", "qq"}, FieldKind::Number, "456"}}},
+         {{{new_name}, std::nullopt}, {{{{"bot", "qq"}, FieldKind::Number, "456"}}, std::nullopt}},
+         SaveResult::Outcome::Saved,
          kept,
          false},
-        {"on: an array of tables that a list field turned into a table",
+        {"on: a change with no place in the text, agreed",
          true,
          with_bots,
-         {{{{"bots"}, FieldKind::List, "{\"x\": 1}"}}},
+         {{{bots_a_table}, true}},
+         SaveResult::Outcome::Saved,
          "",
          true},
+        {"on: a change with no place in the text, refused",
+         true,
+         with_bots,
+         {{{bots_a_table}, false}},
+         SaveResult::Outcome::CommentsKept,
+         with_bots,
+         false},
+        // The whole document puts `bots = []` before the tables; the next save keeps its layout.
+        {"on: after a whole document the next save is spliced into it",
+         true,
+         with_bots,
+         {{{{{"bots"}, FieldKind::List, "[]"}}, true}, {{new_name}, std::nullopt}},
+         SaveResult::Outcome::Saved,
+         "bots = []\n\n[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"小麦\"\nqq = 123\n"
+         "ratio = 0.5\nalias = [\"a\", \"b\"]\nstarted = 2025-03-14T09:30:05\n",
+         false},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
@@ -218,17 +246,31 @@ TEST_F(EditingSessionTest, KeepingCommentsRewritesOnlyWhatChangedOrSaysWhyNot) {
         auto session = opened();
         session->set_keep_comments(row.keep_comments);
         SaveResult saved;
-        for (const std::vector<Typed>& typed : row.saves) {
-            type(*session, typed);
-            saved = session->save(SaveMode::WhenChanged);
-            ASSERT_EQ(saved.outcome, SaveResult::Outcome::Saved);
+        std::vector<std::size_t> asked;
+        for (const Save& save : row.saves) {
+            type(*session, save.typed);
+            saved = session->save(SaveMode::WhenChanged, {}, [&](std::size_t count) {
+                asked.push_back(count);
+                EXPECT_TRUE(save.agree.has_value()) << "asked about " << count << " comments";
+                return save.agree.value_or(false);
+            });
         }
+        EXPECT_EQ(saved.outcome, row.outcome);
         EXPECT_EQ(!saved.comments_lost.empty(), row.comments_lost) << saved.comments_lost;
+        // Every comment of the file: the one at its top and the one above the blocks.
+        const std::size_t questions = static_cast<std::size_t>(
+            std::count_if(row.saves.begin(), row.saves.end(),
+                          [](const Save& save) { return save.agree.has_value(); }));
+        EXPECT_EQ(asked, std::vector<std::size_t>(questions, 2));
         const std::string written = read(config_);
         if (row.after.empty()) {
             EXPECT_EQ(written.find('#'), std::string::npos) << written;
         } else {
             EXPECT_EQ(written, row.after);
+        }
+        if (row.outcome == SaveResult::Outcome::CommentsKept) {
+            EXPECT_EQ(backup_count(), 0U);
+            EXPECT_EQ(session->pending_changes().outcome, PendingChanges::Outcome::Unsaved);
         }
     }
 }

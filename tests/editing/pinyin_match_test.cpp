@@ -46,6 +46,19 @@ TEST(PinyinMatcher, MatchesFullPinyinInitialsAndTheirMixFromAnyCharacter) {
         {"自动保存", "zi'dong'bao'cun", whole},
         {"自动保存", "zi dong  bc", whole},
         {"自动保存", "' '", std::nullopt},
+        // What parts two syllables is never inside one: xi'an is 西安, never 先 (xian).
+        {"先", "xian", whole},
+        {"先", "xi'an", std::nullopt},
+        {"先", "xi an", std::nullopt},
+        {"西安", "xi'an", whole},
+        {"西安", "xian", whole},
+        {"西安", "x'an", whole},
+        {"天安门", "tian'an'men", whole},
+        {"天安门", "ti'an", at_start},  // ti as the start of tian, then an
+        // Full-width letters and digits, as an input method's full-width mode types them.
+        {"机器人的QQ号码", "ＱＱ", inside(4)},
+        {"自动保存", "ｚｄｂｃ", whole},
+        {"第2个", "ｄ２ｇ", whole},
         // From any character on, counted in characters.
         {"是否自动保存", "zdbc", inside(2)},
         {"是否自动保存", "baocun", inside(4)},

@@ -168,6 +168,7 @@ TEST(SearchWithPinyin, FindsByPinyinAndByWhatTheResultsShow) {
         {"zdongbc", {"misc.note"}, {}},
         {"ZDBC", {"misc.note"}, {}},
         {"zi'dong bao'cun", {"misc.note"}, {}},
+        {"ｚｄｂｃ", {"misc.note"}, {}},
         // Polyphones: every reading finds the setting.
         {"zhongyao", {"personality.personality_core"}, {"message.retry_hint"}},
         {"chongyao", {"personality.personality_core"}, {}},
@@ -262,6 +263,32 @@ TEST(SearchWithPinyin, WholeTextBeforeStartBeforeInsideThenTreeOrder) {
     }
     EXPECT_EQ(further, (std::vector<std::string>{"a.whole", "a.start", "a.inside", "a.later_inside",
                                                  "a.further_inside"}));
+}
+
+TEST(SearchKeyword, FullWidthLettersAndDigitsAreTheirAsciiForms) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ｂｏｔ", "bot"},
+        {"ＱＱ", "qq"},
+        {"ｂｏｔ．ｑｑ１２", "bot．qq12"},  // full-width punctuation stays: descriptions use it
+        {"（ＰＦＣ）", "（pfc）"},
+        {"机器人Ｑｑ号", "机器人qq号"},
+        {"ÄÖ", "äö"},
+    };
+    for (const auto& [typed, expected] : cases) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(search_keyword(typed), expected);
+    }
+    // The plain search finds by the ASCII form: what the user sees as the same letters.
+    const Table root = chinese_fixture();
+    std::vector<std::string> found;
+    for (const SearchMatch& match : search_config(root, search_keyword("ＢＯＴ．ｎｉｃｋ"))) {
+        found.push_back(dotted(match.path));
+    }
+    EXPECT_EQ(found, std::vector<std::string>{});  // the full stop is not folded
+    for (const SearchMatch& match : search_config(root, search_keyword("ｎｉｃｋｎａｍｅ"))) {
+        found.push_back(dotted(match.path));
+    }
+    EXPECT_EQ(found, std::vector<std::string>{"bot.nickname"});
 }
 
 TEST(LowerCase, LowersEveryLetterThatHasALowerCase) {

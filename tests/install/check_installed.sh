@@ -50,6 +50,11 @@ for option in $("$prefix/bin/velmoro-config-editor" --help | grep -oE -- '--[a-z
     grep -qF -- "$option" <<<"$manual_text" ||
         { echo "manual page: $option (from --help) is not described"; exit 1; }
 done
+# And the three things a user asks the page about that the window does not explain by itself.
+for topic in 保留注释 撤销 拼音; do
+    grep -qF -- "$topic" <<<"$manual_text" ||
+        { echo "manual page: $topic is not described"; exit 1; }
+done
 if command -v man >/dev/null; then
     complaints=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
     [ -z "$complaints" ] || { echo "manual page: $complaints"; exit 1; }

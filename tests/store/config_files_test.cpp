@@ -23,6 +23,7 @@
 #include "store/atomic_file.h"
 #include "store/config_files.h"
 #include "store/reason_text.h"
+#include "store/toml_writer.h"
 #include "support/scratch_directory.h"
 
 namespace velmoro::store {
@@ -89,18 +90,28 @@ TEST_F(StoreTest, TextFileMustBeWellFormedUtf8) {
         {"\xe5\xa5x", 0},             // cut off in the middle
         {"\xf8\x88\x80\x80\x80", 0},  // five-byte form
         {"# 中文\n\xb1\xbe", 9},      // GBK text after valid UTF-8
+        // TOML but for the bytes, which the loaders leave to toml++ to refuse
+        {"s = \"\xed\xa0\x80\"\n", 5},    // a surrogate in a text
+        {"# \xc0\x80\nx = 1\n", 2},       // overlong NUL in a comment
+        {"'\xf4\x90\x80\x80' = 1\n", 1},  // above U+10FFFF in a key
+        {"[bot\nqq = \"\xff\"\n", 11},    // after a TOML error: the bytes are named first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
         put(config_, c.bytes);
+        const std::string reason = config_.string() + ": 不是有效的 UTF-8 文本（字节偏移 " +
+                                   std::to_string(c.offset) + "）";
         try {
             (void)read_text_file(config_);
             ADD_FAILURE() << "accepted";
         } catch (const StoreError& e) {
-            EXPECT_EQ(std::string(e.what()), config_.string() +
-                                                 ": 不是有效的 UTF-8 文本（字节偏移 " +
-                                                 std::to_string(c.offset) + "）");
+            EXPECT_EQ(std::string(e.what()), reason);
         }
+        const Result<Table> read = read_config(config_);
+        EXPECT_EQ(read ? "accepted" : read.reason(), reason);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(load_config(config_).reason, reason);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "加载配置失败: " + reason + "\n");
     }
 }
 
@@ -294,6 +305,7 @@ TEST_F(BackupTest, BackupFailsWithoutTouchingAnything) {
     EXPECT_EQ(contents(old_dir_), "a file where the backup directory belongs");
 }
 
+/// `temperature` after the tables: the file holds it before them.
 Table sample_tree() {
     Table bot;
     bot.assign("qq", 123456);
@@ -313,7 +325,7 @@ TEST_F(BackupTest, SaveWithoutAFileCreatesItAndNoBackup) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved.value(), fingerprint_of(contents(config_)));
-    EXPECT_TRUE(identical(read_config(config_).value(), sample_tree()));
+    EXPECT_TRUE(identical(read_config(config_).value(), in_written_order(sample_tree())));
     EXPECT_FALSE(fs::exists(old_dir_));
 }
 
@@ -368,7 +380,7 @@ TEST_F(BackupTest, SaveWritesTheTreeAndKeepsTheCommentedTextInTheBackup) {
     ASSERT_TRUE(save_config(sample_tree(), config_, now_));
     EXPECT_EQ(contents(backup("bot_config_20250314_093005.toml.bak")), original);
     EXPECT_EQ(contents(config_).find('#'), std::string::npos);
-    EXPECT_TRUE(identical(read_config(config_).value(), sample_tree()));
+    EXPECT_TRUE(identical(read_config(config_).value(), in_written_order(sample_tree())));
 
     // A second save within the same second keeps both earlier texts.
     const std::string first_save = contents(config_);
@@ -377,7 +389,7 @@ TEST_F(BackupTest, SaveWritesTheTreeAndKeepsTheCommentedTextInTheBackup) {
     ASSERT_TRUE(save_config(changed, config_, now_));
     EXPECT_EQ(contents(backup("bot_config_20250314_093005.toml.bak")), original);
     EXPECT_EQ(contents(backup("bot_config_20250314_093005_1.toml.bak")), first_save);
-    EXPECT_TRUE(identical(read_config(config_).value(), changed));
+    EXPECT_TRUE(identical(read_config(config_).value(), in_written_order(changed)));
 }
 
 Table nested(int depth) {

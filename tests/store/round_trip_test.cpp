@@ -207,7 +207,7 @@ TEST(TomlRoundTrip, GeneratedTreesReadBackIdentical) {
         std::string written;
         try {
             written = toml_text(tree);
-            if (!identical(parse_toml(written, "round-trip.toml"), tree)) {
+            if (!identical(parse_toml(written, "round-trip.toml"), in_written_order(tree))) {
                 ++failures;
                 ADD_FAILURE() << "tree " << i << " changed on the way:\n" << written;
             }
@@ -218,9 +218,10 @@ TEST(TomlRoundTrip, GeneratedTreesReadBackIdentical) {
     }
 }
 
-TEST(TomlRoundTrip, TablesBeforePlainValuesKeepTheirPlace) {
+TEST(TomlRoundTrip, PlainValuesAfterTablesMoveUpAndTheTablesKeepTheirHeaders) {
     // Every arrangement of a sub-table, an array of tables, an empty table and a plain value,
-    // at the root and one level down.
+    // at the root and one level down: the plain value reads back first, and no section is
+    // turned into an inline table to keep the tree's order.
     std::vector<TableEntry> parts = {
         {"sub", ConfigValue(Table{})},
         {"blocks", List{ConfigValue(Table{}), ConfigValue(Table{})}},
@@ -238,7 +239,11 @@ TEST(TomlRoundTrip, TablesBeforePlainValuesKeepTheirPlace) {
         Table root = inner;
         root.assign("nested", inner);
         const std::string written = toml_text(root);
-        EXPECT_TRUE(identical(parse_toml(written, "order.toml"), root)) << written;
+        const Table read_back = parse_toml(written, "order.toml");
+        EXPECT_TRUE(identical(read_back, in_written_order(root))) << written;
+        EXPECT_EQ(read_back.begin()->key, "plain") << written;
+        EXPECT_EQ(written.find('{'), std::string::npos) << written;
+        EXPECT_NE(written.find("[nested.sub]\nx = 1\n"), std::string::npos) << written;
     } while (std::next_permutation(order.begin(), order.end()));
 }
 

@@ -325,7 +325,7 @@ TEST_F(TomlConformance, ValidDocumentsLoadWithTheExpectedValuesAndWriteBack) {
         std::string written;
         try {
             written = toml_text(read);
-            EXPECT_TRUE(identical(parse_toml(written, name + " (written)"), read))
+            EXPECT_TRUE(identical(parse_toml(written, name + " (written)"), in_written_order(read)))
                 << name << " written as:\n"
                 << written;
         } catch (const StoreError& error) {

@@ -445,7 +445,7 @@ TEST(TomlWriting, LaysOutATidyDocument) {
                      {"nickname", "小助手"},
                      {"alias", List{"小助", "助手"}},
                      {"enabled", true}})},
-        // A sub-table before a plain value must be inline to keep its place.
+        // A plain value after a sub-table moves up: a section stays a section.
         {"model", sub({{"llm", sub({{"name", "gpt"}, {"temp", 0.7}})}, {"max", 3}})},
         {"groups", List{sub({{"id", 1}}), sub({{"id", 2}, {"tags", List{}}})}},
         {"empty", sub({})},
@@ -457,8 +457,12 @@ TEST(TomlWriting, LaysOutATidyDocument) {
                                         std::numeric_limits<double>::quiet_NaN()}}})},
         {"people",
          sub({{"list", List{sub({{"name", "张三"}}), sub({{"name", "李四"}})}}, {"count", 2}})},
+        // An array of tables emptied at the top: every section above keeps its header, and
+        // the long text its lines.
+        {"rules", List{}},
     });
     const std::string expected = R"(title = "机器人配置"
+rules = []
 
 [inner]
 version = "1.0.0"
@@ -470,8 +474,11 @@ alias = ["小助", "助手"]
 enabled = true
 
 [model]
-llm = {name = "gpt", temp = 0.7}
 max = 3
+
+[model.llm]
+name = "gpt"
+temp = 0.7
 
 [[groups]]
 id = 1
@@ -497,15 +504,17 @@ when = 1979-05-27T07:32:00Z
 limits = [inf, -0.0, nan]
 
 [people]
-list = [
-    {name = "张三"},
-    {name = "李四"},
-]
 count = 2
+
+[[people.list]]
+name = "张三"
+
+[[people.list]]
+name = "李四"
 )";
     const std::string written = toml_text(tree);
     EXPECT_EQ(written, expected);
-    EXPECT_TRUE(identical(parse_toml(written, "written.toml"), tree));
+    EXPECT_TRUE(identical(parse_toml(written, "written.toml"), in_written_order(tree)));
 }
 
 TEST(TomlWriting, LongArraysTakeOneLinePerElement) {
@@ -577,9 +586,8 @@ TEST(TomlWriting, TextsAreEscapedSoTheyReadBack) {
 TEST(TomlWriting, InlineTablesStayOnOneLine) {
     // A multi-line text inside an inline table is escaped instead, since an inline table
     // must not span lines.
-    const Table tree =
-        table_of({{"t", sub({{"text", "a\nb"}, {"list", List{"c\nd"}}})}, {"after", 1}});
-    EXPECT_EQ(toml_text(tree), "t = {text = \"a\\nb\", list = [\"c\\nd\"]}\nafter = 1\n");
+    const Table tree = table_of({{"t", List{sub({{"text", "a\nb"}, {"list", List{"c\nd"}}}), 1}}});
+    EXPECT_EQ(toml_text(tree), "t = [\n    {text = \"a\\nb\", list = [\"c\\nd\"]},\n    1,\n]\n");
 }
 
 TEST(TomlWriting, RefusesWhatWouldNotReadBack) {

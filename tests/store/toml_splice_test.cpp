@@ -13,8 +13,10 @@
 
 #include "document/config_value.h"
 #include "document/path.h"
+#include "fuzz_checks.h"
 #include "random_edits.h"
 #include "store/toml_reader.h"
+#include "store/toml_source_scan.h"
 #include "store/toml_splice.h"
 #include "support/toml_documents.h"
 
@@ -27,7 +29,7 @@ using document::Table;
 namespace {
 
 /// The tree of `text` changed by `edit`, spliced into `text`.
-Result<std::string> splice_after(const std::string& text, const std::function<void(Table&)>& edit) {
+Result<SplicedText> splice_after(const std::string& text, const std::function<void(Table&)>& edit) {
     const Table old_tree = parse_toml(text, "old");
     Table new_tree = old_tree;
     edit(new_tree);
@@ -60,7 +62,24 @@ struct Case {
     std::string before;
     std::function<void(Table&)> edit;
     std::string after;
+    std::size_t comments_dropped = 0;  // of `before`, gone with what changed
 };
+
+/// Each row's edit spliced into its text gives its text after, dropping the comments it says.
+void expect_spliced(const std::vector<Case>& cases) {
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Result<SplicedText> spliced = splice_after(row.before, row.edit);
+        ASSERT_TRUE(spliced.ok()) << spliced.reason();
+        EXPECT_EQ(spliced.value().text, row.after);
+        EXPECT_EQ(spliced.value().comments_dropped, row.comments_dropped);
+    }
+}
+
+/// A table of one key, for the element of an array of tables.
+Table with_id(std::int64_t id) {
+    return table_of("id", ConfigValue(id));
+}
 
 TEST(TomlSplice, ChangesOnlyTheTextOfWhatChanged) {
     const std::vector<Case> cases = {
@@ -91,7 +110,7 @@ TEST(TomlSplice, ChangesOnlyTheTextOfWhatChanged) {
         {"a multi-line array loses an element with its comment line",
          "words = [\n  \"a\",\n  # 第二\n  \"b\",\n  \"c\",\n]\n",
          in_list({"words"}, [](List& list) { list.erase(list.begin() + 1); }),
-         "words = [\n  \"a\",\n  \"c\",\n]\n"},
+         "words = [\n  \"a\",\n  \"c\",\n]\n", 1},
         {"a list that now holds a table is an inline table in its place",
          "[groups]\nids = [1, 2]  # 群\nx = 1\n",
          set({"groups", "ids"}, ConfigValue(table_of("name", ConfigValue("a")))),
@@ -110,7 +129,7 @@ TEST(TomlSplice, ChangesOnlyTheTextOfWhatChanged) {
          "[[bots]]\nname = \"a\"\n\n# 第二个\n[[bots]]\nname = \"b\"\n[bots.extra]\ny = 2\n\n"
          "[[bots]]\nname = \"c\"\n",
          in_list({"bots"}, [](List& list) { list.erase(list.begin() + 1); }),
-         "[[bots]]\nname = \"a\"\n\n[[bots]]\nname = \"c\"\n"},
+         "[[bots]]\nname = \"a\"\n\n[[bots]]\nname = \"c\"\n", 1},
         {"the first block stays, so that the key keeps its place among the others",
          "[[bots]]\nname = \"a\"\n\n[[bots]]\nname = \"b\"\n\n[end]\nx = 1\n",
          in_list({"bots"}, [](List& list) { list.erase(list.begin()); }),
@@ -118,19 +137,67 @@ TEST(TomlSplice, ChangesOnlyTheTextOfWhatChanged) {
         {"an element with a key more is written anew in its block, under its comment",
          "[[bots]]\nname = \"a\"\n\n# 第二个\n[[bots]]\nname = 'b'  # 注\n\n[end]\nx = 1\n",
          in_list({"bots"}, [](List& list) { list[1].as_table().assign("qq", ConfigValue(1)); }),
-         "[[bots]]\nname = \"a\"\n\n# 第二个\n[[bots]]\nname = \"b\"\nqq = 1\n\n[end]\nx = 1\n"},
+         "[[bots]]\nname = \"a\"\n\n# 第二个\n[[bots]]\nname = \"b\"\nqq = 1\n\n[end]\nx = 1\n", 1},
         {"line endings stay CRLF, also in a new multi-line text",
          "[a]\r\nx = 1\r\ns = \"\"\"\r\none\"\"\"\r\n", set({"a", "s"}, ConfigValue("one\ntwo")),
          "[a]\r\nx = 1\r\ns = \"\"\"\r\none\r\ntwo\"\"\"\r\n"},
         {"a date-time with a space is replaced whole", "when = 1979-05-27 07:32:00  # 注\n",
          set({"when"}, ConfigValue(5)), "when = 5  # 注\n"},
+        {"a list of lines that becomes a number takes its comments along",
+         "ids = [\n    1,  # 甲\n    # 乙\n    2,\n]\n", set({"ids"}, ConfigValue(3)), "ids = 3\n",
+         2},
     };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        const Result<std::string> spliced = splice_after(row.before, row.edit);
-        ASSERT_TRUE(spliced.ok()) << spliced.reason();
-        EXPECT_EQ(spliced.value(), row.after);
-    }
+    expect_spliced(cases);
+}
+
+// The layouts where a save used to lose comments or rewrite what it did not change.
+TEST(TomlSplice, CommentsStayInTheLayoutsTheyUsedToBeLostIn) {
+    const std::string rules =
+        "[keywords_reaction]\nenable = true\n\n# 每条规则\n[[keywords_reaction.rules]]\n"
+        "regex = ['^a$']  # 甲\n\n[[keywords_reaction.rules]]\nregex = ['^b$']\n\n"
+        "[chinese_typo]\nenable = true\n";
+    const std::vector<Case> cases = {
+        {"an element goes into an array that holds only comments, after the last one",
+         "[bans]\ndeny = [\n    #\"ansi_term@0.11.0\",\n    # \"atty\",\n]\nnext = 1\n",
+         in_list({"bans", "deny"}, [](List& list) { list.emplace_back("openssl"); }),
+         "[bans]\ndeny = [\n    #\"ansi_term@0.11.0\",\n    # \"atty\",\n    \"openssl\",\n]\n"
+         "next = 1\n"},
+        {"elements go after a comment on the line of the bracket, and before blank lines",
+         "ids = [  # 群号\n\n]\n",
+         in_list({"ids"},
+                 [](List& list) {
+                     list.emplace_back(1);
+                     list.emplace_back(2);
+                 }),
+         "ids = [  # 群号\n    1,\n    2,\n\n]\n"},
+        {"a block that comes first goes above the old first block and its comment",
+         "[t]\nx = 1\n\n# 维护者\n[[t.bots]]\nid = 51017  # 维护者的号\n\n[end]\ny = 2\n",
+         in_list({"t", "bots"},
+                 [](List& list) { list.insert(list.begin(), ConfigValue(with_id(1))); }),
+         "[t]\nx = 1\n\n[[t.bots]]\nid = 1\n\n# 维护者\n[[t.bots]]\nid = 51017  # 维护者的号\n\n"
+         "[end]\ny = 2\n"},
+        {"the first block goes with its comments when the next one follows it",
+         "# 甲\n[[bots]]\nid = 1  # 注\n\n# 乙\n[[bots]]\nid = 2  # 注\n",
+         in_list({"bots"}, [](List& list) { list.erase(list.begin()); }),
+         "# 乙\n[[bots]]\nid = 2  # 注\n", 2},
+        {"a member under a dotted key in braces changes alone",
+         "[theme]\nkeyword = { fg = \"strings\", underline.style = \"line\" }  # 注\n",
+         set({"theme", "keyword", "underline", "style"}, ConfigValue("dots")),
+         "[theme]\nkeyword = { fg = \"strings\", underline.style = \"dots\" }  # 注\n"},
+        {"an emptied array of tables is [] in its table, under the comment above it", rules,
+         set({"keywords_reaction", "rules"}, ConfigValue(List{})),
+         "[keywords_reaction]\nenable = true\n\n# 每条规则\nrules = []\n\n"
+         "[chinese_typo]\nenable = true\n",
+         1},
+        {"an array of tables that shrinks loses the blocks that went", rules,
+         in_list({"keywords_reaction", "rules"}, [](List& list) { list.pop_back(); }),
+         "[keywords_reaction]\nenable = true\n\n# 每条规则\n[[keywords_reaction.rules]]\n"
+         "regex = ['^a$']  # 甲\n\n[chinese_typo]\nenable = true\n"},
+        {"an emptied array of tables before every other header",
+         "# 列表\n[[c]]\nx = 1\n\n[inner]\nversion = \"1.0.0\"\n", set({"c"}, ConfigValue(List{})),
+         "# 列表\nc = []\n\n[inner]\nversion = \"1.0.0\"\n"},
+    };
+    expect_spliced(cases);
 }
 
 TEST(TomlSplice, ChangesWithoutAPlaceAreRefusedWithTheirReason) {
@@ -139,8 +206,12 @@ TEST(TomlSplice, ChangesWithoutAPlaceAreRefusedWithTheirReason) {
          set({"bot", "name"}, ConfigValue("x")), "bot: 表的键有增删或次序改变"},
         {"a header table that is no longer a table", "[bot]\nqq = 1\n",
          set({"bot"}, ConfigValue(1)), "bot: 由表头或点号键构成的表不能就地改为其他类型"},
-        {"an array of tables that is no longer one", "[[bots]]\nqq = 1\n",
-         set({"bots"}, ConfigValue(List{})), "bots: 由 [[表头]] 构成的表数组不能就地改为其他值"},
+        {"an array of tables that is a table now", "[[bots]]\nqq = 1\n",
+         set({"bots"}, ConfigValue(table_of("qq", ConfigValue(1)))),
+         "bots: 由 [[表头]] 构成的表数组不能就地改为其他值"},
+        {"an emptied array of tables whose table's lines are not right above it",
+         "[inner]\nversion = \"1.0.0\"\n\n[[bots]]\nqq = 1\n", set({"bots"}, ConfigValue(List{})),
+         "bots: 表数组与其所在的表之间还有其他表头"},
         {"an element more where an element's sub-table stands outside its block",
          "[[bots]]\nqq = 1\n\n[other]\n\n[bots.extra]\nx = 2\n",
          in_list({"bots"}, [](List& list) { list.push_back(list.front()); }),
@@ -148,8 +219,8 @@ TEST(TomlSplice, ChangesWithoutAPlaceAreRefusedWithTheirReason) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        const Result<std::string> spliced = splice_after(row.before, row.edit);
-        ASSERT_FALSE(spliced.ok()) << spliced.value();
+        const Result<SplicedText> spliced = splice_after(row.before, row.edit);
+        ASSERT_FALSE(spliced.ok()) << spliced.value().text;
         EXPECT_EQ(spliced.reason(), row.after);
     }
 }
@@ -176,8 +247,8 @@ TEST(TomlSplice, ATreeThatDoesNotStandForTheTextIsNotBelieved) {
         row.claim(claimed);
         Table wanted = claimed;
         row.edit(wanted);
-        const Result<std::string> spliced = splice_toml(row.text, claimed, wanted);
-        ASSERT_FALSE(spliced.ok()) << spliced.value();
+        const Result<SplicedText> spliced = splice_toml(row.text, claimed, wanted);
+        ASSERT_FALSE(spliced.ok()) << spliced.value().text;
         EXPECT_EQ(spliced.reason(), row.reason);
     }
 }
@@ -271,12 +342,21 @@ ConfigValue one_line_change(const ConfigValue& value) {
     }
 }
 
+// The fuzzers' properties over every document: the whole document keeps its headers, and
+// random edits spliced in keep every comment they do not say went.
+TEST(TomlSpliceOverDocuments, EveryDocumentHoldsTheFuzzersProperties) {
+    for (const Document& document : documents()) {
+        EXPECT_EQ(fuzz::check_toml_round_trip(document.text), std::nullopt) << document.name;
+        EXPECT_EQ(fuzz::check_toml_splice(document.text), std::nullopt) << document.name;
+    }
+}
+
 TEST(TomlSpliceOverDocuments, AnUnchangedTreeGivesTheSameText) {
     for (const Document& document : documents()) {
-        const Result<std::string> spliced =
+        const Result<SplicedText> spliced =
             splice_toml(document.text, document.tree, document.tree);
         ASSERT_TRUE(spliced.ok()) << document.name << ": " << spliced.reason();
-        EXPECT_EQ(spliced.value(), document.text) << document.name;
+        EXPECT_EQ(spliced.value().text, document.text) << document.name;
     }
 }
 
@@ -302,7 +382,7 @@ TEST(TomlSpliceOverDocuments, OneChangedScalarChangesOnlyTheLinesThatHoldIt) {
                 }
             });
             const std::string name = document.name + " " + where;
-            const Result<std::string> spliced =
+            const Result<SplicedText> spliced =
                 splice_toml(document.text, document.tree, copy.as_table());
             if (!spliced) {
                 ADD_FAILURE() << name << " fell back: " << spliced.reason();
@@ -311,9 +391,9 @@ TEST(TomlSpliceOverDocuments, OneChangedScalarChangesOnlyTheLinesThatHoldIt) {
             if (multiline_text) {
                 continue;  // a text with line breaks takes as many lines as it has
             }
-            const std::vector<std::string> new_lines = lines_of(spliced.value());
+            const std::vector<std::string> new_lines = lines_of(spliced.value().text);
             const auto [front, back] = shared_lines(old_lines, new_lines);
-            EXPECT_EQ(new_lines.size() - front - back, 1U) << name << ":\n" << spliced.value();
+            EXPECT_EQ(new_lines.size() - front - back, 1U) << name << ":\n" << spliced.value().text;
             EXPECT_GE(old_lines.size() - front - back, 1U) << name;
         }
     }
@@ -332,7 +412,7 @@ TEST(TomlSpliceOverDocuments, RandomEditsReadBackOrAreRefused) {
             Table changed = document.tree;
             const std::vector<fuzz::EditKind> kinds =
                 fuzz::edit_at_random(changed, random, 1 + seed % 4);
-            const Result<std::string> spliced = splice_toml(document.text, document.tree, changed);
+            const Result<SplicedText> spliced = splice_toml(document.text, document.tree, changed);
             if (!kinds.empty()) {
                 const fuzz::EditKind hardest = *std::max_element(kinds.begin(), kinds.end());
                 ++refused_of[hardest].second;
@@ -348,8 +428,14 @@ TEST(TomlSpliceOverDocuments, RandomEditsReadBackOrAreRefused) {
                     << name << ": " << spliced.reason();
                 continue;
             }
-            EXPECT_TRUE(identical(parse_toml(spliced.value(), name), changed)) << name << ":\n"
-                                                                               << spliced.value();
+            EXPECT_TRUE(identical(parse_toml(spliced.value().text, name), changed))
+                << name << ":\n"
+                << spliced.value().text;
+            EXPECT_EQ(
+                scan::comments_in(spliced.value().text).size() + spliced.value().comments_dropped,
+                scan::comments_in(document.text).size())
+                << name << ":\n"
+                << spliced.value().text;
         }
     }
     const char* names[] = {"values", "lists and values", "arrays of tables, lists and values",

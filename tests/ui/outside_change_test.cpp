@@ -141,6 +141,7 @@ TEST_F(OutsideChangeTest, IgnoreKeepsTheEditorsVersionSoTheNextSaveWritesOverThe
         ASSERT_TRUE(bar_up_after_events(true));
         QTest::mouseClick(find_part<QPushButton>(window, "barIgnoreButton"), Qt::LeftButton);
         EXPECT_FALSE(bar_up_after_events(false));
+        EXPECT_EQ(status(), "已忽略外部修改：下次保存将覆盖其他程序对配置文件的更改");
 
         edit_nickname(QStringLiteral("我的版本"));
         if (auto_save) {

@@ -120,23 +120,74 @@ TEST_F(SavingTest, KeepingCommentsChangesOnlyTheEditedSettingAndIsRemembered) {
     EXPECT_EQ(read_config().find('#'), std::string::npos) << read_config();
 }
 
-TEST_F(SavingTest, KeepingCommentsWhereAChangeHasNoPlaceSavesWholeAndSaysSo) {
-    // A list field over an array of tables now holds a table: no [[block]] can say that.
-    write_config(
+TEST_F(SavingTest, KeepingCommentsAsksBeforeASaveDropsThemAndNoWritesNothing) {
+    // A list field over an array of tables now holds a table: no [[block]] can say that, and
+    // the whole document has no room for the comment.
+    const std::string hand_written =
         "[inner]\nversion = \"1.0.0\"\n\n[group]\nname = \"x\"\n# 机器人们\n"
-        "[[group.bots]]\nname = \"a\"\n");
+        "[[group.bots]]\nname = \"a\"\n";
+    write_config(hand_written);
     ConfigUI& window = open(true);
     find_part<QCheckBox>(window, "keepCommentsBox")->setChecked(true);
     find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
     window.show_category("group");
-    type_into("group.bots", QStringLiteral("{\"name\": \"b\"}"));
-    editor("group.name")->setFocus();  // leaving the list field auto-saves
+    const auto leave_a_field = [&] {
+        editor("group.bots")->setFocus();
+        editor("group.name")->setFocus();
+    };
+    const std::string question = "保存将删除文件中的 1 条注释，仍要保存吗？";
 
+    // No: nothing is written, and the edit stays unsaved.
+    type_into("group.bots", QStringLiteral("{\"name\": \"b\"}"));
+    prompts_.answers = {Answer::No};
+    editor("group.name")->setFocus();  // leaving the list field auto-saves
+    ASSERT_EQ(prompts_.asked.size(), 1U);
+    EXPECT_EQ(prompts_.asked[0].text, question);
+    EXPECT_EQ(prompts_.asked[0].default_answer, Answer::No);
+    EXPECT_EQ(read_config(), hand_written);
+    EXPECT_TRUE(backups().empty());
+    EXPECT_EQ(status(), "未保存更改，文件中的注释保持原样");
+
+    // Auto-save does not ask again about the same edit; the next edit asks anew.
+    leave_a_field();
+    EXPECT_EQ(prompts_.asked.size(), 1U);
+    EXPECT_EQ(read_config(), hand_written);
+    type_into("group.name", QStringLiteral("y"));
+    prompts_.answers = {Answer::No};
+    editor("group.bots")->setFocus();
+    EXPECT_EQ(prompts_.asked.size(), 2U);
+    EXPECT_EQ(read_config(), hand_written);
+    EXPECT_TRUE(backups().empty());
+
+    // The save button asks again; yes writes the whole document and says so.
+    prompts_.answers = {Answer::Yes};
+    press(QStringLiteral("saveButton"));
+    ASSERT_EQ(prompts_.titles(), (std::vector<std::string>{"yes_no:确认保存", "yes_no:确认保存",
+                                                           "yes_no:确认保存", "info:成功"}));
     EXPECT_EQ(status(), "部分注释无法保留，已按完整格式保存");
-    const Table disk = on_disk();
-    const Table& group = disk.find("group")->as_table();
-    EXPECT_EQ(group.find("bots")->as_table().find("name")->as_text(), "b");
-    EXPECT_EQ(read_config().find('#'), std::string::npos);
+    EXPECT_EQ(read_config(),
+              "[inner]\nversion = \"1.0.0\"\n\n[group]\nname = \"y\"\n\n"
+              "[group.bots]\nname = \"b\"\n");
+    ASSERT_EQ(backups().size(), 1U);
+    EXPECT_EQ(read_file(backups()[0]), hand_written);
+}
+
+TEST_F(SavingTest, EmptyingTheSamplesKeywordRulesKeepsEveryCommentUnasked) {
+    const std::string sample = read_file(fs::path(VELMORO_EXAMPLES_DIR) / "bot_config.toml");
+    write_config(sample);
+    ConfigUI& window = open(true);
+    find_part<QCheckBox>(window, "keepCommentsBox")->setChecked(true);
+    find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
+    window.show_category("keywords_reaction");
+    type_into("keywords_reaction.rules", QStringLiteral("[]"));
+    editor("keywords_reaction.enable")->setFocus();
+
+    EXPECT_TRUE(prompts_.asked.empty());
+    EXPECT_EQ(status(), "已自动保存更改 (keywords_reaction.rules)");
+    const std::size_t blocks = sample.find("[[keywords_reaction.rules]]");
+    const std::size_t next = sample.find("[chinese_typo]");
+    ASSERT_LT(blocks, next);
+    EXPECT_EQ(read_config(), sample.substr(0, blocks) + "rules = []\n\n" + sample.substr(next));
 }
 
 TEST_F(SavingTest, TextThatDoesNotConvertIsNamedAndNothingIsWritten) {

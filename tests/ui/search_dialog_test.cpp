@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QTest>
+#include <set>
+
+#include "ui/dialogs/search_results.h"
 
 #include "store/toml_reader.h"
 
@@ -60,10 +64,7 @@ pri_out = 8.0
 struct Row {
     std::string path_text;
     std::string value_text;
-    QFrame* frame;
-    QLabel* path_label;
-    QLabel* value_label;
-    QPushButton* button;
+    int row;  // in the view's model
 };
 
 class SearchDialogTest : public ::testing::Test {
@@ -71,6 +72,25 @@ class SearchDialogTest : public ::testing::Test {
     SearchDialogTest() : tree_(store::parse_toml(CONFIG, "search.toml")), dialog_(tree_) {
         QObject::connect(&dialog_, &SearchDialog::go_to_requested, &dialog_,
                          [this](const document::Path& path) { went_.push_back(path); });
+        dialog_.resize(500, 400);
+    }
+
+    [[nodiscard]] SearchResultsView* view() const { return dialog_.results_view(); }
+
+    /// Shows the dialog, so that its rows are laid out where a click can reach them.
+    void show() {
+        dialog_.show();
+        QApplication::setActiveWindow(&dialog_);
+        QApplication::processEvents();
+    }
+
+    /// What the "转到" of `row` brings when clicked, as a user clicks it.
+    void click_go_to(int row) {
+        view()->scrollTo(view()->model()->index(row, 0));
+        QApplication::processEvents();
+        const QRect button = view()->go_to_rect(row);
+        ASSERT_FALSE(button.isEmpty()) << "row " << row << " not laid out";
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, button.center());
     }
 
     void search(const QString& keyword) {
@@ -83,19 +103,31 @@ class SearchDialogTest : public ::testing::Test {
         return dialog_.results_label()->text().remove(QChar(0x200B)).toStdString();
     }
 
+    /// The results, without the heading above the further ones.
     [[nodiscard]] std::vector<Row> rows() const {
         std::vector<Row> found;
-        for (auto* frame : dialog_.findChildren<QFrame*>(QStringLiteral("searchResult"))) {
-            const auto labels = frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-            auto* button = frame->findChild<QPushButton*>();
-            if (labels.size() != 2 || button == nullptr) {
-                ADD_FAILURE() << "a row without its two labels and its button";
+        const SearchResultsModel* model = view()->results();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->is_heading(row)) {
                 continue;
             }
-            found.push_back({labels[0]->text().toStdString(), labels[1]->text().toStdString(),
-                             frame, labels[0], labels[1], button});
+            const QModelIndex index = model->index(row, 0);
+            found.push_back({index.data(SearchResultsModel::PathTextRole).toString().toStdString(),
+                             index.data(SearchResultsModel::ValueTextRole).toString().toStdString(),
+                             row});
         }
         return found;
+    }
+
+    /// The heading above the further results; empty when there is none.
+    [[nodiscard]] std::string further_heading() const {
+        const SearchResultsModel* model = view()->results();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->is_heading(row)) {
+                return model->index(row, 0).data().toString().toStdString();
+            }
+        }
+        return {};
     }
 
     [[nodiscard]] std::vector<std::string> path_texts() const {
@@ -128,8 +160,12 @@ TEST_F(SearchDialogTest, LabelTellsWhatTheLastSearchFoundAndRowsAreReplaced) {
     EXPECT_EQ(label(), "找到 3 个匹配项");
     ASSERT_EQ(rows().size(), 3U);
 
-    // Searching again replaces the rows rather than adding to them.
+    // Searching again replaces the rows rather than adding to them; full-width letters, as an
+    // input method's full-width mode types them, are the same letters.
     search(QStringLiteral("qq"));
+    EXPECT_EQ(rows().size(), 3U);
+    search(QStringLiteral("ＱＱ"));
+    EXPECT_EQ(label(), "找到 3 个匹配项");
     EXPECT_EQ(rows().size(), 3U);
 
     // The keyword is shown as it was searched: lower case.
@@ -167,9 +203,7 @@ TEST_F(SearchDialogTest, ALongKeywordThatFindsNothingWrapsInsideTheDialog) {
         EXPECT_EQ(label(), said.toStdString());
         EXPECT_EQ(dialog_.results_label()->accessibleName(), said);
         QLabel* shown = dialog_.results_label();
-        const auto* area = dialog_.findChild<QScrollArea*>();
-        ASSERT_NE(area, nullptr);
-        EXPECT_LE(shown->width(), area->viewport()->width());
+        EXPECT_LE(shown->width(), view()->width());
         EXPECT_GE(shown->height(), 3 * shown->fontMetrics().height()) << "not wrapped";
         EXPECT_GE(shown->height(), shown->heightForWidth(shown->width()));
     }
@@ -189,9 +223,8 @@ TEST_F(SearchDialogTest, RowsShowPathDescriptionAndValueInTreeOrder) {
         EXPECT_EQ(found[i].path_text, expected[i].first);
         EXPECT_EQ(found[i].value_text, expected[i].second);
     }
-    EXPECT_EQ(found[1].button->text().toStdString(), "转到");
-    EXPECT_EQ(found[1].button->size(), QSize(60, 25));
-    EXPECT_EQ(found[1].button->accessibleName().toStdString(), "转到 groups.ban_user_id");
+    show();
+    EXPECT_EQ(view()->go_to_rect(found[1].row).size(), QSize(60, 25));
 
     // Without a description the path stands alone; a value that looks like markup is shown
     // as it is written.
@@ -199,7 +232,6 @@ TEST_F(SearchDialogTest, RowsShowPathDescriptionAndValueInTreeOrder) {
     ASSERT_EQ(rows().size(), 1U);
     EXPECT_EQ(rows()[0].path_text, "extra.markup");
     EXPECT_EQ(rows()[0].value_text, "值: <b>bold</b>");
-    EXPECT_EQ(rows()[0].value_label->textFormat(), Qt::PlainText);
 }
 
 TEST_F(SearchDialogTest, FurtherMatchesFollowUnderTheirOwnHeading) {
@@ -219,15 +251,16 @@ TEST_F(SearchDialogTest, FurtherMatchesFollowUnderTheirOwnHeading) {
          {"platforms.nonebot-qq (QQ平台适配器链接)",
           "groups.ban_user_id (禁止回复和读取消息的QQ号列表)",
           "model.llm_normal.pri_in (回复模型输入价格)", "bot.qq (机器人的QQ号码)"}},
-        // Only by pinyin: the plain rule's label says it found nothing that contains it.
+        // Only by pinyin: one line says that nothing contains it and what pinyin found, with
+        // no second heading.
         {"HFMXtgs",
-         "未找到包含 'hfmxtgs' 的配置项",
-         "另外找到 1 个匹配项",
+         "未找到包含 'hfmxtgs' 的配置项，按拼音找到 1 项",
+         "",
          {"model.llm_normal.provider (回复模型提供商)"}},
         // A section's label (机器人设置) and descriptions, equally good: in the tree's order.
         {"jqr",
-         "未找到包含 'jqr' 的配置项",
-         "另外找到 3 个匹配项",
+         "未找到包含 'jqr' 的配置项，按拼音找到 3 项",
+         "",
          {"bot", "bot.qq (机器人的QQ号码)", "bot.nickname (机器人的昵称)"}},
         // Nothing either way.
         {"NOWHERE", "未找到包含 'nowhere' 的配置项", "", {}},
@@ -238,8 +271,7 @@ TEST_F(SearchDialogTest, FurtherMatchesFollowUnderTheirOwnHeading) {
         SCOPED_TRACE(c.keyword);
         search(QString::fromUtf8(c.keyword));
         EXPECT_EQ(label(), c.label);
-        QLabel* further = dialog_.further_label();
-        EXPECT_EQ(further == nullptr ? std::string() : further->text().toStdString(), c.further);
+        EXPECT_EQ(further_heading(), c.further);
         EXPECT_EQ(path_texts(), c.path_texts);
     }
 }
@@ -266,41 +298,150 @@ TEST_F(SearchDialogTest, ValuesLongerThanFiftyCharactersAreCut) {
 }
 
 TEST_F(SearchDialogTest, GoToButtonNamesTheSettingAndTheDialog) {
+    show();
     search(QStringLiteral("qq"));
-    QTest::mouseClick(rows()[1].button, Qt::LeftButton);
+    click_go_to(rows()[1].row);
     ASSERT_EQ(went_.size(), 1U);
     EXPECT_EQ(went_[0], (document::Path{"groups", "ban_user_id"}));
 
     // A nested setting, whose section is the first key of its path.
     search(QStringLiteral("provider"));
     ASSERT_EQ(rows().size(), 1U);
-    QTest::mouseClick(rows()[0].button, Qt::LeftButton);
+    click_go_to(rows()[0].row);
     ASSERT_EQ(went_.size(), 2U);
     EXPECT_EQ(went_[1], (document::Path{"model", "llm_normal", "provider"}));
 
     // A further result, found by pinyin: 小助手.
     search(QStringLiteral("xzs"));
     ASSERT_EQ(rows().size(), 1U);
-    QTest::mouseClick(rows()[0].button, Qt::LeftButton);
+    click_go_to(rows()[0].row);
     ASSERT_EQ(went_.size(), 3U);
     EXPECT_EQ(went_[2], (document::Path{"bot", "nickname"}));
 }
 
-TEST_F(SearchDialogTest, DoubleClickOnTheRowOrEitherLabelGoesLikeTheButton) {
+TEST_F(SearchDialogTest, DoubleClickOnTheRowAnywhereGoesLikeTheButton) {
+    show();
     search(QStringLiteral("version"));
-    const std::vector<std::pair<const char*, QWidget* (*)(const Row&)>> targets = {
-        {"value label", [](const Row& row) -> QWidget* { return row.value_label; }},
-        {"path label", [](const Row& row) -> QWidget* { return row.path_label; }},
-        {"row", [](const Row& row) -> QWidget* { return row.frame; }},
+    QApplication::processEvents();
+    const QRect row = view()->visualRect(view()->model()->index(rows().at(0).row, 0));
+    const QRect button = view()->go_to_rect(rows().at(0).row);
+    const std::vector<std::pair<const char*, QPoint>> targets = {
+        {"path text", row.topLeft() + QPoint(30, 12)},
+        {"value text", QPoint(30, button.top() - 8)},
+        {"beside the button", QPoint(30, button.center().y())},
     };
-    for (const auto& [name, target] : targets) {
+    for (const auto& [name, point] : targets) {
         SCOPED_TRACE(name);
         went_.clear();
-        QTest::mouseDClick(target(rows().at(0)), Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, point);
         QCoreApplication::processEvents();
         ASSERT_EQ(went_.size(), 1U);
         EXPECT_EQ(went_[0], (document::Path{"inner", "version"}));
     }
+}
+
+TEST_F(SearchDialogTest, TheKeyboardMovesThroughTheResultsAndPressesGoTo) {
+    show();
+    search(QStringLiteral("2"));  // one result, the heading, three further results
+    ASSERT_EQ(view()->model()->rowCount(), 5);
+    dialog_.entry()->setFocus();
+    QTest::keyClick(dialog_.entry(), Qt::Key_Tab);  // to "搜索"
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), view());
+    EXPECT_EQ(view()->currentIndex().row(), 0);
+
+    QTest::keyClick(view(), Qt::Key_Down);  // over the heading
+    EXPECT_EQ(view()->currentIndex().row(), 2);
+    const std::vector<std::pair<Qt::Key, document::Path>> presses = {
+        {Qt::Key_Return, {"groups", "ban_user_id"}},
+        {Qt::Key_Space, {"groups", "ban_user_id"}},
+        {Qt::Key_Enter, {"groups", "ban_user_id"}},
+    };
+    for (const auto& [key, path] : presses) {
+        went_.clear();
+        QTest::keyClick(view(), key);
+        ASSERT_EQ(went_.size(), 1U);
+        EXPECT_EQ(went_[0], path);
+    }
+    QTest::keyClick(view(), Qt::Key_End);
+    EXPECT_EQ(view()->currentIndex().row(), 4);
+    QTest::keyClick(view(), Qt::Key_Up);
+    QTest::keyClick(view(), Qt::Key_Up);
+    QTest::keyClick(view(), Qt::Key_Up);  // over the heading again
+    EXPECT_EQ(view()->currentIndex().row(), 0);
+}
+
+TEST_F(SearchDialogTest, AScreenReaderReadsAListOfResultsEachWithAGoToButton) {
+    show();
+    search(QStringLiteral("2"));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name).toStdString(), "搜索结果");
+    ASSERT_EQ(list->childCount(), 5);
+
+    struct Heard {
+        QAccessible::Role role;
+        std::string name;
+        std::string description;
+        std::string button;  // the name of its one child, empty when it has none
+    };
+    const std::vector<Heard> expected = {
+        {QAccessible::ListItem, "platforms.nonebot-qq (QQ平台适配器链接)",
+         "值: http://127.0.0.1:8080/onebot/v11/ws", "转到 platforms.nonebot-qq"},
+        {QAccessible::StaticText, "另外找到 3 个匹配项", "", ""},
+        {QAccessible::ListItem, "groups.ban_user_id (禁止回复和读取消息的QQ号列表)",
+         "值: [111, 222]", "转到 groups.ban_user_id"},
+    };
+    for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface* item = list->child(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), expected[i].role);
+        EXPECT_EQ(item->text(QAccessible::Name).toStdString(), expected[i].name);
+        EXPECT_EQ(item->text(QAccessible::Description).toStdString(), expected[i].description);
+        EXPECT_EQ(item->parent(), list);
+        EXPECT_EQ(list->indexOfChild(item), i);
+        EXPECT_EQ(item->childCount(), expected[i].button.empty() ? 0 : 1);
+        if (expected[i].button.empty()) {
+            continue;
+        }
+        QAccessibleInterface* button = item->child(0);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        EXPECT_EQ(button->text(QAccessible::Name).toStdString(), expected[i].button);
+        EXPECT_EQ(button->parent(), item);
+        EXPECT_EQ(item->indexOfChild(button), 0);
+        const QRect drawn = view()->go_to_rect(i);
+        EXPECT_EQ(button->rect(),
+                  QRect(view()->viewport()->mapToGlobal(drawn.topLeft()), drawn.size()));
+        EXPECT_EQ(item->childAt(button->rect().center().x(), button->rect().center().y()), button);
+
+        // Pressed as a screen reader presses it.
+        QAccessibleActionInterface* action = button->actionInterface();
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        went_.clear();
+        action->doAction(QAccessibleActionInterface::pressAction());
+        ASSERT_EQ(went_.size(), 1U);
+        EXPECT_EQ(document::dotted(went_[0]),
+                  expected[i].button.substr(std::string("转到 ").size()));
+    }
+
+    // The result the keyboard is on is the one focused. (Offscreen, Qt sends no accessibility
+    // events at all, so the focus event's child number is not seen here.)
+    view()->setFocus();
+    view()->setCurrentIndex(view()->model()->index(0, 0));
+    QTest::keyClick(view(), Qt::Key_Down);
+    EXPECT_EQ(list->focusChild(), list->child(2));
+    EXPECT_TRUE(list->child(2)->state().focused);
+    EXPECT_FALSE(list->child(0)->state().focused);
+
+    // A new search is read anew.
+    search(QStringLiteral("markup"));
+    ASSERT_EQ(list->childCount(), 1);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name).toStdString(), "extra.markup");
+    EXPECT_EQ(list->child(0)->child(0)->text(QAccessible::Name).toStdString(), "转到 extra.markup");
 }
 
 TEST_F(SearchDialogTest, ReturnInTheEntrySearches) {
@@ -325,27 +466,64 @@ TEST_F(SearchDialogTest, EntryTakesTheFocusAfterAMoment) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return dialog_.entry()->hasFocus(); }, 5000));
 }
 
-TEST(SearchDialogRows, ThousandsOfMatchesAreListedInGroups) {
+/// Passes everything to the view's own delegate and notes the rows it was asked about.
+class CountingDelegate final : public QStyledItemDelegate {
+  public:
+    explicit CountingDelegate(QAbstractItemDelegate* drawn) : drawn_(drawn) {}
+    std::set<int> measured;
+    std::set<int> painted;
+
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const override {
+        const_cast<CountingDelegate*>(this)->measured.insert(index.row());
+        return drawn_->sizeHint(option, index);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const_cast<CountingDelegate*>(this)->painted.insert(index.row());
+        drawn_->paint(painter, option, index);
+    }
+
+  private:
+    QAbstractItemDelegate* drawn_;
+};
+
+TEST(SearchDialogRows, ThousandsOfResultsAreMeasuredAndDrawnOnlyWhereTheyShow) {
     std::string text = "[many]\n";
     for (int i = 0; i < 1234; ++i) {
         text += "key" + std::to_string(i) + " = " + std::to_string(i) + "\n";
     }
     const Table tree = store::parse_toml(text, "many.toml");
     SearchDialog dialog(tree);
+    dialog.resize(500, 400);
+    dialog.show();
+    QApplication::processEvents();
+    SearchResultsView* view = dialog.results_view();
+    QAbstractItemDelegate* own = view->itemDelegate();
+    CountingDelegate counting(own);
+    view->setItemDelegate(&counting);
+
     dialog.entry()->setText(QStringLiteral("key"));
     dialog.perform_search();
+    QApplication::processEvents();
+    view->viewport()->repaint();
     EXPECT_EQ(dialog.results_label()->text().toStdString(), "找到 1234 个匹配项");
+    EXPECT_EQ(dialog.result_count(), 1234);
+    // The first screen and the last (for the scroll bar's range), no more.
+    EXPECT_LT(counting.measured.size(), 60U);
+    EXPECT_FALSE(counting.painted.empty());
+    EXPECT_LT(counting.painted.size(), 20U);
+    EXPECT_TRUE(counting.painted.contains(0));
 
-    const auto found = dialog.findChildren<QFrame*>(QStringLiteral("searchResult"));
-    ASSERT_EQ(found.size(), 1234);
-    EXPECT_EQ(found.back()->findChild<QLabel*>()->text().toStdString(), "many.key1233");
-    // No widget carries more than a few dozen rows: Qt's repaint cost grows with the square
-    // of the number of siblings.
-    for (QFrame* row : found) {
-        const auto siblings = row->parentWidget()->findChildren<QFrame*>(
-            QStringLiteral("searchResult"), Qt::FindDirectChildrenOnly);
-        ASSERT_LE(siblings.size(), 50);
-    }
+    // The last one is there all the same, and the keyboard gets to it.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End);
+    QApplication::processEvents();
+    view->viewport()->repaint();
+    EXPECT_EQ(view->currentIndex().data().toString().toStdString(), "many.key1233");
+    EXPECT_TRUE(counting.painted.contains(1233));
+    EXPECT_FALSE(view->go_to_rect(1233).isEmpty());
+    view->setItemDelegate(own);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "ui/dialogs/search_dialog.h"
+#include "ui/dialogs/search_results.h"
 #include "ui_fixture.h"
 
 namespace velmoro::ui::testing {
@@ -42,29 +43,36 @@ class SearchGoToTest : public UiFixture {
         return nullptr;
     }
 
-    /// Types `keyword` as a user does and presses the "转到" of the row whose path label
-    /// starts with `path`.
+    /// Types `keyword` as a user does and clicks the "转到" of the result for `path`.
     void go_to(const QString& keyword, const std::string& path) {
-        QPointer<SearchDialog> dialog = open_search();
-        ASSERT_NE(dialog, nullptr);
-        QTest::keyClicks(dialog->entry(), keyword);
-        QTest::keyClick(dialog->entry(), Qt::Key_Return);
-        QPushButton* button = nullptr;
-        for (auto* candidate : dialog->findChildren<QPushButton*>()) {
-            if (candidate->accessibleName() ==
-                QStringLiteral("转到 %1").arg(QString::fromStdString(path))) {
-                button = candidate;
+        // Into the dialog still open, or a new one.
+        if (dialog_closed()) {
+            dialog_ = open_search();
+        }
+        ASSERT_NE(dialog_, nullptr);
+        dialog_->entry()->clear();
+        QTest::keyClicks(dialog_->entry(), keyword);
+        QTest::keyClick(dialog_->entry(), Qt::Key_Return);
+        QApplication::processEvents();
+        SearchResultsView* view = dialog_->results_view();
+        int row = -1;
+        for (int i = 0; i < view->results()->rowCount(); ++i) {
+            if (document::dotted(view->results()->path(i)) == path) {
+                row = i;
             }
         }
-        ASSERT_NE(button, nullptr) << "no row for " << path;
-        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_GE(row, 0) << "no row for " << path;
+        view->scrollTo(view->model()->index(row, 0));
         QApplication::processEvents();
-        EXPECT_TRUE(dialog == nullptr || !dialog->isVisible());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->go_to_rect(row).center());
+        QApplication::processEvents();
         // The field to have the focus once the window is active again...
         focused_ = window_->focusWidget();
         // ...which the window manager makes it when the dialog closes; offscreen, nobody does.
         QApplication::setActiveWindow(window_.get());
     }
+
+    [[nodiscard]] bool dialog_closed() const { return dialog_ == nullptr || !dialog_->isVisible(); }
 
     /// Whether `widget` shows inside the content panel's viewport.
     [[nodiscard]] bool in_view(QWidget* widget) const {
@@ -78,6 +86,7 @@ class SearchGoToTest : public UiFixture {
     }
 
     QWidget* focused_ = nullptr;
+    QPointer<SearchDialog> dialog_;
 };
 
 TEST_F(SearchGoToTest, InitialsFindTheSettingAndGoToFocusesItsField) {
@@ -88,6 +97,7 @@ TEST_F(SearchGoToTest, InitialsFindTheSettingAndGoToFocusesItsField) {
 
     // 是否保存表情包和图片, the description of emoji.auto_save, by its initials.
     go_to(QStringLiteral("BCBQB"), "emoji.auto_save");
+    EXPECT_TRUE(dialog_closed());
 
     EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("emoji"));
     QWidget* field = editor("emoji.auto_save");
@@ -133,6 +143,7 @@ TEST_F(SearchGoToTest, EveryKindOfResultLandsOnItsField) {
         SCOPED_TRACE(c.keyword);
         window.show_category("bot");
         go_to(QString::fromUtf8(c.keyword), c.row);
+        EXPECT_TRUE(dialog_closed());
         QWidget* field = editor(c.field);
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(focused_, field);
@@ -140,10 +151,16 @@ TEST_F(SearchGoToTest, EveryKindOfResultLandsOnItsField) {
         EXPECT_TRUE(in_view(field));
     }
 
-    // A result outside every category closes the dialog and leaves the panel as it was.
+    // A result outside every category says so and leaves the dialog open for another one, and
+    // the panel as it was.
     window.show_category("bot");
     go_to(QStringLiteral("version"), "inner.version");
     EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("bot"));
+    ASSERT_FALSE(dialog_closed());
+    EXPECT_TRUE(dialog_->note()->isVisible());
+    EXPECT_EQ(dialog_->note()->text().toStdString(), "inner 不是配置分类，无法转到 inner.version");
+    go_to(QStringLiteral("check_prompt"), "emoji.check_prompt");  // in the same dialog
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("emoji"));
 }
 
 }  // namespace

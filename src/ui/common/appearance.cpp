@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "ui/common/scroll_bar_style.h"
+
 namespace velmoro::ui {
 
 QColor x11_gray(int n) {
@@ -20,7 +22,9 @@ const ColorPair CATEGORY_ACTIVE{x11_gray(75), x11_gray(25)};
 const ColorPair SEARCH_HOVER{x11_gray(80), x11_gray(30)};
 const ColorPair CATEGORY_HOVER{QColor(0x3B, 0x8E, 0xD0, 0x33), QColor(0x3B, 0x8E, 0xD0, 0x40)};
 const ColorPair HEADER_STRIP{x11_gray(85), x11_gray(25)};
-const ColorPair HINT_TEXT{x11_gray(50), x11_gray(50)};
+// 4.5:1 at least against the window in either mode: gray50 read at 3.5:1 on the light window
+// and 3.2:1 on the dark one.
+const ColorPair HINT_TEXT{x11_gray(40), x11_gray(65)};
 const ColorPair INFO_MARK{QColor(0xAD, 0xD8, 0xE6), QColor(0xAD, 0xD8, 0xE6)};
 const ColorPair WARNING_TEXT{QColor(0xFF, 0x00, 0x00), QColor(0xF0, 0x80, 0x80)};
 const ColorPair ACCENT{QColor(0x3B, 0x8E, 0xD0), QColor(0x1F, 0x6A, 0xA5)};
@@ -83,7 +87,7 @@ constexpr int WINDOW_ICON_SIZES[] = {16, 24, 32, 48, 64};
 
 void apply_application_appearance(QApplication& app) {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-        app.setStyle(fusion);
+        app.setStyle(new ScrollBarStyle(fusion));
     }
     // Only the accent roles are set: Qt resolves an application palette against the system's
     // on every theme change, so the roles left alone keep following light and dark.

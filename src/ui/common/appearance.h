@@ -31,7 +31,7 @@ extern const ColorPair CATEGORY_ACTIVE;  // (gray75, gray25)
 extern const ColorPair SEARCH_HOVER;     // (gray80, gray30)
 extern const ColorPair CATEGORY_HOVER;   // a thin wash of the accent blue
 extern const ColorPair HEADER_STRIP;     // (gray85, gray25)
-extern const ColorPair HINT_TEXT;        // (gray50, gray50)
+extern const ColorPair HINT_TEXT;        // (gray40, gray65)
 extern const ColorPair INFO_MARK;        // ("light blue", "light blue")
 extern const ColorPair WARNING_TEXT;     // ("red", "light coral")
 extern const ColorPair ACCENT;           // the blue of buttons and selections

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QStyleOptionFocusRect>
 
 namespace velmoro::ui {
@@ -38,24 +39,49 @@ QSize AccentButton::sizeHint() const {
     if (minimumSize() == maximumSize()) {
         return minimumSize();
     }
+    if (preferred_width_ >= 0) {
+        return {preferred_width_, minimumHeight()};
+    }
     return QPushButton::sizeHint();
+}
+
+QSize AccentButton::minimumSizeHint() const {
+    if (preferred_width_ >= 0) {
+        return minimumSize();
+    }
+    return QPushButton::minimumSizeHint();
+}
+
+void AccentButton::set_widths(int minimum, int preferred) {
+    preferred_width_ = preferred;
+    setMinimumWidth(minimum);
+    setMaximumWidth(preferred);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    updateGeometry();
+}
+
+void paint_accent_button(QPainter& painter, const QRect& area, const QString& text,
+                         const AccentLook& look) {
+    painter.save();
+    paint_background(painter, QRectF(area),
+                     pick(look.hot || look.down ? ACCENT_HOVER : ACCENT, look.mode));
+    if (look.focused) {
+        painter.setPen(QPen(
+            look.mode == Mode::Dark ? QColor(0xDC, 0xE4, 0xEE) : QColor(0x14, 0x48, 0x70), 1.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), CORNER_RADIUS,
+                                CORNER_RADIUS);
+    }
+    painter.setPen(look.enabled ? QColor(Qt::white) : QColor(0xDD, 0xDD, 0xDD));
+    painter.drawText(area.translated(0, look.down ? 1 : 0), Qt::AlignCenter, text);
+    painter.restore();
 }
 
 void AccentButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const Mode mode = current_mode();
-    const bool hot = isDown() || underMouse();
-    paint_background(painter, QRectF(rect()), pick(hot ? ACCENT_HOVER : ACCENT, mode));
-    if (hasFocus()) {
-        painter.setPen(
-            QPen(mode == Mode::Dark ? QColor(0xDC, 0xE4, 0xEE) : QColor(0x14, 0x48, 0x70), 1.0));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CORNER_RADIUS,
-                                CORNER_RADIUS);
-    }
-    painter.setPen(isEnabled() ? QColor(Qt::white) : QColor(0xDD, 0xDD, 0xDD));
     painter.setFont(font());
-    painter.drawText(rect().translated(0, isDown() ? 1 : 0), Qt::AlignCenter, text());
+    paint_accent_button(painter, rect(), text(),
+                        {current_mode(), underMouse(), isDown(), hasFocus(), isEnabled()});
 }
 
 FlatButton::FlatButton(const QString& text, Qt::Alignment alignment, QWidget* parent)
@@ -91,6 +117,15 @@ void FlatButton::set_marks(bool changed, bool invalid) {
         changed_ = changed;
         invalid_ = invalid;
         shown_width_ = -1;  // the text makes room for the marks
+        // The dots are painted: a screen reader hears them only from the description.
+        QStringList marks;
+        if (changed) {
+            marks.push_back(QStringLiteral("有未保存的更改"));
+        }
+        if (invalid) {
+            marks.push_back(QStringLiteral("有错误"));
+        }
+        setAccessibleDescription(marks.join(QStringLiteral("，")));
         update();
     }
 }

@@ -20,16 +20,37 @@ namespace velmoro::ui {
 /// the field being typed in, whose change hook runs only when the focus really leaves it.
 void keep_focus_on_click(QWidget* control);
 
+/// How an accent button is drawn at one moment.
+struct AccentLook {
+    Mode mode = Mode::Light;
+    bool hot = false;  // under the pointer
+    bool down = false;
+    bool focused = false;
+    bool enabled = true;
+};
+
+/// Paints an accent button filling `area` with `text` in the painter's font: AccentButton's
+/// look, also for buttons drawn inside the rows of an item view, which are no widgets.
+void paint_accent_button(QPainter& painter, const QRect& area, const QString& text,
+                         const AccentLook& look);
+
 /// A blue button with white text: the toolbar's and the dialogs' actions.
 class AccentButton : public QPushButton {
     Q_OBJECT
   public:
     explicit AccentButton(const QString& text, QWidget* parent = nullptr);
 
+    /// `preferred` wide while there is room, down to `minimum` where there is not.
+    void set_widths(int minimum, int preferred);
+
     [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int preferred_width_ = -1;
 };
 
 /// A button without a background of its own until the pointer is over it or it is the active

@@ -8,48 +8,45 @@
 
 #include "document/config_value.h"
 #include "document/path.h"
-#include "editing/search.h"
 
 class QLabel;
 class QLineEdit;
-class QVBoxLayout;
 
 namespace velmoro::ui {
+
+class SearchResultsView;
 
 class SearchDialog : public QDialog {
     Q_OBJECT
   public:
     explicit SearchDialog(const document::Table& config_data, QWidget* parent = nullptr);
 
-    /// Runs one search with the entry's keyword and replaces the result rows: what the plain
-    /// search finds under the results label, then what it does not under a heading of its own.
+    /// Runs one search with the entry's keyword and replaces the results.
     void perform_search();
 
     [[nodiscard]] QLineEdit* entry() const { return entry_; }
+    /// What the last search found, or why it found nothing.
     [[nodiscard]] QLabel* results_label() const { return results_label_; }
-    /// "另外找到 {m} 个匹配项" above the further results; nullptr when there are none.
-    [[nodiscard]] QLabel* further_label() const { return further_label_; }
+    /// The results: what the plain search finds, then a heading and what only the wider
+    /// search finds.
+    [[nodiscard]] SearchResultsView* results_view() const { return results_view_; }
+    /// The rows that are results, without the heading.
+    [[nodiscard]] int result_count() const;
+    /// Says `text` under the results, until the next search; empty takes it away.
+    void tell(const QString& text);
+    [[nodiscard]] QLabel* note() const { return note_; }
 
   Q_SIGNALS:
     /// "转到" of the result for the setting at `path`: the receiver closes the dialog, shows
-    /// the setting's category and brings its editor into view.
+    /// the setting's category and brings its editor into view, or tells why it cannot.
     void go_to_requested(const document::Path& path);
 
-  protected:
-    /// A double click on a result row or on either of its labels acts like its "转到".
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
-    QWidget* make_row(const editing::SearchMatch& match, QWidget* parent);
-    void add_rows(const std::vector<editing::SearchMatch>& matches, QVBoxLayout* layout);
-
     const document::Table& config_data_;
     QLineEdit* entry_;
     QLabel* results_label_;
-    QWidget* results_;
-    QVBoxLayout* results_layout_;
-    QWidget* rows_ = nullptr;  // every row of the last search, under the results label
-    QLabel* further_label_ = nullptr;
+    SearchResultsView* results_view_;
+    QLabel* note_;
 };
 
 }  // namespace velmoro::ui
