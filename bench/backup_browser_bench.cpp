@@ -1,7 +1,7 @@
 // Opening the backup browser on 100 and on 10,000 backups: listing the directory, building the
-// dialog, showing it and waiting for its first paint. Beside it, the same rows built as real
-// widgets (two labels and a button per row in a scroll area), the design the browser avoids,
-// so that both figures come from one run on one machine.
+// dialog, showing it and waiting for its first paint; and "清理预览" listing as many. Beside it,
+// the same rows built as real widgets (two labels and a button per row in a scroll area), the
+// design the browser avoids, so that both figures come from one run on one machine.
 //
 //     bench_backup_browser --benchmark_filter=Table   # the browser alone
 
@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,7 @@
 
 #include "store/backup_list.h"
 #include "ui/dialogs/backup_browser.h"
+#include "ui/dialogs/cleanup_preview.h"
 
 namespace {
 
@@ -145,6 +147,29 @@ void BM_OpenBrowser_TableFromList(benchmark::State& state) {
     state.counters["rows"] = count;
 }
 BENCHMARK(BM_OpenBrowser_TableFromList)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+/// "清理预览" listing every copy of the folder, beside the browser listing them all: the
+/// preview is a table of widgets' items, made whole, so it is measured where it is largest.
+void BM_OpenCleanupPreview(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<BackupFile> backups = velmoro::store::list_backups(backup_dir(count));
+    velmoro::document::CleanupPlan plan;
+    for (const BackupFile& backup : backups) {
+        plan.removals.push_back(
+            {backup.path_text, backup.name_start, backup.size, "同一天有更新的副本"});
+    }
+    for (auto _ : state) {
+        auto* dialog = new velmoro::ui::CleanupPreview(plan);
+        if (!show_until_painted(dialog, dialog->table()->viewport())) {
+            state.SkipWithError("the preview was never painted");
+            delete dialog;
+            break;
+        }
+        close_and_delete(dialog, state);
+    }
+    state.counters["rows"] = count;
+}
+BENCHMARK(BM_OpenCleanupPreview)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 QString time_text(std::chrono::system_clock::time_point when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);

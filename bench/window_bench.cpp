@@ -47,6 +47,10 @@ class SilentPrompts final : public velmoro::ui::Prompts {
                                           const QString&) override {
         return velmoro::ui::Answer::No;
     }
+    std::optional<QString> ask_text(QWidget*, const QString&, const QString&,
+                                    const QString&) override {
+        return std::nullopt;
+    }
     QString save_file_name(QWidget*, const QString&, const QString&,
                            const QList<velmoro::ui::FileType>&, const QString&) override {
         return {};

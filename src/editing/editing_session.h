@@ -66,6 +66,7 @@ struct SaveResult {
         ChangedOutside,  // another program changed the file and the overwrite was not agreed
         WriteFailed,     // the backup copy or the write failed: the file is as it was
         CommentsKept,    // keeping comments, the save would drop some and that was not agreed
+        NotRetried,      // the same write failed before and nothing has changed since
     };
     Outcome outcome = Outcome::Saved;
     std::optional<FieldProblem> bad_field;  // BadField
@@ -73,6 +74,16 @@ struct SaveResult {
     /// Saved while keeping comments: why the changes could not be put into the file's text, so
     /// that the whole document was written instead; empty when the comments were kept.
     std::string comments_lost;
+
+    /// Saved: what the retention rule did after the save's backup copy.
+    struct Retention {
+        int removed = 0;
+        /// The rule would remove copies from a folder whose first cleanup is not agreed yet:
+        /// nothing was removed, the user is to see this and agree (`clean_up`) or decline.
+        std::optional<document::CleanupPlan> to_agree;
+        std::string failure;  // the store's reason
+    };
+    Retention retention;
 
     [[nodiscard]] bool ok() const {
         return outcome == Outcome::Saved || outcome == Outcome::NoChange;
@@ -128,8 +139,12 @@ class EditingSession : public QObject {
     /// When another program changed the file since it was last loaded or written, the write
     /// happens only if `may_overwrite` is given and agrees. Keeping comments, a write that
     /// drops some happens only if `may_drop_comments` is given and agrees.
+    /// With `retry` WhenChanged (auto-save), a write that failed is not tried again while the
+    /// tree and the file's and folder's permissions are as they were: `NotRetried`.
+    /// After a write that made a backup copy, the retention rule runs (`SaveResult::retention`).
+    enum class Retry { Always, WhenChanged };
     SaveResult save(SaveMode mode, const OverwriteQuestion& may_overwrite = {},
-                    const CommentsQuestion& may_drop_comments = {});
+                    const CommentsQuestion& may_drop_comments = {}, Retry retry = Retry::Always);
 
     /// With `on`, a save that writes rewrites only the values that changed in the text last
     /// loaded or written, so the file keeps its comments, blank lines and formatting; where
@@ -142,8 +157,26 @@ class EditingSession : public QObject {
     /// by `unchanged`. Leaves the tree alone.
     [[nodiscard]] PendingChanges pending_changes() const;
 
-    /// A backup copy of the file as it is now.
-    BackupResult backup();
+    /// A backup copy of the file as it is now, with `marks` in the backup folder's index. A copy
+    /// kept by name, as the restore, the import and the upgrade make before they replace the
+    /// file: `backup({.note = "升级前 1.0.0 → 1.1.0", .kept = true})`.
+    BackupResult backup(const document::BackupMarks& marks = {});
+
+    // --- Retention and marks ---
+    /// The rule the saves apply; on, with its usual numbers, at first.
+    void set_retention(const document::RetentionRule& rule) { retention_ = rule; }
+    [[nodiscard]] const document::RetentionRule& retention() const { return retention_; }
+    /// What the rule, as its numbers stand (on or off), would remove now.
+    [[nodiscard]] document::Result<document::CleanupPlan> cleanup_preview() const;
+    /// Removes exactly the plan's copies; the user has seen them, so the folder's first cleanup
+    /// counts as agreed.
+    document::Result<document::CleanupDone> clean_up(const document::CleanupPlan& plan);
+    /// The user said no to the folder's first cleanup: the saves of this run remove nothing
+    /// until `clean_up` is agreed to.
+    void decline_cleanup() { cleanup_declined_ = true; }
+    /// Replaces the note and the marks of the copy `backup_path`.
+    document::Result<document::Done> set_marks(const std::filesystem::path& backup_path,
+                                               const document::BackupMarks& marks);
     /// Every backup copy, newest first; the backup directory is made when missing.
     [[nodiscard]] document::Result<std::vector<document::BackupFile>> backups() const;
     [[nodiscard]] static bool backup_exists(const std::filesystem::path& backup_path);
@@ -218,7 +251,14 @@ class EditingSession : public QObject {
     /// The file's text that saved_tree_ was read from or written as; none for the blank tree,
     /// and none after a restore or an import put another text in place of the file.
     std::optional<std::string> saved_text_;
+    [[nodiscard]] SaveResult::Retention retain();
+    /// What a write that failed depended on, to tell whether trying it again could succeed.
+    [[nodiscard]] std::string write_attempt_key() const;
+
     bool keep_comments_ = false;
+    document::RetentionRule retention_;
+    bool cleanup_declined_ = false;
+    std::optional<std::string> failed_write_;  // write_attempt_key of the last failed write
     FieldRegistry fields_;
 };
 

@@ -288,15 +288,19 @@ void sync_directory(const fs::path& directory) {
     }
 }
 
+/// Renaming only needs the directory to be writable; a file the user made read-only must refuse
+/// the new text just as an in-place write would.
+void check_writable(const fs::path& target, const fs::path& file) {
+    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+        fail(target, errno);
+    }
+}
+
 void replace_file(const fs::path& target, std::string_view bytes, Attributes attributes) {
     const fs::path file = resolve_links(target);
     struct stat existing {};
     if (::stat(file.c_str(), &existing) == 0) {
-        // Renaming only needs the directory to be writable; a file the user made read-only
-        // must refuse the new text just as an in-place write would.
-        if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
-            fail(target, errno);
-        }
+        check_writable(target, file);
         if (!attributes.mode) {
             attributes.mode = existing.st_mode & 07777;
         }
@@ -354,6 +358,20 @@ void replace_file(const fs::path& target, std::string_view bytes, Attributes att
 }
 
 }  // namespace
+
+void check_replaceable(const fs::path& target) {
+    const fs::path file = resolve_links(target);
+    struct stat existing {};
+    if (::stat(file.c_str(), &existing) == 0) {
+        check_writable(target, file);
+    } else if (errno != ENOENT) {
+        fail(target, errno);
+    }
+    const fs::path directory = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        fail(directory, errno);
+    }
+}
 
 void check_utf8_text(const fs::path& path, std::string_view bytes) {
     if (const std::size_t offset = document::first_invalid_utf8(bytes);

@@ -47,6 +47,10 @@ void check_utf8_text(const std::filesystem::path& path, std::string_view bytes);
 /// its target file is replaced. Throws StoreError.
 void write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 
+/// Throws StoreError, with the system's reason, when `write_file_atomically(target, ...)` would
+/// be refused for want of permission: a read-only target, or a folder where no file can be made.
+void check_replaceable(const std::filesystem::path& target);
+
 /// Removes from `directory` the temporary files that interrupted atomic writes left for targets
 /// whose names `is_target` accepts. One that a running writer (another editor, say) is still
 /// writing is kept. Never fails: what cannot be removed stays.

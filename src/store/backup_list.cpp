@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "store/backup_index.h"
 #include "store/reason_text.h"
 
 namespace velmoro::store {
@@ -60,7 +61,11 @@ std::vector<BackupFile> list_backups(const std::filesystem::path& backup_dir) {
         path_text.reserve(prefix.size() + name.size());
         path_text += prefix;
         path_text += name;
-        backups.push_back({std::move(path_text), prefix.size(), modified});
+        backups.push_back({std::move(path_text),
+                           prefix.size(),
+                           modified,
+                           static_cast<std::uintmax_t>(status.st_size),
+                           {}});
     }
     ::closedir(directory);
     // Stable, so that copies of the same second stay in the order the directory gave them.
@@ -73,7 +78,17 @@ std::vector<BackupFile> list_backups(const std::filesystem::path& backup_dir) {
 Result<std::vector<BackupFile>> find_backups(const std::filesystem::path& backup_dir) {
     try {
         std::filesystem::create_directories(backup_dir);
-        return Result<std::vector<BackupFile>>::success(list_backups(backup_dir));
+        std::vector<BackupFile> backups = list_backups(backup_dir);
+        // The copies are listed even when the index cannot be had; the cleanup, which needs
+        // it, then fails with the reason.
+        try {
+            const BackupIndex index = read_backup_index(backup_dir);
+            for (BackupFile& file : backups) {
+                file.marks = index.marks_of(file.file_name());
+            }
+        } catch (const StoreError&) {
+        }
+        return Result<std::vector<BackupFile>>::success(std::move(backups));
     } catch (const std::exception& e) {
         return Result<std::vector<BackupFile>>::failure(exception_reason(e));
     }

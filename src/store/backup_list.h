@@ -24,7 +24,8 @@ using document::BackupFile;
 /// Throws std::filesystem::filesystem_error when the directory cannot be listed.
 [[nodiscard]] std::vector<BackupFile> list_backups(const std::filesystem::path& backup_dir);
 
-/// `list_backups` after creating `backup_dir` when it is missing, or why either failed.
+/// `list_backups` after creating `backup_dir` when it is missing, with each copy's marks from the
+/// folder's index, or why the listing failed.
 [[nodiscard]] Result<std::vector<BackupFile>> find_backups(const std::filesystem::path& backup_dir);
 
 }  // namespace velmoro::store

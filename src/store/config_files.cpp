@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "store/atomic_file.h"
+#include "store/backup_index.h"
 #include "store/backup_list.h"
 #include "store/reason_text.h"
 #include "store/toml_reader.h"
@@ -139,7 +140,29 @@ LoadResult load_config(const fs::path& config_path, Clock::time_point now) {
 
 namespace {
 
-fs::path backup_copy(const fs::path& config_path, Clock::time_point now) {
+/// A copy made by backup_copy: new, or one of the same text that was already there.
+struct MadeCopy {
+    fs::path path;
+    bool made_now = false;
+};
+
+/// `marks` added to what the index already says of a copy: a reused copy keeps its own note and
+/// gains the new one after it ("恢复前；导入前"), and a mark is never taken away here.
+void record_marks(const fs::path& backup_dir, const std::string& name, const BackupMarks& marks) {
+    update_backup_index(backup_dir, [&](BackupIndex& index) {
+        BackupMarks merged = index.marks_of(name);
+        if (merged.note.empty()) {
+            merged.note = marks.note;
+        } else if (!marks.note.empty() && merged.note != marks.note) {
+            merged.note += "；" + marks.note;
+        }
+        merged.kept = merged.kept || marks.kept;
+        merged.manual = merged.manual || marks.manual;
+        index.set(name, merged);
+    });
+}
+
+MadeCopy backup_copy(const fs::path& config_path, Clock::time_point now, const BackupMarks& marks) {
     // Read first: a file that cannot be backed up must not leave an empty backup directory.
     const std::string text = read_text_file(config_path);
 
@@ -167,11 +190,31 @@ fs::path backup_copy(const fs::path& config_path, Clock::time_point now) {
                    : "bot_config_" + stamp + "_" + std::to_string(n) + ".toml.bak";
         fs::path candidate = backup_dir / name;
         if (fs::symlink_status(candidate, error).type() == fs::file_type::not_found) {
-            write_file_atomically(candidate, text);
-            return candidate;
+            // The marks go first: a kill between the two leaves an entry without its copy,
+            // which nothing reads, never a manual or kept copy that a cleanup could take.
+            if (!marks.empty()) {
+                record_marks(backup_dir, name, marks);
+            }
+            try {
+                write_file_atomically(candidate, text);
+            } catch (const StoreError&) {
+                if (!marks.empty()) {
+                    try {
+                        update_backup_index(backup_dir,
+                                            [&](BackupIndex& index) { index.copies.erase(name); });
+                    } catch (const StoreError&) {
+                        // an entry without its copy is harmless
+                    }
+                }
+                throw;
+            }
+            return {candidate, true};
         }
         if (holds_text(candidate, text)) {
-            return candidate;
+            if (!marks.empty()) {
+                record_marks(backup_dir, name, marks);
+            }
+            return {candidate, false};
         }
     }
     throw StoreError(backup_dir.string() + ": 同一秒内的备份文件名已用完 (" + stamp + ")");
@@ -180,7 +223,12 @@ fs::path backup_copy(const fs::path& config_path, Clock::time_point now) {
 }  // namespace
 
 Result<fs::path> make_backup_copy(const fs::path& config_path, Clock::time_point now) {
-    return attempt<fs::path>([&] { return backup_copy(config_path, now); });
+    return make_marked_backup_copy(config_path, {}, now);
+}
+
+Result<fs::path> make_marked_backup_copy(const fs::path& config_path, const BackupMarks& marks,
+                                         Clock::time_point now) {
+    return attempt<fs::path>([&] { return backup_copy(config_path, now, marks).path; });
 }
 
 Result<Fingerprint> save_config(const Table& config_data, const fs::path& config_path,
@@ -223,11 +271,27 @@ Result<ConfigText> config_text(const Table& config_data, const fs::path& config_
 Result<SavedText> write_config_text(ConfigText text, const fs::path& config_path,
                                     Clock::time_point now) {
     Result<SavedText> saved = attempt<SavedText>([&] {
+        // A folder deleted since start-up is made again, as start-up makes it.
         std::error_code error;
-        if (fs::exists(config_path, error)) {
-            backup_copy(config_path, now);
+        fs::create_directories(config_path.parent_path(), error);
+        if (error) {
+            throw StoreError(config_path.parent_path().string() + ": " + system_reason(error));
         }
-        write_file_atomically(config_path, text.text);
+        // A write that cannot happen makes no backup copy: under auto-save a read-only file
+        // would otherwise gain an identical copy at every focus change.
+        check_replaceable(config_path);
+        std::optional<MadeCopy> copy;
+        if (fs::exists(config_path, error)) {
+            copy = backup_copy(config_path, now, {});
+        }
+        try {
+            write_file_atomically(config_path, text.text);
+        } catch (const StoreError&) {
+            if (copy && copy->made_now) {
+                fs::remove(copy->path, error);  // it holds the file as it still is
+            }
+            throw;
+        }
         SavedText result{std::move(text)};
         result.fingerprint = fingerprint_of(result.text);
         return result;

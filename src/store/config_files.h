@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "document/backup_file.h"
 #include "document/config_value.h"
 #include "location/config_location.h"
 #include "store/file_stamp.h"
@@ -69,6 +70,17 @@ struct LoadResult {
 /// Prints nothing.
 [[nodiscard]] Result<fs::path> make_backup_copy(const fs::path& config_path,
                                                 Clock::time_point now = Clock::now());
+
+/// `make_backup_copy`, recording `marks` for the copy in the backup folder's index before the
+/// copy is written. A copy kept by name, as the editor makes one before it replaces the file:
+///
+///     make_marked_backup_copy(config_path, {.note = "升级前 1.0.0 → 1.1.0", .kept = true});
+///
+/// A copy of the same text already made within the same second is reused and gains the marks
+/// (a note of its own stays, the new one after it: "恢复前；导入前").
+[[nodiscard]] Result<fs::path> make_marked_backup_copy(const fs::path& config_path,
+                                                       const document::BackupMarks& marks,
+                                                       Clock::time_point now = Clock::now());
 
 /// Writes the tree to `config_path` after a backup copy of the file there (if any) and gives the
 /// fingerprint of the bytes written. The text is read back and compared with the tree before it

@@ -10,14 +10,18 @@
 #include "console/console.h"
 #include "document/text_forms.h"
 #include "editing/change_list.h"
+#include "editing/cleanup_text.h"
 #include "editing/editing_session.h"
 #include "editing/setting_checks.h"
+#include "ui/common/editor_settings.h"
 #include "ui/common/guard.h"
 #include "ui/common/placement.h"
 #include "ui/common/prompts.h"
 #include "ui/common/ui_support.h"
 #include "ui/dialogs/backup_browser.h"
+#include "ui/dialogs/cleanup_preview.h"
 #include "ui/dialogs/import_export_menu.h"
+#include "ui/dialogs/retention_dialog.h"
 #include "ui/outside_changes.h"
 
 namespace velmoro::ui {
@@ -29,6 +33,43 @@ namespace {
 
 /// Characters of a value in the unsaved-changes question's list.
 constexpr std::size_t UNSAVED_VALUE_LIMIT = 60;
+
+/// The retention rule as remembered between runs, under "backup_retention/".
+struct RuleSetting {
+    const char* key;
+    int document::RetentionRule::*number;
+};
+constexpr RuleSetting RULE_NUMBERS[] = {
+    {"backup_retention/recent_count", &document::RetentionRule::recent_count},
+    {"backup_retention/recent_hours", &document::RetentionRule::recent_hours},
+    {"backup_retention/daily_days", &document::RetentionRule::daily_days},
+    {"backup_retention/weekly_weeks", &document::RetentionRule::weekly_weeks},
+    {"backup_retention/minimum", &document::RetentionRule::minimum},
+};
+const QString RULE_ON = QStringLiteral("backup_retention/on");
+
+document::RetentionRule remembered_rule() {
+    const std::unique_ptr<QSettings> settings = editor_settings();
+    document::RetentionRule rule;
+    rule.on = settings->value(RULE_ON, rule.on).toBool();
+    for (const RuleSetting& setting : RULE_NUMBERS) {
+        bool ok = false;
+        const int value =
+            settings->value(QLatin1String(setting.key), rule.*setting.number).toInt(&ok);
+        if (ok && value >= 0) {
+            rule.*setting.number = value;
+        }
+    }
+    return rule;
+}
+
+void remember_rule(const document::RetentionRule& rule) {
+    const std::unique_ptr<QSettings> settings = editor_settings();
+    settings->setValue(RULE_ON, rule.on);
+    for (const RuleSetting& setting : RULE_NUMBERS) {
+        settings->setValue(QLatin1String(setting.key), rule.*setting.number);
+    }
+}
 
 /// What the checks find in a file about to replace the configuration, for the detailed text of
 /// its question: the question keeps its words, and the user decides knowing. Empty when the
@@ -64,6 +105,7 @@ FileOperations::FileOperations(editing::EditingSession& session, Prompts& prompt
             [this] { guard("reload_config", [&] { reload_config(); }); });
     connect(outside_changes_.get(), &OutsideChanges::status_changed, this,
             &FileOperations::status_changed);
+    session_.set_retention(remembered_rule());
 }
 
 FileOperations::~FileOperations() = default;
@@ -101,9 +143,13 @@ editing::SaveResult::Outcome FileOperations::save(SaveCall call) {
         comments_kept_for_ = agreed ? std::string() : std::move(now);
         return agreed;
     };
+    // Auto-save does not try a failed write again until something changed: a read-only file
+    // would otherwise fail the same way at every focus change.
     const editing::SaveResult result = session_.save(
         call == SaveCall::Export ? editing::SaveMode::Always : editing::SaveMode::WhenChanged,
-        ask_overwrite, ask_drop_comments);
+        ask_overwrite, ask_drop_comments,
+        call == SaveCall::AutoSave ? editing::EditingSession::Retry::WhenChanged
+                                   : editing::EditingSession::Retry::Always);
     comments_lost_ = !result.comments_lost.empty();
     // Every outcome sets the status line, so that it never keeps the text of an earlier save
     // that is no longer true.
@@ -125,8 +171,14 @@ editing::SaveResult::Outcome FileOperations::save(SaveCall call) {
         case Outcome::CommentsKept:
             Q_EMIT status_changed(QStringLiteral("未保存更改，文件中的注释保持原样"));
             return result.outcome;
+        case Outcome::NotRetried:
+            // The same write failed a moment ago and nothing that could mend it has changed:
+            // the status line still says why.
+            return result.outcome;
         case Outcome::WriteFailed:
-            Q_EMIT status_changed(QStringLiteral("保存失败！"));
+            Q_EMIT status_changed(call == SaveCall::AutoSave
+                                      ? QStringLiteral("自动保存失败：%1").arg(qs(result.reason))
+                                      : QStringLiteral("保存失败！"));
             if (show_message) {
                 // The reason (a read-only folder, no permission) as the detailed text: the
                 // console line is out of sight for a user who started from the desktop.
@@ -138,10 +190,12 @@ editing::SaveResult::Outcome FileOperations::save(SaveCall call) {
             break;
     }
     outside_changes_->refresh();
+    retention_note_ = after_retention(result.retention);
     if (comments_lost_) {
-        Q_EMIT status_changed(QStringLiteral("部分注释无法保留，已按完整格式保存"));
+        Q_EMIT status_changed(QStringLiteral("部分注释无法保留，已按完整格式保存") +
+                              retention_note_);
     } else if (show_message) {
-        Q_EMIT status_changed(QStringLiteral("配置已保存"));
+        Q_EMIT status_changed(QStringLiteral("配置已保存") + retention_note_);
     }
     if (show_message) {
         prompts_.show_info(&window_, QStringLiteral("成功"), QStringLiteral("配置已保存！"));
@@ -165,17 +219,23 @@ bool FileOperations::field_changed(const Path& path) {
     // file each time (a bot that watches its file would reload on every click).
     const editing::SaveResult::Outcome outcome = save(SaveCall::AutoSave);
     if (outcome == editing::SaveResult::Outcome::Saved && !comments_lost_) {
-        Q_EMIT status_changed(QStringLiteral("已自动保存更改 (%1)").arg(qs(dotted(path))));
+        Q_EMIT status_changed(QStringLiteral("已自动保存更改 (%1)").arg(qs(dotted(path))) +
+                              retention_note_);
     }
     return outcome == editing::SaveResult::Outcome::Saved ||
            outcome == editing::SaveResult::Outcome::NoChange;
 }
 
-bool FileOperations::check_unsaved_changes() {
+bool FileOperations::check_unsaved_changes(const QString& blocked_title) {
     const editing::PendingChanges pending = session_.pending_changes();
     switch (pending.outcome) {
         case editing::PendingChanges::Outcome::BadField:
-            // No box, as before; the field itself shows why.
+            if (!blocked_title.isEmpty()) {
+                // Reload and import would otherwise do nothing without a word.
+                prompts_.show_error(box_parent(), blocked_title,
+                                    QStringLiteral("%1\n\n请先改正此项，或还原其中输入的内容。")
+                                        .arg(qs(pending.bad_field->message)));
+            }
             Q_EMIT field_to_show(pending.bad_field->path);
             return false;
         case editing::PendingChanges::Outcome::None:
@@ -198,7 +258,7 @@ bool FileOperations::check_unsaved_changes() {
 }
 
 void FileOperations::reload_config() {
-    if (!check_unsaved_changes()) {
+    if (!check_unsaved_changes(QStringLiteral("无法重新加载"))) {
         return;
     }
     load_replaced_file();
@@ -221,7 +281,13 @@ bool FileOperations::took_load(const editing::LoadReport& loaded) {
 }
 
 bool FileOperations::backup_config() {
-    const editing::BackupResult backup = session_.backup();
+    document::BackupMarks manual;
+    manual.manual = true;
+    return make_backup(manual);
+}
+
+bool FileOperations::make_backup(const document::BackupMarks& marks) {
+    const editing::BackupResult backup = session_.backup(marks);
     switch (backup.outcome) {
         case editing::BackupResult::Outcome::NoFile:
             prompts_.show_error(box_parent(), QStringLiteral("错误"),
@@ -251,7 +317,12 @@ void FileOperations::view_backups() {
     }
     std::vector<document::BackupFile> backups = std::move(found).value();
     if (backups.empty()) {
-        prompts_.show_info(box_parent(), QStringLiteral("提示"), QStringLiteral("未找到备份文件"));
+        // The rule is best set before the copies pile up.
+        if (prompts_.ask_yes_no(box_parent(), QStringLiteral("提示"),
+                                QStringLiteral("未找到备份文件\n\n要现在设置备份的保留规则吗？"),
+                                false, QString(), Answer::No) == Answer::Yes) {
+            show_retention_rule();
+        }
         return;
     }
     auto* dialog = new BackupBrowser(
@@ -267,9 +338,124 @@ void FileOperations::view_backups() {
             });
     connect(dialog, &BackupBrowser::item_restore_requested, this,
             &FileOperations::item_restore_requested);
+    connect(dialog, &BackupBrowser::note_requested, this,
+            [this](const std::filesystem::path& path, document::BackupMarks marks) {
+                guard("note_backup", [&] {
+                    const std::optional<QString> note = prompts_.ask_text(
+                        box_parent(), QStringLiteral("加备注"),
+                        QStringLiteral("备份 %1 的备注：").arg(qs(path.filename().string())),
+                        qs(marks.note));
+                    if (note) {
+                        marks.note = note->trimmed().toStdString();
+                        set_marks(path, marks);
+                    }
+                });
+            });
+    connect(dialog, &BackupBrowser::keep_requested, this,
+            [this](const std::filesystem::path& path, const document::BackupMarks& marks) {
+                guard("keep_backup", [&] { set_marks(path, marks); });
+            });
+    connect(dialog, &BackupBrowser::cleanup_preview_requested, this,
+            [this] { guard("cleanup_preview", [&] { show_cleanup_preview(); }); });
+    connect(dialog, &BackupBrowser::retention_rule_requested, this,
+            [this] { guard("retention_rule", [&] { show_retention_rule(); }); });
+    // A setting taken from a backup counts as taken until the edit is saved or dropped.
+    connect(this, &FileOperations::saved, dialog, &BackupBrowser::edits_settled);
+    connect(this, &FileOperations::file_loaded, dialog, &BackupBrowser::edits_settled);
     browser_ = dialog;
     // Taller than the list alone needs: the comparison panel sits under it.
-    place_over(window_, dialog, 600, 560);
+    place_over(window_, dialog, 780, 600);
+}
+
+void FileOperations::set_marks(const std::filesystem::path& backup_path,
+                               const document::BackupMarks& marks) {
+    const document::Result<document::Done> done = session_.set_marks(backup_path, marks);
+    if (!done) {
+        prompts_.show_error(box_parent(), QStringLiteral("错误"),
+                            QStringLiteral("无法保存备份的备注: %1").arg(qs(done.reason())));
+    }
+    refresh_browser();
+}
+
+void FileOperations::refresh_browser() {
+    if (!browser_) {
+        return;
+    }
+    document::Result<std::vector<document::BackupFile>> now = session_.backups();
+    if (now) {
+        browser_->set_backups(std::move(now).value());
+    }
+}
+
+void FileOperations::show_cleanup_preview() {
+    document::Result<document::CleanupPlan> plan = session_.cleanup_preview();
+    if (!plan) {
+        prompts_.show_error(box_parent(), QStringLiteral("错误"),
+                            QStringLiteral("无法预览清理: %1").arg(qs(plan.reason())));
+        return;
+    }
+    auto* preview = new CleanupPreview(std::move(plan).value(), box_parent());
+    connect(preview, &CleanupPreview::clean_up_requested, this,
+            [this](const document::CleanupPlan& shown) {
+                guard("clean_up", [&] { clean_up(shown); });
+            });
+    place_over(window_, preview, 640, 480);
+}
+
+void FileOperations::clean_up(const document::CleanupPlan& plan) {
+    const document::Result<document::CleanupDone> done = session_.clean_up(plan);
+    refresh_browser();
+    if (!done) {
+        prompts_.show_error(box_parent(), QStringLiteral("清理失败"),
+                            QStringLiteral("清理备份失败: %1").arg(qs(done.reason())));
+        return;
+    }
+    Q_EMIT status_changed(QStringLiteral("已清理 %1 个备份副本，释放 %2")
+                              .arg(done.value().removed)
+                              .arg(qs(editing::size_text(done.value().freed))));
+}
+
+void FileOperations::show_retention_rule() {
+    auto* dialog = new RetentionDialog(session_.retention(), box_parent());
+    connect(dialog, &RetentionDialog::rule_chosen, this,
+            [this](const document::RetentionRule& rule) {
+                session_.set_retention(rule);
+                remember_rule(rule);
+            });
+    place_over(window_, dialog, 440, 300);
+}
+
+QString FileOperations::after_retention(const editing::SaveResult::Retention& retention) {
+    if (!retention.failure.empty()) {
+        return QStringLiteral("；清理旧备份失败：%1").arg(qs(retention.failure));
+    }
+    int removed = retention.removed;
+    if (retention.to_agree) {
+        const document::CleanupPlan& plan = *retention.to_agree;
+        // The box takes the focus from the field just entered; the auto-save that runs for it
+        // finds everything saved already and writes nothing.
+        const Answer answer = prompts_.ask_yes_no(
+            box_parent(), QStringLiteral("清理预览"),
+            QStringLiteral("按保留规则，将删除 %1 个较旧的自动备份（共 %2）。\n"
+                           "手动备份和永久保留的副本不会被删除。\n\n现在清理吗？")
+                .arg(plan.removals.size())
+                .arg(qs(editing::size_text(plan.total_size()))),
+            true, qs(editing::cleanup_lines(plan)), Answer::No);
+        if (answer != Answer::Yes) {
+            session_.decline_cleanup();
+            return {};
+        }
+        const document::Result<document::CleanupDone> done = session_.clean_up(plan);
+        if (!done) {
+            return QStringLiteral("；清理旧备份失败：%1").arg(qs(done.reason()));
+        }
+        removed = done.value().removed;
+    }
+    if (removed == 0) {
+        return {};
+    }
+    refresh_browser();
+    return QStringLiteral("，已按保留规则删除 %1 个旧备份").arg(removed);
 }
 
 bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
@@ -291,16 +477,35 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
             .arg(qs(backup_path.filename().string()));
     const QString changes =
         joined(qs(session_.compare_with(backup_path)), incoming_findings(backup_path));
-    if (prompts_.ask_yes_no(box_parent(), QStringLiteral("确认"), question, true, changes) !=
-        Answer::Yes) {
+    // No is the default, as for "确认覆盖": Return pressed on a row out of habit must not put a
+    // backup over the file.
+    if (prompts_.ask_yes_no(box_parent(), QStringLiteral("确认"), question, true, changes,
+                            Answer::No) != Answer::Yes) {
         return false;
     }
-    // Before anything is replaced, as import asks: asked afterwards, a yes wrote the old state
-    // over the restored file, and a cancel left it for the next auto-save to do so.
-    if (!check_unsaved_changes()) {
+    const editing::PendingChanges pending = session_.pending_changes();
+    if (pending.outcome == editing::PendingChanges::Outcome::BadField) {
+        // The typed text can be neither saved nor kept: the user decides, over the browser.
+        if (prompts_.ask_yes_no(
+                box_parent(), QStringLiteral("无法保存当前输入"),
+                QStringLiteral(
+                    "%1\n\n仍要恢复此备份吗？尚未保存的输入（包括此项中的内容）将被丢弃。")
+                    .arg(qs(pending.bad_field->message)),
+                true, QString(), Answer::No) != Answer::Yes) {
+            Q_EMIT field_to_show(pending.bad_field->path);
+            return false;
+        }
+    } else if (!check_unsaved_changes()) {
+        // Before anything is replaced, as import asks: asked afterwards, a yes wrote the old
+        // state over the restored file, and a cancel left it for the next auto-save to do so.
         return false;
     }
-    backup_config();  // its own boxes tell how it went; the restore goes on either way
+    // Kept and named, so that the retention rule never takes the way back; its own boxes tell
+    // how it went, and the restore goes on either way.
+    document::BackupMarks before_restore;
+    before_restore.note = "恢复前";
+    before_restore.kept = true;
+    make_backup(before_restore);
     const document::Result<document::Done> restored = session_.restore(backup_path);
     if (!restored) {
         prompts_.show_error(box_parent(), QStringLiteral("恢复失败"),
@@ -308,13 +513,8 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
         return false;
     }
     load_and_tell(QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"), box_parent());
-    if (browser_) {
-        // The restore's own backup copy belongs in the list the user is looking at.
-        document::Result<std::vector<document::BackupFile>> now = session_.backups();
-        if (now) {
-            browser_->set_backups(std::move(now).value());
-        }
-    }
+    // The restore's own backup copy belongs in the list the user is looking at.
+    refresh_browser();
     return true;
 }
 
@@ -371,6 +571,7 @@ std::optional<bool> FileOperations::export_config(QDialog* parent_window) {
             return std::nullopt;
         case editing::SaveResult::Outcome::BadField:
         case editing::SaveResult::Outcome::WriteFailed:
+        case editing::SaveResult::Outcome::NotRetried:
             if (prompts_.ask_yes_no(parent, QStringLiteral("警告"),
                                     QStringLiteral("当前配置存在错误，是否仍要导出？"),
                                     true) != Answer::Yes) {
@@ -403,7 +604,7 @@ std::optional<bool> FileOperations::export_config(QDialog* parent_window) {
 
 std::optional<bool> FileOperations::import_config(QDialog* parent_window) {
     QWidget* parent = parent_window != nullptr ? parent_window : static_cast<QWidget*>(&window_);
-    if (!check_unsaved_changes()) {
+    if (!check_unsaved_changes(QStringLiteral("无法导入"))) {
         return std::nullopt;
     }
     const QString chosen =
@@ -428,7 +629,12 @@ std::optional<bool> FileOperations::import_config(QDialog* parent_window) {
                             incoming_findings(source)) != Answer::Yes) {
         return std::nullopt;
     }
-    backup_config();  // its own boxes tell how it went; the import goes on either way
+    // Kept and named, as the restore's; its own boxes tell how it went, and the import goes on
+    // either way.
+    document::BackupMarks before_import;
+    before_import.note = "导入前";
+    before_import.kept = true;
+    make_backup(before_import);
     const document::Result<document::Done> copied = session_.import_from(source);
     if (!copied) {
         return refuse(copied.reason());

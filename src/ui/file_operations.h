@@ -52,8 +52,9 @@ class FileOperations : public QObject {
     /// Auto-saves after a field's change when auto-save is on; false when that save failed.
     bool field_changed(const document::Path& path);
     /// True when the caller may go on: nothing unsaved, or the user chose to save (and it
-    /// saved) or to drop the edits.
-    bool check_unsaved_changes();
+    /// saved) or to drop the edits. With `blocked_title`, a field whose text does not convert
+    /// is named in an error box of that title; without it, it is only shown.
+    bool check_unsaved_changes(const QString& blocked_title = QString());
     /// Asks about unsaved edits, then loads the file.
     void reload_config();
     /// Loads the file without asking: after a restore or an import, which asked before they
@@ -68,9 +69,15 @@ class FileOperations : public QObject {
     void stop_field_changes() { closing_ = true; }
 
     // --- Backups ---
-    /// True when a copy was made.
+    /// "手动备份": true when a copy was made; the index records it as made by hand.
     bool backup_config();
     void view_backups();
+    /// "清理预览": what the retention rule would remove, and "立即清理".
+    void show_cleanup_preview();
+    /// "保留规则": the rule's numbers and off switch, remembered between runs.
+    void show_retention_rule();
+    /// Removes exactly the copies of `plan`, which the user has seen.
+    void clean_up(const document::CleanupPlan& plan);
     /// True when the configuration file was replaced.
     bool restore_backup(const std::filesystem::path& backup_path);
 
@@ -100,6 +107,15 @@ class FileOperations : public QObject {
     /// Where a message box belongs: over the open dialog, if there is one.
     [[nodiscard]] QWidget* box_parent();
 
+    /// A backup copy with `marks`, telling how it went in boxes and the status line.
+    bool make_backup(const document::BackupMarks& marks);
+    /// After a save's backup copy: asks before the folder's first cleanup, and gives what the
+    /// status line is to add (", 已按保留规则删除 3 个旧备份") or nothing.
+    QString after_retention(const editing::SaveResult::Retention& retention);
+    /// The open browser lists the copies as they are now.
+    void refresh_browser();
+    void set_marks(const std::filesystem::path& backup_path, const document::BackupMarks& marks);
+
     /// Loads the file a restore or an import has put in place, then tells so.
     void load_and_tell(const QString& done_title, const QString& done_text, QWidget* parent);
     /// What follows a load: the fields start afresh, or the box says why the file did not load.
@@ -118,6 +134,8 @@ class FileOperations : public QObject {
     // The snapshot of the settings whose save the user would not let drop the file's comments:
     // auto-save does not ask again until they change.
     std::string comments_kept_for_;
+    // What the last save's retention rule did, for the status line after it.
+    QString retention_note_;
     bool closing_ = false;
 };
 

@@ -451,6 +451,10 @@ TEST_F(BackupTest, FailedSaveLeavesTheFileAsItWas) {
         EXPECT_EQ(names_in(config_.parent_path()).count("bot_config.toml"), 1u);
         EXPECT_EQ(names_in(config_.parent_path()).size(), fs::exists(old_dir_) ? 2u : 1u)
             << "a temporary file was left behind";
+        // A write that did not happen leaves no copy of a file that did not change.
+        if (fs::is_directory(old_dir_)) {
+            EXPECT_TRUE(names_in(old_dir_).empty());
+        }
     }
 }
 

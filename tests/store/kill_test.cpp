@@ -10,20 +10,28 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "store/backup_index.h"
 #include "store/backup_list.h"
+#include "store/backup_retention.h"
 #include "store/config_files.h"
+#include "support/backup_names.h"
 #include "support/scratch_directory.h"
 
 namespace velmoro::store {
@@ -133,6 +141,79 @@ TEST(KilledSaves, LeaveOneOfTheTwoTreesWholeAndEveryBackupLoadable) {
         ASSERT_LE(temporaries_in(config.parent_path()), 1);
         ASSERT_LE(temporaries_in(old_dir), 1);
     }
+}
+
+// Cleanups killed at random moments: each copy the plan named is either there, whole, or gone;
+// every other copy and file is there; the index always reads, and never speaks of a manual or
+// kept copy that is gone.
+TEST(KilledCleanups, LeaveEachCopyThereOrRemovedAndTheIndexReadable) {
+    const velmoro::test_support::ScratchDirectory scratch("velmoro-kill-cleanup");
+    const fs::path old_dir = scratch.path() / "old";
+    const std::string text = "[inner]\nversion = \"1.0.0\"\n";
+    const auto name_of = [](int hours_ago) {
+        return velmoro::test_support::backup_name_at(Clock::now() - std::chrono::hours(hours_ago));
+    };
+
+    std::mt19937 random(std::random_device{}());
+    // About the time a cleanup of this folder takes, so that kills land in every step of it.
+    std::uniform_int_distribution<int> delay_us(0, 3'000);
+    const int kills = std::max(rounds() / 4, 10);
+    int interrupted = 0;
+    for (int round = 0; round < kills; ++round) {
+        // A copy every three hours for 90 days, a manual and a kept one among them, a foreign file.
+        fs::remove_all(old_dir);
+        fs::create_directories(old_dir);
+        std::vector<std::string> names;
+        for (int hours = 0; hours < 90 * 24; hours += 3) {
+            names.push_back(name_of(hours));
+            std::ofstream(old_dir / names.back(), std::ios::binary) << text;
+        }
+        std::ofstream(old_dir / "notes.txt") << "mine";
+        BackupIndex index;
+        BackupMarks manual;
+        manual.manual = true;
+        index.set(names[400], manual);
+        index.set(names[500], {.note = "恢复前", .kept = true});
+        index.set(names[600], {.note = "只有备注", .kept = false});
+        write_backup_index(old_dir, index);
+        const CleanupPlan plan = plan_backup_cleanup(old_dir, {}, Clock::now()).value();
+        ASSERT_GT(plan.removals.size(), 500U);
+        std::set<std::string> planned;
+        for (const auto& removal : plan.removals) {
+            planned.emplace(removal.file_name());
+        }
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            (void)remove_backup_copies(old_dir, plan, true);
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        interrupted += WIFSIGNALED(status) ? 1 : 0;
+
+        SCOPED_TRACE("after kill " + std::to_string(round + 1));
+        for (const std::string& name : names) {
+            const fs::path copy = old_dir / name;
+            if (!planned.contains(name)) {
+                ASSERT_TRUE(fs::exists(copy)) << name << " was not to be removed";
+            }
+            if (fs::exists(copy)) {
+                ASSERT_EQ(fs::file_size(copy), text.size()) << name;
+            }
+        }
+        ASSERT_TRUE(fs::exists(old_dir / "notes.txt"));
+        const BackupIndex after = read_backup_index(old_dir);
+        ASSERT_TRUE(after.set_aside.empty()) << "the index did not read";
+        EXPECT_TRUE(after.marks_of(names[400]).manual);
+        EXPECT_TRUE(after.marks_of(names[500]).kept);
+        ASSERT_LE(temporaries_in(old_dir), 1);
+    }
+    EXPECT_GT(interrupted, kills / 3) << "most cleanups ended before the kill";
 }
 
 }  // namespace

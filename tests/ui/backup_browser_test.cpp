@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "store/backup_list.h"
+#include "support/backup_names.h"
 #include "support/scratch_directory.h"
 #include "ui/dialogs/backup_browser.h"
 #include "ui/file_operations.h"
@@ -37,16 +40,8 @@ namespace fs = std::filesystem;
 /// The file time of a local wall-clock time, so that the expected text is written out in full
 /// rather than formatted the way the browser formats it.
 fs::file_time_type local_time(int year, int month, int day, int hour, int minute, int second) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
-    return std::chrono::file_clock::from_sys(when);
+    return std::chrono::file_clock::from_sys(
+        velmoro::test_support::local_time_point(year, month, day, hour, minute, second));
 }
 
 struct Row {
@@ -224,8 +219,144 @@ TEST_F(BackupBrowserTest, ThePanelComparesTheSelectedBackupAndAgainAfterARestore
     EXPECT_EQ(compared_.size(), 3u) << "the restore replaced the file the panel compared with";
 }
 
+/// The accessible interface a screen reader meets for `view`'s cell.
+QAccessibleInterface* accessible_cell(QTableView* view, int row, int column) {
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+    return table == nullptr ? nullptr : table->child(row * view->model()->columnCount() + column);
+}
+
+TEST_F(BackupBrowserTest, AScreenReaderMeetsEachRestoreAsAButtonNamingItsBackup) {
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("备份文件列表 (双击可恢复)"));
+    EXPECT_EQ(table->childCount(), 3 * 4);
+    for (int row = 0; row < static_cast<int>(ROWS.size()); ++row) {
+        SCOPED_TRACE(row);
+        QAccessibleInterface* button = accessible_cell(view(), row, BackupBrowser::BUTTON_COLUMN);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("恢复"));
+        EXPECT_EQ(button->text(QAccessible::Description).toStdString(), ROWS[row].name);
+        EXPECT_EQ(button->parent(), table);
+        EXPECT_EQ(table->indexOfChild(button), row * 4 + BackupBrowser::BUTTON_COLUMN);
+        ASSERT_NE(button->actionInterface(), nullptr);
+        EXPECT_EQ(button->actionInterface()->actionNames(),
+                  QStringList{QAccessibleActionInterface::pressAction()});
+
+        QAccessibleInterface* time = accessible_cell(view(), row, BackupBrowser::TIME_COLUMN);
+        EXPECT_EQ(time->role(), QAccessible::Cell);
+        EXPECT_EQ(time->text(QAccessible::Name).toStdString(), ROWS[row].time);
+        EXPECT_EQ(time->actionInterface(), nullptr);
+    }
+    // The press action restores what the description names.
+    accessible_cell(view(), 2, BackupBrowser::BUTTON_COLUMN)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(restored_after_events(), std::vector<fs::path>{dir_ / ROWS[2].name});
+
+    // The cell with the keyboard focus is the table's focus child.
+    view()->setFocus();
+    view()->setCurrentIndex(view()->model()->index(1, BackupBrowser::BUTTON_COLUMN));
+    ASSERT_NE(table->focusChild(), nullptr);
+    EXPECT_EQ(table->focusChild()->text(QAccessible::Description).toStdString(), ROWS[1].name);
+    EXPECT_TRUE(table->focusChild()->state().focused);
+}
+
+TEST_F(BackupBrowserTest, TheArrowKeysReachAButtonCellAndSpaceOrEnterPressesIt) {
+    for (const Qt::Key press : {Qt::Key_Space, Qt::Key_Enter}) {
+        SCOPED_TRACE(press == Qt::Key_Space ? "Space" : "Enter");
+        view()->setFocus();
+        view()->setCurrentIndex(view()->model()->index(0, BackupBrowser::TIME_COLUMN));
+        QTest::keyClick(view(), Qt::Key_Down);
+        for (int column = 0; column < BackupBrowser::BUTTON_COLUMN; ++column) {
+            QTest::keyClick(view(), Qt::Key_Right);
+        }
+        ASSERT_EQ(view()->currentIndex(), view()->model()->index(1, BackupBrowser::BUTTON_COLUMN));
+        QTest::keyClick(view(), press);
+        EXPECT_EQ(restored_after_events(), std::vector<fs::path>{dir_ / ROWS[1].name});
+    }
+    // Space elsewhere in the row is no press.
+    view()->setCurrentIndex(view()->model()->index(2, BackupBrowser::NAME_COLUMN));
+    QTest::keyClick(view(), Qt::Key_Space);
+    EXPECT_TRUE(restored_after_events().empty());
+}
+
+TEST_F(BackupBrowserTest, TabReachesEveryPartAndLeavesTheListAtOnce) {
+    view()->selectRow(0);  // the copy's own buttons are enabled with a selection
+    view()->setFocus();
+    QApplication::processEvents();
+    std::vector<QWidget*> order;
+    for (int step = 0; step < 12 && (order.empty() || QApplication::focusWidget() != order[0]);
+         ++step) {
+        order.push_back(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    const std::vector<QWidget*> expected = {
+        view(),
+        browser_->comparison(),
+        browser_->note_button(),
+        browser_->keep_button(),
+        browser_->preview_button(),
+        browser_->rule_button(),
+        browser_->close_button(),
+    };
+    EXPECT_EQ(order, expected);
+}
+
 /// The browser as "查看备份" opens it over the editor, driving the editor's own restore.
 class BrowserInWindowTest : public UiFixture {};
+
+TEST_F(BrowserInWindowTest, RestoreThisItemByTheKeyboardMarksItsRowUntilTheEditIsSaved) {
+    write_config("[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"小助手\"\nqq = 1\n");
+    const fs::path old_dir = root_ / "config" / "old";
+    fs::create_directories(old_dir);
+    std::ofstream(old_dir / "bot_config_20250101_000000.toml.bak")
+        << "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"旧的\"\nqq = 1\n";
+
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    WindowSeam(window).files().view_backups();
+    auto* browser = window.findChild<BackupBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    QApplication::setActiveWindow(browser);
+    browser->view()->selectRow(0);
+    QTableView* items = browser->items();
+    ASSERT_EQ(items->model()->rowCount(), 1);
+
+    // Tab from the list reaches the item rows after the comparison; the arrows reach the button.
+    browser->view()->setFocus();
+    QTest::keyClick(browser->view(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), items);
+    items->setCurrentIndex(items->model()->index(0, 0));
+    QTest::keyClick(items, Qt::Key_Right);
+    QAccessibleInterface* button = accessible_cell(items, 0, 1);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("恢复此项"));
+    EXPECT_EQ(button->text(QAccessible::Description),
+              QStringLiteral("bot.nickname: 小助手 → 旧的"));
+    EXPECT_TRUE(button->state().focused);
+
+    QTest::keyClick(items, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(editor<QLineEdit>("bot.nickname")->text(), QStringLiteral("旧的"));
+    EXPECT_EQ(read_config().find("旧的"), std::string::npos) << "an edit, not yet saved";
+    ASSERT_EQ(items->model()->rowCount(), 1);
+    EXPECT_EQ(items->model()->index(0, 1).data().toString(),
+              QStringLiteral("已恢复此项，尚未保存"));
+    EXPECT_EQ(items->currentIndex(), items->model()->index(0, 1)) << "the keyboard stays there";
+    button = accessible_cell(items, 0, 1);
+    EXPECT_EQ(button->role(), QAccessible::Cell) << "taken: nothing left to press";
+    QTest::keyClick(items, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts_.asked.empty());
+
+    ASSERT_TRUE(WindowSeam(window).files().save_config(true));
+    EXPECT_NE(read_config().find("nickname = \"旧的\""), std::string::npos);
+    EXPECT_EQ(items->model()->rowCount(), 0) << "the file now holds the backup's value";
+}
 
 TEST_F(BrowserInWindowTest, RestoreFromTheBrowserReplacesTheFileAndListsItsOwnBackup) {
     const std::string current = "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"小助手\"\n";
@@ -272,6 +403,56 @@ TEST_F(BrowserInWindowTest, RestoreFromTheBrowserReplacesTheFileAndListsItsOwnBa
               QString::fromStdString(oldest.filename().string()));
     // Before the restore the panel showed what the question listed; now there is nothing left.
     EXPECT_EQ(browser->comparison()->toPlainText(), QStringLiteral("恢复此备份不会更改任何设置。"));
+}
+
+TEST_F(BrowserInWindowTest, RestoreThisItemWithAutoSaveWritesAtOnceAndLeavesNothingTaken) {
+    write_config("[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"小助手\"\nqq = 1\n");
+    const fs::path old_dir = root_ / "config" / "old";
+    fs::create_directories(old_dir);
+    std::ofstream(old_dir / "bot_config_20250101_000000.toml.bak")
+        << "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"旧的\"\nqq = 2\n";
+
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
+    WindowSeam(window).files().view_backups();
+    auto* browser = window.findChild<BackupBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    browser->view()->selectRow(0);
+    QTableView* items = browser->items();
+    ASSERT_EQ(items->model()->rowCount(), 2);
+    items->setFocus();
+    items->setCurrentIndex(items->model()->index(0, 1));
+    QTest::keyClick(items, Qt::Key_Enter);
+    QApplication::processEvents();
+
+    EXPECT_NE(read_config().find("nickname = \"旧的\""), std::string::npos);
+    EXPECT_NE(read_config().find("qq = 1"), std::string::npos) << "only the setting pressed";
+    ASSERT_EQ(items->model()->rowCount(), 1) << "the file holds the backup's nickname now";
+    EXPECT_EQ(items->model()->index(0, 1).data().toString(), QStringLiteral("恢复此项"));
+    EXPECT_TRUE(prompts_.asked.empty());
+}
+
+TEST_F(BrowserInWindowTest, ReturnOnARowAsksWithNoAsTheAnswerThatReturnGives) {
+    const std::string current = "[inner]\nversion = \"1.0.0\"\n\n[bot]\nqq = 1\n";
+    write_config(current);
+    const fs::path old_dir = root_ / "config" / "old";
+    fs::create_directories(old_dir);
+    std::ofstream(old_dir / "bot_config_20250101_000000.toml.bak")
+        << "[inner]\nversion = \"1.0.0\"\n\n[bot]\nqq = 2\n";
+    ConfigUI& window = open(true);
+    WindowSeam(window).files().view_backups();
+    auto* browser = window.findChild<BackupBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    browser->view()->setFocus();
+    browser->view()->setCurrentIndex(browser->view()->model()->index(0, 0));
+    prompts_.answers.push_back(Answer::No);  // what Return in the question gives
+    QTest::keyClick(browser->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"yes_no:确认"});
+    EXPECT_EQ(prompts_.asked[0].default_answer, Answer::No);
+    EXPECT_EQ(read_config(), current);
+    EXPECT_TRUE(backups().size() == 1U) << "only the copy that was there";
 }
 
 TEST_F(BrowserInWindowTest, AListingThatFailsSaysWhy) {

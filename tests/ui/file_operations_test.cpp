@@ -95,12 +95,25 @@ TEST_F(FileOperationsTest, ManualBackupWithoutAFileSaysSo) {
     EXPECT_EQ(prompts_.asked[0].text, "配置文件不存在！");
 }
 
-TEST_F(FileOperationsTest, BrowsingAnEmptyBackupDirectoryCreatesItAndSaysNothingIsThere) {
-    ConfigUI& window = open();
-    WindowSeam(window).files().view_backups();
-    EXPECT_TRUE(fs::is_directory(root_ / "config" / "old"));
-    EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"info:提示"});
-    EXPECT_EQ(prompts_.asked[0].text, "未找到备份文件");
+TEST_F(FileOperationsTest, BrowsingAnEmptyBackupDirectoryCreatesItAndOffersTheRetentionRule) {
+    ConfigUI& window = open(true);
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "yes" : "no");
+        prompts_.asked.clear();
+        prompts_.answers.push_back(answer);
+        WindowSeam(window).files().view_backups();
+        EXPECT_TRUE(fs::is_directory(root_ / "config" / "old"));
+        EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"yes_no:提示"});
+        EXPECT_EQ(prompts_.asked[0].text, "未找到备份文件\n\n要现在设置备份的保留规则吗？");
+        EXPECT_EQ(prompts_.asked[0].default_answer, Answer::No);
+        auto* rule = window.findChild<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
+        if (answer == Answer::Yes) {
+            ASSERT_NE(rule, nullptr);
+            EXPECT_EQ(rule->windowTitle(), QStringLiteral("保留规则"));
+        } else {
+            EXPECT_EQ(rule, nullptr);
+        }
+    }
 }
 
 TEST_F(FileOperationsTest, RestoreBacksUpTheCurrentFileThenShowsTheRestoredValues) {
@@ -116,6 +129,7 @@ TEST_F(FileOperationsTest, RestoreBacksUpTheCurrentFileThenShowsTheRestoredValue
               "确定要从以下备份文件恢复配置吗？\nbot_config_20250101_120000.toml."
               "bak\n\n这将覆盖当前的配置！");
     EXPECT_TRUE(prompts_.asked[0].warning);
+    EXPECT_EQ(prompts_.asked[0].default_answer, Answer::No) << "Return alone must not restore";
     EXPECT_EQ(prompts_.titles(),
               (std::vector<std::string>{"yes_no:确认", "info:成功", "info:成功"}));
     EXPECT_EQ(prompts_.asked[2].text, "配置已从备份恢复！");
@@ -124,6 +138,47 @@ TEST_F(FileOperationsTest, RestoreBacksUpTheCurrentFileThenShowsTheRestoredValue
     EXPECT_EQ(read_file(backups()[0]), FIXTURE);  // so the restore itself can be undone
     EXPECT_EQ(nickname_shown(), "别人");
     EXPECT_EQ(status(), "配置已重新加载");
+}
+
+TEST_F(FileOperationsTest, ARestoreConfirmedWhileAFieldDoesNotConvertSaysWhyAndLetsTheUserChoose) {
+    const fs::path backup = write_aside("bot_config_20250101_120000.toml.bak", OTHER);
+    for (const bool auto_save : {false, true}) {
+        for (const Answer answer : {Answer::Yes, Answer::No}) {
+            SCOPED_TRACE(std::string(answer == Answer::Yes ? "restore anyway" : "go back") +
+                         (auto_save ? ", auto-save on" : ""));
+            write_config(FIXTURE);
+            fs::remove_all(root_ / "config" / "old");
+            prompts_.asked.clear();
+            ConfigUI& window = open(true);
+            window.show_category("bot");
+            find_part<QCheckBox>(window, "autoSaveBox")->setChecked(auto_save);
+            editor<QLineEdit>("bot.qq")->setText(QStringLiteral("一"));
+            prompts_.answers = {Answer::Yes, answer};
+
+            EXPECT_EQ(WindowSeam(window).files().restore_backup(backup), answer == Answer::Yes);
+            ASSERT_GE(prompts_.asked.size(), 2U);
+            EXPECT_EQ(prompts_.asked[1].title, "无法保存当前输入");
+            EXPECT_EQ(
+                prompts_.asked[1].text,
+                "bot.qq 必须是一个有效的数字！\n\n仍要恢复此备份吗？尚未保存的输入（包括此项中的"
+                "内容）将被丢弃。");
+            EXPECT_EQ(prompts_.asked[1].default_answer, Answer::No);
+            if (answer == Answer::Yes) {
+                EXPECT_EQ(read_config(), OTHER);
+                EXPECT_EQ(nickname_shown(), "别人");
+                EXPECT_EQ(editor<QLineEdit>("bot.qq")->text(), QStringLiteral("2"));
+                ASSERT_EQ(backups().size(), 1U);
+                EXPECT_EQ(read_file(backups()[0]), FIXTURE);
+            } else {
+                EXPECT_EQ(prompts_.asked.size(), 2U);
+                EXPECT_EQ(read_config(), FIXTURE);
+                EXPECT_EQ(editor<QLineEdit>("bot.qq")->text(), QStringLiteral("一"));
+                EXPECT_TRUE(editor<QLineEdit>("bot.qq")->hasFocus()) << "shown, to be put right";
+                EXPECT_TRUE(backups().empty());
+            }
+            window_.reset();
+        }
+    }
 }
 
 // The box that says a restore or an import is done takes the focus from the field being edited,
@@ -414,7 +469,9 @@ TEST_F(FileOperationsTest, ImportStopsBeforeItsDialogWhileAFieldDoesNotConvert) 
     ConfigUI& window = open();
     editor<QLineEdit>("bot.qq")->setText(QStringLiteral("x"));
     EXPECT_EQ(WindowSeam(window).files().import_config(nullptr), std::nullopt);
-    EXPECT_TRUE(prompts_.asked.empty());
+    ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"error:无法导入"});
+    EXPECT_EQ(prompts_.asked[0].text,
+              "bot.qq 必须是一个有效的数字！\n\n请先改正此项，或还原其中输入的内容。");
 }
 
 TEST_F(FileOperationsTest, AboutIsModalAndClosesWithItsButton) {

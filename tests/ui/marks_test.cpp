@@ -319,8 +319,10 @@ TEST_F(MarksTest, ARefusedCloseBringsTheFieldIntoViewWithWhatWasTyped) {
     EXPECT_TRUE(category_button("message")->shows_invalid());
     EXPECT_TRUE(category_button("bot")->shows_changed());
 
-    WindowSeam(window).files().reload_config();  // refused the same way, still without a word
-    EXPECT_TRUE(prompts_.asked.empty());
+    WindowSeam(window).files().reload_config();  // refused the same way, and it says why
+    ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"error:无法重新加载"});
+    EXPECT_EQ(prompts_.asked[0].text.rfind("message.max_context_size 必须是一个有效的数字！", 0),
+              0U);
     EXPECT_EQ(entry->text(), QStringLiteral("很多"));
 }
 

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "../store/hostile_files.h"
 #include "document/text_forms.h"
 #include "store/config_files.h"
 #include "ui/fields/mark_keeper.h"
@@ -403,6 +404,100 @@ TEST_F(SavingTest, AFailedWriteIsTriedAgainByTheNextPressWithoutANewEdit) {
     press(QStringLiteral("saveButton"));
     EXPECT_EQ(prompts_.asked.back().text, "配置已保存！");
     EXPECT_EQ(on_disk().find("message")->as_table().find("max_context_size")->as_integer(), 31);
+}
+
+TEST_F(SavingTest, AFileThatCannotBeWrittenGetsNoBackupAndAutoSaveTriesAgainOnlyAfterAChange) {
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
+    // Folders anyone may write in, a file nobody may: the user below is not root, who could.
+    for (const fs::path& folder : {root_, root_ / "config"}) {
+        fs::permissions(folder, fs::perms::all);
+    }
+    fs::permissions(config_path_,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string refusal =
+        "自动保存失败：" + config_path_.string() + ": 没有权限 (Permission denied)";
+    std::string console;
+    {
+        const store::test_support::UnprivilegedUser nobody;
+        ::testing::internal::CaptureStdout();
+        type_into("bot.nickname", QStringLiteral("改了"));
+        editor("bot.qq")->setFocus();
+        EXPECT_EQ(status(), refusal);
+        for (int i = 0; i < 10; ++i) {  // focus changes with nothing new: no attempt at all
+            editor(i % 2 == 0 ? "bot.nickname" : "bot.qq")->setFocus();
+        }
+        EXPECT_EQ(status(), refusal);
+        EXPECT_EQ(read_config(), FIXTURE);
+        EXPECT_TRUE(backups().empty());
+        console = ::testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
+
+    // Something changed: the file may be written again, and the next focus change writes it.
+    fs::permissions(config_path_, fs::perms::owner_read | fs::perms::owner_write |
+                                      fs::perms::group_read | fs::perms::group_write |
+                                      fs::perms::others_read | fs::perms::others_write);
+    {
+        const store::test_support::UnprivilegedUser nobody;
+        ::testing::internal::CaptureStdout();
+        editor("bot.nickname")->setFocus();
+        console = ::testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(status(), "已自动保存更改 (bot.qq)") << console;
+    EXPECT_NE(read_config().find("改了"), std::string::npos);
+    ASSERT_EQ(backups().size(), 1U);
+    EXPECT_EQ(read_file(backups()[0]), FIXTURE);
+    EXPECT_TRUE(prompts_.asked.empty());
+}
+
+TEST_F(SavingTest, AfterTheConfigFolderIsDeletedASaveMakesItAgainAndWrites) {
+    struct Case {
+        const char* what;
+        bool auto_save;
+        std::optional<Answer> overwrite;  // the answer to "确认覆盖", when it is asked
+        bool written;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"the button, overwrite agreed", false, Answer::Yes, true, "配置已保存"},
+        {"the button, overwrite refused", false, Answer::No, false,
+         "配置文件已在外部被修改，未保存更改"},
+        {"auto-save, which never overwrites", true, std::nullopt, false,
+         "配置文件已在外部被修改，未保存更改"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(root_ / "config");
+        write_config(FIXTURE);
+        prompts_.asked.clear();
+        ConfigUI& window = open(true);
+        window.show_category("bot");
+        find_part<QCheckBox>(window, "autoSaveBox")->setChecked(c.auto_save);
+        type_into("bot.nickname", QStringLiteral("重建"));
+        fs::remove_all(root_ / "config");
+        if (c.overwrite) {
+            prompts_.answers.push_back(*c.overwrite);
+        }
+        if (c.auto_save) {
+            editor("bot.qq")->setFocus();
+        } else {
+            press(QStringLiteral("saveButton"));
+        }
+        EXPECT_EQ(status(), c.status);
+        EXPECT_EQ(fs::exists(config_path_), c.written);
+        if (c.written) {
+            EXPECT_EQ(on_disk().find("bot")->as_table().find("nickname")->as_text(), "重建");
+            EXPECT_EQ(prompts_.titles(),
+                      (std::vector<std::string>{"yes_no:确认覆盖", "info:成功"}));
+            EXPECT_EQ(prompts_.asked[0].details, "配置文件已被删除，覆盖将重新创建它。");
+            EXPECT_FALSE(fs::exists(root_ / "config" / "old")) << "nothing was there to copy";
+        } else {
+            EXPECT_FALSE(fs::exists(root_ / "config"));
+        }
+        window_.reset();
+    }
 }
 
 TEST_F(SavingTest, ClosingWithUnsavedEditsAsksAndFollowsTheAnswer) {

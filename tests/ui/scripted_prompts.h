@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,11 +17,13 @@
 namespace velmoro::ui::testing {
 
 struct Asked {
-    std::string kind;  // "error", "info", "yes_no", "yes_no_cancel", "save_file", "open_file"
+    std::string kind;  // "error", "info", "yes_no", "yes_no_cancel", "text", "save_file",
+                       // "open_file"
     std::string title;
     std::string text;
     bool warning = false;
-    std::string details;                  // the detailed text of an error box or a yes/no question
+    std::string details;  // the detailed text of an error box or a yes/no question; the initial
+                          // text of a text question
     Answer default_answer = Answer::Yes;  // what Return would choose in a yes/no question
 };
 
@@ -29,6 +32,8 @@ class ScriptedPrompts final : public Prompts {
     std::vector<Asked> asked;
     std::deque<Answer> answers;
     std::deque<QString> file_names;
+    /// The answers of text questions; nothing stands for cancel.
+    std::deque<std::optional<QString>> texts;
     std::vector<QList<FileType>> file_types;
     std::vector<QString> proposed_names;
     /// This many error boxes fail (throw) after being recorded, as a broken display would.
@@ -60,6 +65,21 @@ class ScriptedPrompts final : public Prompts {
                              const QString& details) override {
         record("yes_no_cancel", title, text, warning, details);
         return next_answer(Answer::Cancel);
+    }
+    std::optional<QString> ask_text(QWidget*, const QString& title, const QString& label,
+                                    const QString& initial) override {
+        record("text", title, label, false, initial);
+        if (texts.empty()) {
+            ADD_FAILURE() << "unexpected text question: " << title.toStdString();
+            return std::nullopt;
+        }
+        const bool answered = texts.front().has_value();
+        const QString text = answered ? *texts.front() : QString();
+        texts.pop_front();
+        if (!answered) {
+            return std::nullopt;
+        }
+        return text;
     }
     QString save_file_name(QWidget*, const QString& title, const QString& proposed_name,
                            const QList<FileType>& types, const QString&) override {

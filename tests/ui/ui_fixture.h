@@ -53,11 +53,14 @@ class UiFixture : public ::testing::Test {
         return buffer.str();
     }
 
+    /// Every file in config/old but the index of notes and marks, which is not a copy.
     [[nodiscard]] std::vector<fs::path> backups() const {
         std::vector<fs::path> found;
         if (fs::exists(root_ / "config" / "old")) {
             for (const auto& entry : fs::directory_iterator(root_ / "config" / "old")) {
-                found.push_back(entry.path());
+                if (entry.path().filename() != "backup_notes.toml") {
+                    found.push_back(entry.path());
+                }
             }
         }
         std::sort(found.begin(), found.end());

@@ -1,6 +1,8 @@
 #include "ui/common/prompts.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace velmoro::ui {
@@ -60,6 +62,17 @@ Answer QtPrompts::ask_yes_no_cancel(QWidget* parent, const QString& title, const
                                     bool warning, const QString& details) {
     return ask(parent, title, text, warning,
                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Answer::Cancel, details);
+}
+
+std::optional<QString> QtPrompts::ask_text(QWidget* parent, const QString& title,
+                                           const QString& label, const QString& initial) {
+    bool accepted = false;
+    QString text =
+        QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &accepted);
+    if (!accepted) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 QString QtPrompts::save_file_name(QWidget* parent, const QString& title,

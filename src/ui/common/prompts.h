@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -36,6 +37,9 @@ class Prompts {
     /// Yes, No or Cancel; closing the box counts as Cancel. `details` as for `ask_yes_no`.
     virtual Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text,
                                      bool warning, const QString& details = QString()) = 0;
+    /// One line of text, starting from `initial`; nothing when the user cancelled.
+    virtual std::optional<QString> ask_text(QWidget* parent, const QString& title,
+                                            const QString& label, const QString& initial) = 0;
     /// The chosen path, or an empty text when the user cancelled.
     virtual QString save_file_name(QWidget* parent, const QString& title,
                                    const QString& proposed_name, const QList<FileType>& types,
@@ -55,6 +59,8 @@ class QtPrompts final : public Prompts {
                       Answer default_answer = Answer::Yes) override;
     Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text,
                              bool warning, const QString& details = QString()) override;
+    std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,
+                                    const QString& initial) override;
     QString save_file_name(QWidget* parent, const QString& title, const QString& proposed_name,
                            const QList<FileType>& types, const QString& default_suffix) override;
     QString open_file_name(QWidget* parent, const QString& title,

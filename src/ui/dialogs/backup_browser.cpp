@@ -11,6 +11,7 @@
 #include <QPersistentModelIndex>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -22,6 +23,7 @@
 #include "ui/common/buttons.h"
 #include "ui/common/guard.h"
 #include "ui/common/ui_support.h"
+#include "ui/dialogs/button_cell_table.h"
 
 namespace velmoro::ui {
 
@@ -30,6 +32,7 @@ namespace {
 const QString HEADING = QStringLiteral("备份文件列表 (双击可恢复)");
 const QString RESTORE = QStringLiteral("恢复");
 const QString RESTORE_ITEM = QStringLiteral("恢复此项");
+const QString ITEM_TAKEN = QStringLiteral("已恢复此项，尚未保存");
 const QString COMPARISON_HINT = QStringLiteral("选择一个备份，这里会列出恢复它将更改的设置。");
 
 constexpr int ROW_HEIGHT = 40;
@@ -39,6 +42,7 @@ constexpr int NAME_MARGIN = 5;
 constexpr int BUTTON_WIDTH = 80;
 constexpr int BUTTON_HEIGHT = 28;
 constexpr int BUTTON_MARGIN = 10;
+constexpr int MARK_WIDTH = 170;
 
 /// "2025-01-02 03:04:05" in the local time zone, to the second like the backup's own name.
 QString local_time_text(std::chrono::system_clock::time_point when) {
@@ -62,7 +66,7 @@ QRect button_rect(const QRect& cell) {
 
 /// A push button drawn in a cell, as the rows' "恢复" and "恢复此项" are: many rows, no widgets.
 void paint_cell_button(QPainter* painter, const QStyleOptionViewItem& opt, const QString& text,
-                       bool pressed, Mode mode) {
+                       bool pressed, bool has_focus, Mode mode) {
     const bool hovered = (opt.state & QStyle::State_MouseOver) != 0;
     const QColor fill = pick(hovered || pressed ? ACCENT_HOVER : ACCENT, mode);
     const QRect button = button_rect(opt.rect);
@@ -73,6 +77,12 @@ void paint_cell_button(QPainter* painter, const QStyleOptionViewItem& opt, const
     painter->setPen(Qt::white);
     painter->setFont(opt.font);
     painter->drawText(pressed ? button.translated(0, 1) : button, Qt::AlignCenter, text);
+    if (has_focus) {
+        // Where the keyboard is: Space or Enter presses this one.
+        painter->setPen(QPen(pick(CATEGORY_TEXT, mode), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(button).adjusted(-2.5, -2.5, 2.5, 2.5), 7, 7);
+    }
 }
 
 }  // namespace
@@ -111,11 +121,26 @@ class BackupModel final : public QAbstractTableModel {
         return parent.isValid() ? 0 : static_cast<int>(backups_.size());
     }
     int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : 3;
+        return parent.isValid() ? 0 : 4;
     }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    /// "永久保留 · 手动备份 · 恢复前": what the index says of a copy.
+    static QString marks_text(const document::BackupMarks& marks) {
+        QStringList parts;
+        if (marks.kept) {
+            parts << QStringLiteral("永久保留");
+        }
+        if (marks.manual) {
+            parts << QStringLiteral("手动备份");
+        }
+        if (!marks.note.empty()) {
+            parts << qs(marks.note);
+        }
+        return parts.join(QStringLiteral(" · "));
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
@@ -131,6 +156,8 @@ class BackupModel final : public QAbstractTableModel {
                         return local_time_text(file.modified);
                     case BackupBrowser::NAME_COLUMN:
                         return qs(file.file_name());
+                    case BackupBrowser::MARK_COLUMN:
+                        return marks_text(file.marks);
                     default:
                         return RESTORE;
                 }
@@ -139,13 +166,20 @@ class BackupModel final : public QAbstractTableModel {
                 return index.column() == BackupBrowser::BUTTON_COLUMN ? qs(file.file_name())
                                                                       : QVariant();
             case Qt::ToolTipRole:
-                return index.column() == BackupBrowser::NAME_COLUMN ? qs(file.path_text)
-                                                                    : QVariant();
+                switch (index.column()) {
+                    case BackupBrowser::NAME_COLUMN:
+                        return qs(file.path_text);
+                    case BackupBrowser::MARK_COLUMN:
+                        return marks_text(file.marks);
+                    default:
+                        return QVariant();
+                }
             case Qt::FontRole:
                 switch (index.column()) {
                     case BackupBrowser::TIME_COLUMN:
                         return time_font_;
                     case BackupBrowser::NAME_COLUMN:
+                    case BackupBrowser::MARK_COLUMN:
                         return name_font_;
                     default:
                         return QVariant();
@@ -186,13 +220,15 @@ class BackupRowDelegate final : public QStyledItemDelegate {
         const QWidget* widget = opt.widget;
         QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
         const QString text = std::exchange(opt.text, QString());
-        // The focus frame would box a single cell of a row that is selected as a whole.
+        const bool has_focus = (opt.state & QStyle::State_HasFocus) != 0;
+        // The focus frame would box a single cell of a row that is selected as a whole; a
+        // button cell with the focus rings its button instead.
         opt.state &= ~QStyle::State_HasFocus;
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
         painter->save();
         if (index.column() == BackupBrowser::BUTTON_COLUMN) {
-            paint_button(painter, opt, index, text);
+            paint_button(painter, opt, index, text, has_focus);
         } else {
             const int left =
                 index.column() == BackupBrowser::TIME_COLUMN ? TIME_MARGIN : NAME_MARGIN;
@@ -253,8 +289,9 @@ class BackupRowDelegate final : public QStyledItemDelegate {
 
   private:
     void paint_button(QPainter* painter, const QStyleOptionViewItem& opt, const QModelIndex& index,
-                      const QString& text) const {
-        paint_cell_button(painter, opt, text, pressed_.isValid() && pressed_ == index, mode_);
+                      const QString& text, bool has_focus) const {
+        paint_cell_button(painter, opt, text, pressed_.isValid() && pressed_ == index, has_focus,
+                          mode_);
     }
 
     std::function<void(int row)> activate_;
@@ -275,6 +312,9 @@ class ItemModel final : public QAbstractTableModel {
         comparison_ = std::move(comparison);
         endResetModel();
     }
+
+    /// The settings brought into the editor by "恢复此项" and not saved yet, by dotted path.
+    QSet<QString> taken;
 
     [[nodiscard]] const document::SettingChange& change(int row) const {
         return comparison_.changes[static_cast<std::size_t>(row)];
@@ -305,7 +345,13 @@ class ItemModel final : public QAbstractTableModel {
                 if (!action) {
                     return qs(editing::change_line(change(index.row())));
                 }
+                if (taken.contains(qs(document::dotted(change(index.row()).path)))) {
+                    return ITEM_TAKEN;
+                }
                 return item.content ? RESTORE_ITEM : qs(item.reason);
+            case Qt::AccessibleDescriptionRole:
+                // The setting a screen reader's "恢复此项" brings back, and to what.
+                return action ? qs(editing::change_line(change(index.row()))) : QVariant();
             case Qt::ToolTipRole:
                 return action && !item.content ? qs(item.reason) : QVariant();
             case Qt::ForegroundRole:
@@ -319,22 +365,24 @@ class ItemModel final : public QAbstractTableModel {
     editing::BackupComparison comparison_;
 };
 
-/// Draws "恢复此项" as a button on the rows that can be brought back and presses it.
+/// Draws "恢复此项" as a button on the rows that can be brought back and presses it: the view
+/// says which cells are buttons and what pressing one does, for the mouse as for the keys.
 class ItemRowDelegate final : public QStyledItemDelegate {
   public:
-    ItemRowDelegate(std::function<void(int row)> activate, QObject* parent)
-        : QStyledItemDelegate(parent), activate_(std::move(activate)) {}
+    ItemRowDelegate(ButtonCellTable* view, QObject* parent)
+        : QStyledItemDelegate(parent), view_(view) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        if (!has_button(index)) {
+        if (!view_->is_button(index)) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
         painter->save();
-        paint_cell_button(painter, opt, RESTORE_ITEM, pressed_ == index, current_mode());
+        paint_cell_button(painter, opt, RESTORE_ITEM, pressed_ == index,
+                          (opt.state & QStyle::State_HasFocus) != 0, current_mode());
         painter->restore();
     }
 
@@ -345,7 +393,7 @@ class ItemRowDelegate final : public QStyledItemDelegate {
             return false;
         }
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        const bool on_button = mouse->button() == Qt::LeftButton && has_button(index) &&
+        const bool on_button = mouse->button() == Qt::LeftButton && view_->is_button(index) &&
                                button_rect(option.rect).contains(mouse->position().toPoint());
         if (event->type() == QEvent::MouseButtonPress) {
             pressed_ = on_button ? QPersistentModelIndex(index) : QPersistentModelIndex();
@@ -354,18 +402,13 @@ class ItemRowDelegate final : public QStyledItemDelegate {
         const bool fire = on_button && pressed_ == index;
         pressed_ = QPersistentModelIndex();
         if (fire) {
-            activate_(index.row());
+            view_->press(index);
         }
         return fire;
     }
 
   private:
-    static bool has_button(const QModelIndex& index) {
-        return index.column() == ItemModel::ACTION_COLUMN &&
-               index.data(Qt::DisplayRole).toString() == RESTORE_ITEM;
-    }
-
-    std::function<void(int row)> activate_;
+    ButtonCellTable* view_;
     QPersistentModelIndex pressed_;
 };
 
@@ -388,7 +431,9 @@ BackupBrowser::BackupBrowser(std::vector<document::BackupFile> backups, CompareA
     model_ = new BackupModel(std::move(backups), this);
     delegate_ = new BackupRowDelegate([this](int row) { request_restore(row); }, mode_, this);
 
-    view_ = new QTableView(this);
+    view_ = new ButtonCellTable(this);
+    view_->set_buttons([](const QModelIndex& index) { return index.column() == BUTTON_COLUMN; },
+                       [this](const QModelIndex& index) { request_restore(index.row()); });
     view_->setObjectName(QStringLiteral("backupList"));
     view_->setAccessibleName(HEADING);
     view_->setModel(model_);
@@ -414,8 +459,10 @@ BackupBrowser::BackupBrowser(std::vector<document::BackupFile> backups, CompareA
     columns->setMinimumSectionSize(0);
     columns->setSectionResizeMode(TIME_COLUMN, QHeaderView::Fixed);
     columns->setSectionResizeMode(NAME_COLUMN, QHeaderView::Stretch);
+    columns->setSectionResizeMode(MARK_COLUMN, QHeaderView::Fixed);
     columns->setSectionResizeMode(BUTTON_COLUMN, QHeaderView::Fixed);
     columns->resizeSection(TIME_COLUMN, TIME_MARGIN + TIME_WIDTH + TIME_MARGIN);
+    columns->resizeSection(MARK_COLUMN, MARK_WIDTH);
     columns->resizeSection(BUTTON_COLUMN, BUTTON_MARGIN + BUTTON_WIDTH + BUTTON_MARGIN);
     view_->installEventFilter(this);
 
@@ -423,6 +470,7 @@ BackupBrowser::BackupBrowser(std::vector<document::BackupFile> backups, CompareA
     comparison_->setObjectName(QStringLiteral("backupComparison"));
     comparison_->setAccessibleName(QStringLiteral("恢复所选备份将更改的设置"));
     comparison_->setReadOnly(true);
+    comparison_->setTabChangesFocus(true);
     comparison_->setFont(ui_font(12));
     comparison_->setPlaceholderText(COMPARISON_HINT);
     // The selection, not the current row: the view makes the first row current on focus
@@ -431,17 +479,22 @@ BackupBrowser::BackupBrowser(std::vector<document::BackupFile> backups, CompareA
             [this] { show_comparison(selected_row()); });
 
     item_model_ = new ItemModel(this);
-    items_view_ = new QTableView(this);
+    items_view_ = new ButtonCellTable(this);
+    // Queued, as the whole restore: the window's fields change under the click otherwise.
+    items_view_->set_buttons(
+        [](const QModelIndex& index) {
+            return index.column() == ItemModel::ACTION_COLUMN &&
+                   index.data(Qt::DisplayRole).toString() == RESTORE_ITEM;
+        },
+        [this](const QModelIndex& index) {
+            const int row = index.row();
+            QMetaObject::invokeMethod(
+                this, [this, row] { restore_item(row); }, Qt::QueuedConnection);
+        });
     items_view_->setObjectName(QStringLiteral("backupItems"));
     items_view_->setAccessibleName(QStringLiteral("可单独恢复的设置"));
     items_view_->setModel(item_model_);
-    // Queued, as the whole restore: the window's fields change under the click otherwise.
-    items_view_->setItemDelegate(new ItemRowDelegate(
-        [this](int row) {
-            QMetaObject::invokeMethod(
-                this, [this, row] { restore_item(row); }, Qt::QueuedConnection);
-        },
-        this));
+    items_view_->setItemDelegate(new ItemRowDelegate(items_view_, this));
     items_view_->setShowGrid(false);
     items_view_->setWordWrap(false);
     items_view_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -479,9 +532,59 @@ BackupBrowser::BackupBrowser(std::vector<document::BackupFile> backups, CompareA
     // Return belongs to the list (it restores the current row), not to a default button.
     close_button_->setAutoDefault(false);
     connect(close_button_, &QPushButton::clicked, this, &QDialog::close);
+
+    const auto small_button = [this](const QString& text) {
+        auto* button = new AccentButton(text, this);
+        button->setFixedHeight(30);
+        button->setMinimumWidth(90);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAutoDefault(false);
+        return button;
+    };
+    note_button_ = small_button(QStringLiteral("加备注"));
+    keep_button_ = small_button(QStringLiteral("永久保留"));
+    preview_button_ = small_button(QStringLiteral("清理预览"));
+    rule_button_ = small_button(QStringLiteral("保留规则"));
+    connect(note_button_, &QPushButton::clicked, this, [this] {
+        const int row = selected_row();
+        if (row >= 0) {
+            const document::BackupFile& copy = model_->backup(row);
+            Q_EMIT note_requested(copy.path(), copy.marks);
+        }
+    });
+    connect(keep_button_, &QPushButton::clicked, this, [this] {
+        const int row = selected_row();
+        if (row >= 0) {
+            const document::BackupFile& copy = model_->backup(row);
+            document::BackupMarks marks = copy.marks;
+            marks.kept = !marks.kept;
+            Q_EMIT keep_requested(copy.path(), marks);
+        }
+    });
+    connect(preview_button_, &QPushButton::clicked, this,
+            &BackupBrowser::cleanup_preview_requested);
+    connect(rule_button_, &QPushButton::clicked, this, &BackupBrowser::retention_rule_requested);
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &BackupBrowser::update_copy_buttons);
+    update_copy_buttons();
+    // Top to bottom, left to right, as they stand: the list, what it would change, the
+    // settings one by one, then the buttons under them.
+    QWidget* const order[] = {view_,        comparison_,     items_view_,  note_button_,
+                              keep_button_, preview_button_, rule_button_, close_button_};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    }
+
     auto* button_box = new QHBoxLayout;
-    button_box->setContentsMargins(0, 10, 0, 10);
-    button_box->addWidget(close_button_, 0, Qt::AlignHCenter);
+    button_box->setContentsMargins(10, 10, 10, 10);
+    button_box->setSpacing(8);
+    button_box->addWidget(note_button_);
+    button_box->addWidget(keep_button_);
+    button_box->addStretch(1);
+    button_box->addWidget(preview_button_);
+    button_box->addWidget(rule_button_);
+    button_box->addStretch(1);
+    button_box->addWidget(close_button_);
     layout->addLayout(button_box);
 
     apply_mode(mode_);
@@ -513,6 +616,8 @@ void BackupBrowser::restore_item(int row) {
     }
     const document::Path path = item_model_->change(row).path;
     const editing::FieldHolder content = *item.content;
+    // Marked before the editor takes it: a save that follows at once (auto-save) settles it.
+    item_model_->taken.insert(qs(document::dotted(path)));
     Q_EMIT item_restore_requested(path, content);
     // With auto-save on, the file now holds the backup's value.
     show_comparison(selected_row());
@@ -528,6 +633,28 @@ void BackupBrowser::set_backups(std::vector<document::BackupFile> backups) {
         view_->selectRow(row);
     }
     show_comparison(selected_row());
+    update_copy_buttons();
+}
+
+void BackupBrowser::update_copy_buttons() {
+    const int row = selected_row();
+    note_button_->setEnabled(row >= 0);
+    keep_button_->setEnabled(row >= 0);
+    const bool kept = row >= 0 && model_->backup(row).marks.kept;
+    keep_button_->setText(kept ? QStringLiteral("取消永久保留") : QStringLiteral("永久保留"));
+}
+
+void BackupBrowser::edits_settled() {
+    item_model_->taken.clear();
+    show_comparison(selected_row());
+}
+
+QTableView* BackupBrowser::view() const {
+    return view_;
+}
+
+QTableView* BackupBrowser::items() const {
+    return items_view_;
 }
 
 int BackupBrowser::selected_row() const {
@@ -547,7 +674,13 @@ void BackupBrowser::show_comparison(int row) {
         guard("compare_backup", [&] {
             editing::BackupComparison comparison = items_(path);
             text = qs(editing::comparison_text(comparison));
+            // The keyboard stays where it was in the list of settings, which is made anew.
+            const QModelIndex was = items_view_->currentIndex();
             item_model_->set_comparison(std::move(comparison));
+            if (was.isValid() && item_model_->rowCount() > 0) {
+                items_view_->setCurrentIndex(item_model_->index(
+                    std::min(was.row(), item_model_->rowCount() - 1), was.column()));
+            }
         });
     } else {
         guard("compare_backup", [&] { text = compare_(path); });

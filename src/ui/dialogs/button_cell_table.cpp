@@ -1,0 +1,229 @@
+#include "ui/dialogs/button_cell_table.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleInterface>
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <utility>
+
+namespace velmoro::ui {
+
+namespace {
+
+/// One cell: a button with the press action, or a cell with its text.
+class CellAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+  public:
+    CellAccessible(ButtonCellTable* view, const QModelIndex& index) : view_(view), index_(index) {}
+
+    [[nodiscard]] bool isValid() const override { return view_ && index_.isValid(); }
+    [[nodiscard]] QObject* object() const override { return nullptr; }
+    [[nodiscard]] QWindow* window() const override {
+        return view_ ? view_->window()->windowHandle() : nullptr;
+    }
+    [[nodiscard]] QAccessibleInterface* parent() const override {
+        return view_ ? QAccessible::queryAccessibleInterface(view_.data()) : nullptr;
+    }
+    [[nodiscard]] QAccessibleInterface* child(int) const override { return nullptr; }
+    [[nodiscard]] int childCount() const override { return 0; }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    [[nodiscard]] QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override {
+        if (!isValid()) {
+            return {};
+        }
+        switch (kind) {
+            case QAccessible::Name: {
+                const QString text = index_.data(Qt::AccessibleTextRole).toString();
+                return text.isEmpty() ? index_.data(Qt::DisplayRole).toString() : text;
+            }
+            case QAccessible::Description:
+                return index_.data(Qt::AccessibleDescriptionRole).toString();
+            default:
+                return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    [[nodiscard]] QRect rect() const override {
+        if (!isValid()) {
+            return {};
+        }
+        const QRect cell = view_->visualRect(index_);
+        return QRect(view_->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    }
+
+    [[nodiscard]] QAccessible::Role role() const override {
+        return is_button() ? QAccessible::Button : QAccessible::Cell;
+    }
+
+    [[nodiscard]] QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.focusable = true;
+        state.focused = view_->hasFocus() && view_->currentIndex() == index_;
+        state.selectable = view_->selectionMode() != QAbstractItemView::NoSelection;
+        state.selected =
+            view_->selectionModel() != nullptr && view_->selectionModel()->isSelected(index_);
+        if (!view_->viewport()->rect().intersects(view_->visualRect(index_))) {
+            state.offscreen = true;
+        }
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface && is_button()
+                   ? static_cast<QAccessibleActionInterface*>(this)
+                   : nullptr;
+    }
+
+    [[nodiscard]] QStringList actionNames() const override {
+        return is_button() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && view_) {
+            view_->press(index_);
+        }
+    }
+    [[nodiscard]] QStringList keyBindingsForAction(const QString& name) const override {
+        return name == pressAction() ? QStringList{QStringLiteral("Space")} : QStringList{};
+    }
+
+  private:
+    [[nodiscard]] bool is_button() const { return isValid() && view_->is_button(index_); }
+
+    QPointer<ButtonCellTable> view_;
+    QPersistentModelIndex index_;
+};
+
+/// The table: its cells as children, numbered row by row as the view numbers them when it
+/// reports a new current cell (both headers are hidden in the views that use this).
+class TableAccessible final : public QAccessibleWidget {
+  public:
+    explicit TableAccessible(ButtonCellTable* view) : QAccessibleWidget(view, QAccessible::Table) {}
+    ~TableAccessible() override { forget_cells(); }
+    TableAccessible(const TableAccessible&) = delete;
+    TableAccessible& operator=(const TableAccessible&) = delete;
+
+    [[nodiscard]] ButtonCellTable* view() const { return static_cast<ButtonCellTable*>(widget()); }
+
+    [[nodiscard]] int childCount() const override {
+        const QAbstractItemModel* model = view()->model();
+        return model == nullptr ? 0 : model->rowCount() * model->columnCount();
+    }
+
+    [[nodiscard]] QAccessibleInterface* child(int number) const override {
+        const QAbstractItemModel* model = view()->model();
+        if (model == nullptr || number < 0 || number >= childCount()) {
+            return nullptr;
+        }
+        if (const auto found = cells_.constFind(number); found != cells_.constEnd()) {
+            return QAccessible::accessibleInterface(*found);
+        }
+        const int columns = model->columnCount();
+        auto* cell = new CellAccessible(view(), model->index(number / columns, number % columns));
+        cells_.insert(number, QAccessible::registerAccessibleInterface(cell));
+        return cell;
+    }
+
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface* child) const override {
+        for (auto it = cells_.constBegin(); it != cells_.constEnd(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child) {
+                return it.key();
+            }
+        }
+        return -1;
+    }
+
+    [[nodiscard]] QAccessibleInterface* childAt(int x, int y) const override {
+        const QPoint at = view()->viewport()->mapFromGlobal(QPoint(x, y));
+        const QModelIndex index = view()->indexAt(at);
+        return index.isValid() ? child(number_of(index)) : nullptr;
+    }
+
+    [[nodiscard]] QAccessibleInterface* focusChild() const override {
+        const QModelIndex current = view()->currentIndex();
+        return view()->hasFocus() && current.isValid() ? child(number_of(current)) : nullptr;
+    }
+
+    /// The model was reset: its cells are other ones now.
+    void forget_cells() {
+        for (const QAccessible::Id id : std::as_const(cells_)) {
+            QAccessible::deleteAccessibleInterface(id);
+        }
+        cells_.clear();
+    }
+
+  private:
+    [[nodiscard]] int number_of(const QModelIndex& index) const {
+        return index.row() * view()->model()->columnCount() + index.column();
+    }
+
+    mutable QHash<int, QAccessible::Id> cells_;
+};
+
+QAccessibleInterface* table_accessible(const QString& class_name, QObject* object) {
+    if (class_name == QLatin1String(ButtonCellTable::staticMetaObject.className())) {
+        if (auto* view = qobject_cast<ButtonCellTable*>(object)) {
+            return new TableAccessible(view);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ButtonCellTable::ButtonCellTable(QWidget* parent) : QTableView(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(table_accessible);
+        return true;
+    }();
+    (void)installed;
+    // One Tab stop: the arrow keys move among the cells.
+    setTabKeyNavigation(false);
+}
+
+void ButtonCellTable::set_buttons(IsButton is_button, Press press) {
+    is_button_ = std::move(is_button);
+    press_ = std::move(press);
+}
+
+bool ButtonCellTable::is_button(const QModelIndex& index) const {
+    return index.isValid() && is_button_ && is_button_(index);
+}
+
+bool ButtonCellTable::press(const QModelIndex& index) {
+    if (!is_button(index) || !press_) {
+        return false;
+    }
+    press_(index);
+    return true;
+}
+
+void ButtonCellTable::reset() {
+    QTableView::reset();
+    // The factory above made this view's interface, so it is a TableAccessible.
+    if (QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(this)) {
+        static_cast<TableAccessible*>(existing)->forget_cells();
+    }
+}
+
+void ButtonCellTable::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier && press(currentIndex())) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+}  // namespace velmoro::ui
