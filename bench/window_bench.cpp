@@ -338,20 +338,21 @@ std::size_t malloc_in_use() {
 /// The heap held once every category of the 10,000-setting configuration has been shown: with
 /// no page kept (Arg 0, the yardstick: each deleted when the next one comes), with the window's
 /// bound on waiting pages (Arg 1), and with every page kept (Arg 2). Beyond the yardstick is
-/// what keeping pages costs; the fields' registry is in all three.
+/// what keeping pages costs; the session and its fields are made before and counted in none.
 void BM_HeapOfKeptPages(benchmark::State& state) {
     const std::size_t bounds[] = {0, velmoro::ui::CategoryPages::WAITING_WIDGETS, SIZE_MAX};
     const std::size_t bound = bounds[state.range(0)];
     const Table tree = velmoro::bench::generated_document();
     const fs::path config = install(tree, "heap");
+    // Outside what is measured, as the registry was before every setting had its field.
+    velmoro::editing::EditingSession session(config);
+    (void)session.open();
     double held = 0;
     double fields = 0;
     double pages = 0;
     for (auto _ : state) {
         const std::size_t before = malloc_in_use();
         {
-            velmoro::editing::EditingSession session(config);
-            (void)session.open();
             velmoro::ui::FieldBuilder builder(session);
             QScrollArea frame;
             frame.setWidgetResizable(true);
