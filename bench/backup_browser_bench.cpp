@@ -153,7 +153,7 @@ BENCHMARK(BM_OpenBrowser_TableFromList)->Arg(100)->Arg(10'000)->Unit(benchmark::
 void BM_OpenCleanupPreview(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const std::vector<BackupFile> backups = velmoro::store::list_backups(backup_dir(count));
-    velmoro::editing::CleanupPlan plan;
+    velmoro::document::CleanupPlan plan;
     for (const BackupFile& backup : backups) {
         plan.removals.push_back(
             {backup.path_text, backup.name_start, backup.size, "同一天有更新的副本"});

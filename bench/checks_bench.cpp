@@ -4,8 +4,8 @@
 // looked up and suggested, a regular expression that does not compile, a sum, a duplicate):
 //   BM_ChecksOverTheTree      every check over the whole tree (the bound: 10 ms)
 //   BM_VisitEveryValue        a walk that touches each value of the same tree once (yardstick)
-//   BM_SessionFindings        the same through the session, with every setting registered as a
-//                             field, so that the values are what the fields hold
+//   BM_SessionFindings        the same through the session, whose load made a field of every
+//                             setting: the values are what the fields hold
 //   BM_OneFieldChecks         the checks of one edited field, the time zone and the second
 //                             model probability, which the sum of both reads (the bound: 1 ms)
 //   BM_ConvertOneField        converting that field's text, which every edit costs already
@@ -24,7 +24,6 @@
 #include "editing/editing_session.h"
 #include "editing/setting_checks.h"
 #include "generated_document.h"
-#include "generated_fields.h"
 
 namespace velmoro::bench {
 namespace {
@@ -64,10 +63,7 @@ fs::path install() {
 
 struct Session {
     editing::EditingSession session{install()};
-    Session() {
-        (void)session.open();
-        register_settings(session.fields(), session.tree());
-    }
+    Session() { (void)session.open(); }
 };
 
 std::size_t count_values(const ConfigValue& value) {

@@ -160,7 +160,7 @@ void our_text(benchmark::State& state, Which which) {
 void our_save(benchmark::State& state, Which which) {
     const fs::path dir = scratch_dir() / ("save-" + document(which).name);
     const fs::path config = dir / "config" / "bot_config.toml";
-    const fs::path backups = store::backup_dir_for(config);
+    const fs::path backups = location::backup_dir_for(config);
     fs::create_directories(config.parent_path());
     std::ofstream(config, std::ios::binary) << document(which).text;
     run(state, which, [&](const Document& doc, benchmark::State& st) {
@@ -215,7 +215,7 @@ Table with_changed_scalars(const Table& tree, std::size_t count) {
 void our_save_keeping_layout(benchmark::State& state, Which which) {
     const fs::path dir = scratch_dir() / ("splice-" + document(which).name);
     const fs::path config = dir / "config" / "bot_config.toml";
-    const fs::path backups = store::backup_dir_for(config);
+    const fs::path backups = location::backup_dir_for(config);
     fs::create_directories(config.parent_path());
     std::ofstream(config, std::ios::binary) << document(which).text;
     const Table changed = with_changed_scalars(document(which).tree, 100);

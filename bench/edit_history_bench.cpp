@@ -25,7 +25,6 @@
 #include "editing/edit_history.h"
 #include "editing/field_registry.h"
 #include "generated_document.h"
-#include "generated_fields.h"
 #include "heap_count.h"
 
 namespace velmoro::bench {
@@ -45,17 +44,13 @@ const Table& tree() {
 }
 
 const editing::FieldRegistry& fields() {
-    static const editing::FieldRegistry registry = [] {
-        editing::FieldRegistry made;
-        register_settings(made, tree());
-        return made;
-    }();
+    static const editing::FieldRegistry registry = editing::fields_of(tree());
     return registry;
 }
 
 /// What the user leaves in a field after one burst of editing.
 FieldHolder edited(const FieldEntry& field) {
-    FieldHolder content = *field.holder;
+    FieldHolder content = field.holder;
     switch (field.kind) {
         case FieldKind::Bool:
             content.checked = !content.checked;
@@ -102,12 +97,12 @@ const std::vector<Edit>& typing_in_longest_text() {
         const FieldEntry* longest = nullptr;
         for (const FieldEntry& field : fields()) {
             if (field.kind == FieldKind::String &&
-                (longest == nullptr || field.holder->text.size() > longest->holder->text.size())) {
+                (longest == nullptr || field.holder.text.size() > longest->holder.text.size())) {
                 longest = &field;
             }
         }
         std::vector<Edit> made;
-        FieldHolder content = *longest->holder;
+        FieldHolder content = longest->holder;
         for (std::size_t i = 0; i < STEPS; ++i) {
             content.text += "字";
             made.push_back({longest, content});
@@ -124,7 +119,7 @@ void record(EditHistory& history, const std::vector<Edit>& edits) {
         // A field typed into again holds what the last step left there.
         const FieldHolder& now = previous != nullptr && previous->field == edit.field
                                      ? previous->after
-                                     : *edit.field->holder;
+                                     : edit.field->holder;
         history.field_entered(edit.field->path, now);
         history.field_left(edit.field->path, edit.after);
         previous = &edit;
@@ -177,13 +172,12 @@ BENCHMARK(BM_CopyOfTheTree)->Unit(benchmark::kMicrosecond);
 
 void put(editing::FieldRegistry& registry, const editing::StepToApply& step) {
     for (const editing::FieldPut& field : step.puts) {
-        *registry.find(field.path)->holder = field.content;
+        registry.find(field.path)->holder = field.content;
     }
 }
 
 void BM_HistoryUndo(benchmark::State& state) {
-    editing::FieldRegistry registry;
-    register_settings(registry, tree());
+    editing::FieldRegistry registry = editing::fields_of(tree());
     EditHistory history;
     record(history, spread_edits());
     for (auto _ : state) {
@@ -201,13 +195,12 @@ void BM_HistoryUndo(benchmark::State& state) {
 BENCHMARK(BM_HistoryUndo)->Unit(benchmark::kMicrosecond);
 
 void BM_PutIntoHolder(benchmark::State& state) {
-    editing::FieldRegistry registry;
-    register_settings(registry, tree());
+    editing::FieldRegistry registry = editing::fields_of(tree());
     const std::vector<Edit>& edits = spread_edits();
     std::size_t next = 0;
     for (auto _ : state) {
         const Edit& edit = edits[next];
-        *registry.find(edit.field->path)->holder = edit.after;
+        registry.find(edit.field->path)->holder = edit.after;
         next = (next + 1) % edits.size();
     }
 }

@@ -1,10 +1,12 @@
 // The editing session's hot operations without widgets, on the generated configuration of
-// 10,000 settings with every setting in the registry (as after a long editing session), each
+// 10,000 settings, every one of which has its field from the load, each
 // beside the yardstick it cannot do without:
 //   BM_SessionAutoSave        one field edited, then the save that auto-save runs: the fields
 //                             applied, the tree written after a backup copy
 //   BM_StoreWritesTheTree     the store writing the same tree after a backup copy (yardstick)
 //   BM_SessionUnsavedCheck    the unsaved-changes check finding nothing to ask about
+//   BM_SessionOpen            the file opened: read, its state saved, a field for every setting
+//   BM_StoreLoadsTheFile      the store's load of the same file (yardstick)
 //   BM_SnapshotOfTheTree      one snapshot text of the tree (yardstick: the check makes one)
 
 #include <benchmark/benchmark.h>
@@ -18,7 +20,6 @@
 #include "document/text_forms.h"
 #include "editing/editing_session.h"
 #include "generated_document.h"
-#include "generated_fields.h"
 #include "store/config_files.h"
 
 namespace velmoro::bench {
@@ -44,14 +45,13 @@ fs::path install(const std::string& name) {
 struct FullSession {
     fs::path config;
     editing::EditingSession session;
-    std::shared_ptr<FieldHolder> text_field;  // one text setting, to edit
+    document::Path text_field;  // one text setting, to edit
 
     explicit FullSession(const std::string& name) : config(install(name)), session(config) {
         (void)session.open();
-        register_settings(session.fields(), session.tree());
         for (const FieldEntry& field : session.fields()) {
             if (field.kind == FieldKind::String) {
-                text_field = field.holder;
+                text_field = field.path;
                 break;
             }
         }
@@ -64,7 +64,7 @@ void BM_SessionAutoSave(benchmark::State& state) {
     FullSession full("session-save");
     int round = 0;
     for (auto _ : state) {
-        full.text_field->text = "编辑 " + std::to_string(++round);
+        full.session.set_content(full.text_field, {"编辑 " + std::to_string(++round), false});
         const editing::SaveResult saved = full.session.save(editing::SaveMode::Always);
         if (!saved.ok()) {
             state.SkipWithError("the save failed");
@@ -117,6 +117,25 @@ void BM_SessionUnsavedCheck(benchmark::State& state) {
     state.counters["fields"] = static_cast<double>(full.session.fields().size());
 }
 BENCHMARK(BM_SessionUnsavedCheck)->Unit(benchmark::kMillisecond);
+
+/// Opening the session: the file read, the state saved taken, a field made for every setting.
+void BM_SessionOpen(benchmark::State& state) {
+    const fs::path config = install("session-open");
+    for (auto _ : state) {
+        editing::EditingSession session(config);
+        benchmark::DoNotOptimize(session.open());
+    }
+}
+BENCHMARK(BM_SessionOpen)->Unit(benchmark::kMillisecond);
+
+/// The store's load of the same file (yardstick: what any open must do).
+void BM_StoreLoadsTheFile(benchmark::State& state) {
+    const fs::path config = install("store-load");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store::load_config(config));
+    }
+}
+BENCHMARK(BM_StoreLoadsTheFile)->Unit(benchmark::kMillisecond);
 
 void BM_SnapshotOfTheTree(benchmark::State& state) {
     const Table tree = generated_document();

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "editing/editing_session.h"
 #include "generated_document.h"
 #include "store/toml_writer.h"
 #include "ui/category_pages.h"
@@ -23,12 +24,15 @@
 #include "ui/fields/mark_keeper.h"
 #include "ui/file_operations.h"
 #include "ui/undo_steps.h"
+#include "ui/window_seam.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using velmoro::document::ConfigValue;
 using velmoro::document::Table;
+using velmoro::ui::find_part;
+using velmoro::ui::WindowSeam;
 
 /// Answers nothing: the benchmarks never reach a question.
 class SilentPrompts final : public velmoro::ui::Prompts {
@@ -115,7 +119,7 @@ void BM_ShowLongCategory(benchmark::State& state) {
         window.show_category("long");
         // Until the new panel is laid out and painted, as the user sees it.
         QApplication::processEvents();
-        window.content_frame()->widget()->repaint();
+        find_part<QScrollArea>(window, "contentFrame")->widget()->repaint();
         state.PauseTiming();
         window.show_category("small");
         QApplication::processEvents();
@@ -138,7 +142,10 @@ void BM_KeystrokeKeepsMarksCurrent(benchmark::State& state) {
     const fs::path config = install(long_category(1000), "keystroke");
     velmoro::ui::ConfigUI window(config, prompts);
     window.show_category("long");
-    auto* entry = window.content_frame()->widget()->findChildren<QLineEdit*>().at(500);
+    auto* entry = find_part<QScrollArea>(window, "contentFrame")
+                      ->widget()
+                      ->findChildren<QLineEdit*>()
+                      .at(500);
     const QString saved = entry->text();
     const QString edited = saved + QStringLiteral("1");
     int round = 0;
@@ -147,6 +154,23 @@ void BM_KeystrokeKeepsMarksCurrent(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeystrokeKeepsMarksCurrent)->Unit(benchmark::kMicrosecond);
+
+/// Opening the window on the generated 10,000-setting configuration: the file loaded, its
+/// fields made, the first category built, the window laid out and painted.
+void BM_OpenWindowOnGenerated(benchmark::State& state) {
+    SilentPrompts prompts;
+    const fs::path config = install(velmoro::bench::generated_document(), "open");
+    for (auto _ : state) {
+        velmoro::ui::ConfigUI window(config, prompts);
+        window.show();
+        QApplication::processEvents();
+        window.repaint();
+        state.PauseTiming();
+        window.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenWindowOnGenerated)->Unit(benchmark::kMillisecond);
 
 /// The window on the generated 10,000-setting configuration with every category shown once,
 /// so that every setting has a field in the registry, as after a long editing session.
@@ -157,33 +181,36 @@ struct LargeSession {
     LargeSession() {
         const fs::path config = install(velmoro::bench::generated_document(), "session");
         window = std::make_unique<velmoro::ui::ConfigUI>(config, prompts);
-        for (const auto& [section, value] : window->config_data()) {
+        for (const auto& [section, value] : WindowSeam(*window).config_data()) {
             if (section != "inner") {
                 window->show_category(section);
             }
         }
-        window->auto_save_box()->setChecked(true);
+        find_part<QCheckBox>(*window, "autoSaveBox")->setChecked(true);
     }
 };
 
 void BM_AutoSaveAfterOneEdit(benchmark::State& state) {
     LargeSession session;
-    auto* entry = session.window->content_frame()->widget()->findChild<QLineEdit*>();
+    auto* entry =
+        find_part<QScrollArea>(*session.window, "contentFrame")->widget()->findChild<QLineEdit*>();
     int round = 0;
     for (auto _ : state) {
         entry->setText(QStringLiteral("编辑 %1").arg(++round));
-        session.window->files().field_changed({"bench"});
+        WindowSeam(*session.window).files().field_changed({"bench"});
     }
-    state.counters["fields"] = static_cast<double>(session.window->config_vars().size());
+    state.counters["fields"] =
+        static_cast<double>(WindowSeam(*session.window).config_vars().size());
 }
 BENCHMARK(BM_AutoSaveAfterOneEdit)->Unit(benchmark::kMillisecond);
 
 void BM_UnsavedChangesCheck(benchmark::State& state) {
     LargeSession session;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(session.window->files().check_unsaved_changes());
+        benchmark::DoNotOptimize(WindowSeam(*session.window).files().check_unsaved_changes());
     }
-    state.counters["fields"] = static_cast<double>(session.window->config_vars().size());
+    state.counters["fields"] =
+        static_cast<double>(WindowSeam(*session.window).config_vars().size());
 }
 BENCHMARK(BM_UnsavedChangesCheck)->Unit(benchmark::kMillisecond);
 
@@ -197,8 +224,10 @@ struct UndoAcross {
 
     UndoAcross() {
         std::map<std::string, int> fields;
-        for (const auto& field : session.window->config_vars()) {
-            ++fields[field.path.front()];
+        for (const auto& field : WindowSeam(*session.window).config_vars()) {
+            if (field.path.front() != "inner") {  // a section, not a category
+                ++fields[field.path.front()];
+            }
         }
         for (const auto& [category, count] : fields) {
             if (edited.empty() || count > fields[edited]) {
@@ -211,7 +240,8 @@ struct UndoAcross {
                 break;
             }
         }
-        session.window->auto_save_box()->setChecked(false);  // the undo alone, not the save
+        find_part<QCheckBox>(*session.window, "autoSaveBox")
+            ->setChecked(false);  // the undo alone, not the save
         session.window->show();
         QApplication::processEvents();
         show(edited);
@@ -219,9 +249,10 @@ struct UndoAcross {
     }
 
     void count(benchmark::State& state) const {
-        state.counters["fields"] = static_cast<double>(session.window->config_vars().size());
+        state.counters["fields"] =
+            static_cast<double>(WindowSeam(*session.window).config_vars().size());
         double shown = 0;
-        for (const auto& field : session.window->config_vars()) {
+        for (const auto& field : WindowSeam(*session.window).config_vars()) {
             shown += field.path.front() == edited ? 1 : 0;
         }
         state.counters["category_fields"] = shown;
@@ -230,7 +261,7 @@ struct UndoAcross {
     void show(const std::string& category) const {
         session.window->show_category(category);
         QApplication::processEvents();
-        session.window->content_frame()->widget()->repaint();
+        find_part<QScrollArea>(*session.window, "contentFrame")->widget()->repaint();
     }
 };
 
@@ -255,7 +286,7 @@ void BM_FirstVisitToLargestCategory(benchmark::State& state) {
         state.PauseTiming();
         setup.show(setup.other);
         // The other category's page is built again; no other page is kept.
-        setup.session.window->files().load_replaced_file();
+        WindowSeam(*setup.session.window).files().load_replaced_file();
         QApplication::processEvents();
         state.ResumeTiming();
         setup.show(setup.edited);
@@ -270,25 +301,26 @@ void BM_UndoAcrossCategories(benchmark::State& state) {
     const UndoAcross setup;
     velmoro::ui::ConfigUI& window = *setup.session.window;
     const velmoro::editing::FieldEntry* field = nullptr;
-    for (const auto& entry : window.config_vars()) {
+    for (const auto& entry : WindowSeam(window).config_vars()) {
         if (entry.path.front() == setup.edited && entry.kind != velmoro::editing::FieldKind::Bool) {
             field = &entry;
             break;
         }
     }
     const velmoro::document::Path path = field->path;
-    velmoro::editing::FieldHolder after = *field->holder;
+    velmoro::editing::FieldHolder after = field->holder;
     after.text += "1";
     setup.show(setup.edited);
-    window.undo_steps().record({velmoro::editing::StepKind::Edit, {{path, *field->holder, after}}});
-    window.mark_keeper().put_into_field(path, after);
+    WindowSeam(window).undo_steps().record(
+        {velmoro::editing::StepKind::Edit, {{path, field->holder, after}}});
+    WindowSeam(window).session().set_content(path, after);
     setup.show(setup.other);
     for (auto _ : state) {
-        window.undo_steps().undo();
+        WindowSeam(window).undo_steps().undo();
         QApplication::processEvents();
-        window.content_frame()->widget()->repaint();
+        find_part<QScrollArea>(window, "contentFrame")->widget()->repaint();
         state.PauseTiming();
-        window.undo_steps().redo();
+        WindowSeam(window).undo_steps().redo();
         setup.show(setup.other);
         state.ResumeTiming();
     }
@@ -306,19 +338,22 @@ std::size_t malloc_in_use() {
 /// The heap held once every category of the 10,000-setting configuration has been shown: with
 /// no page kept (Arg 0, the yardstick: each deleted when the next one comes), with the window's
 /// bound on waiting pages (Arg 1), and with every page kept (Arg 2). Beyond the yardstick is
-/// what keeping pages costs; the fields' registry is in all three.
+/// what keeping pages costs; the session and its fields are made before and counted in none.
 void BM_HeapOfKeptPages(benchmark::State& state) {
     const std::size_t bounds[] = {0, velmoro::ui::CategoryPages::WAITING_WIDGETS, SIZE_MAX};
     const std::size_t bound = bounds[state.range(0)];
     const Table tree = velmoro::bench::generated_document();
+    const fs::path config = install(tree, "heap");
+    // Outside what is measured, as the registry was before every setting had its field.
+    velmoro::editing::EditingSession session(config);
+    (void)session.open();
     double held = 0;
     double fields = 0;
     double pages = 0;
     for (auto _ : state) {
         const std::size_t before = malloc_in_use();
         {
-            velmoro::editing::FieldRegistry registry;
-            velmoro::ui::FieldBuilder builder(registry);
+            velmoro::ui::FieldBuilder builder(session);
             QScrollArea frame;
             frame.setWidgetResizable(true);
             frame.resize(870, 650);  // the window's content panel
@@ -332,7 +367,7 @@ void BM_HeapOfKeptPages(benchmark::State& state) {
                 QApplication::processEvents();
             }
             held = static_cast<double>(malloc_in_use() - before);
-            fields = static_cast<double>(registry.size());
+            fields = static_cast<double>(session.fields().size());
             pages = static_cast<double>(kept.pages().size());
         }
         QApplication::processEvents();  // the deferred deletions, before the next round

@@ -16,6 +16,8 @@ packages=(
     # the sanitizer build and the fuzzers: clang, its sanitizer and libFuzzer runtimes, and
     # llvm-symbolizer so that a finding names its source lines
     clang libclang-rt-14-dev llvm-14
+    # the style check: pinned to 14, since their output differs between versions
+    clang-format-14 clang-tidy-14
 )
 
 missing=()

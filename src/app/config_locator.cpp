@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "console/console.h"
-#include "editing/installation.h"
+#include "location/config_location.h"
 #include "ui/common/prompts.h"
 
 namespace velmoro::app {
@@ -65,7 +65,7 @@ std::optional<std::filesystem::path> known_config_file(
         return config_option;
     }
     if (!is_installed_copy(executable_dir, installed_dirs)) {
-        return editing::bot_installation_config(executable_dir);
+        return location::bot_installation_config(executable_dir);
     }
     return remembered_file(settings);
 }

@@ -2,7 +2,8 @@
 
 #include <system_error>
 
-#include "editing/installation.h"
+#include "location/config_location.h"
+#include "location/system_reason.h"
 
 namespace velmoro::app {
 
@@ -104,7 +105,7 @@ CheckedConfig checked_config_option(const std::filesystem::path& given) {
     std::error_code error;
     fs::path path = fs::absolute(given, error);
     if (error) {
-        return {given, given.string() + ": " + editing::system_reason(error)};
+        return {given, given.string() + ": " + location::system_reason(error)};
     }
     if (fs::is_directory(path, error)) {
         return {path, path.string() + ": 这是一个目录，请给出配置文件本身的路径"};

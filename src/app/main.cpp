@@ -12,7 +12,7 @@
 #include "app/startup.h"
 #include "app/upgrade_command.h"
 #include "console/console.h"
-#include "editing/installation.h"
+#include "location/config_location.h"
 #include "ui/common/appearance.h"
 #include "ui/common/editor_settings.h"
 #include "ui/common/guard.h"
@@ -45,7 +45,7 @@ int check(QCoreApplication& app, const LaunchOptions& options) {
     std::optional<std::filesystem::path> file = options.check_file;
     if (!file) {
         const std::unique_ptr<QSettings> settings = velmoro::ui::editor_settings();
-        file = velmoro::app::known_config_file(options.config, velmoro::editing::executable_dir(),
+        file = velmoro::app::known_config_file(options.config, velmoro::location::executable_dir(),
                                                velmoro::app::installed_program_dirs(), *settings);
     }
     if (!file) {
@@ -124,7 +124,7 @@ int main(int argc, char* argv[]) {
     velmoro::ui::QtPrompts prompts;
     const std::unique_ptr<QSettings> settings = velmoro::ui::editor_settings();
     const auto config_path = velmoro::app::locate_config_file(
-        config_option, velmoro::editing::executable_dir(), velmoro::app::installed_program_dirs(),
+        config_option, velmoro::location::executable_dir(), velmoro::app::installed_program_dirs(),
         *settings, prompts);
     if (!config_path) {
         return 0;

@@ -10,7 +10,7 @@
 #include "app/launch_options.h"
 #include "console/console.h"
 #include "editing/config_upgrade.h"
-#include "editing/installation.h"
+#include "location/config_location.h"
 #include "ui/common/editor_settings.h"
 
 namespace velmoro::app {
@@ -42,7 +42,7 @@ std::optional<std::filesystem::path> upgrade_target(const LaunchOptions& options
     }
     const std::unique_ptr<QSettings> settings = ui::editor_settings();
     std::optional<std::filesystem::path> found =
-        known_config_file(given, editing::executable_dir(), installed_program_dirs(), *settings);
+        known_config_file(given, location::executable_dir(), installed_program_dirs(), *settings);
     if (!found) {
         fail("没有要升级的配置文件，请用 --config 指定");
     }
@@ -51,7 +51,7 @@ std::optional<std::filesystem::path> upgrade_target(const LaunchOptions& options
 
 int run_upgrade(const std::filesystem::path& config, const LaunchOptions& options) {
     using editing::UpgradeOutcome;
-    editing::Result<editing::UpgradeDraft> prepared = editing::prepare_upgrade(
+    document::Result<editing::UpgradeDraft> prepared = editing::prepare_upgrade(
         config, *options.upgrade, options.base, editing::template_copies_dir());
     if (!prepared) {
         return fail(prepared.reason());
@@ -69,7 +69,7 @@ int run_upgrade(const std::filesystem::path& config, const LaunchOptions& option
         console::line(editing::item_line(item));
     }
     console::line(editing::counts_text(draft.plan));
-    editing::Result<editing::UpgradeText> text = editing::upgraded_text(draft);
+    document::Result<editing::UpgradeText> text = editing::upgraded_text(draft);
     if (!text) {
         return fail(text.reason());
     }
@@ -80,7 +80,7 @@ int run_upgrade(const std::filesystem::path& config, const LaunchOptions& option
         console::line("试运行：未写入任何文件");
         return 1;
     }
-    editing::Result<editing::AppliedUpgrade> applied =
+    document::Result<editing::AppliedUpgrade> applied =
         editing::apply_upgrade(config, draft, text.value(), editing::template_copies_dir());
     if (!applied) {
         return fail(applied.reason());

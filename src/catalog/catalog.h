@@ -2,10 +2,10 @@
 // Chinese words for the bot's configuration: a label for each known section and a description
 // for each known setting. Labels only: categories and fields come from the file itself.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <array>
 #include <vector>
 
 namespace velmoro::catalog {

@@ -1,5 +1,7 @@
 #include "editing/apply_fields.h"
 
+#include <cmath>
+
 #include "document/list_text_parser.h"
 #include "document/path.h"
 #include "document/text_forms.h"
@@ -30,10 +32,10 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 std::variant<ConfigValue, std::string> convert_field(const FieldEntry& field) {
-    const std::string& text = field.holder->text;
+    const std::string& text = field.holder.text;
     switch (field.kind) {
         case FieldKind::Bool:
-            return ConfigValue(field.holder->checked);
+            return ConfigValue(field.holder.checked);
         case FieldKind::Number:
             if (field.number_type == NumberType::Integer) {
                 if (auto number = parse_integer_text(text)) {
@@ -67,18 +69,23 @@ bool differs(const FieldEntry& field, const ConfigValue& old_value, const Config
         return snapshot_text(old_value) != snapshot_text(new_value);
     }
     if (field.kind == FieldKind::Number && old_value.is_number()) {
-        // Numerically, in the field's own type: nan never equals itself, so a field holding nan
-        // counts as changed on every save.
-        const double old_number = old_value.is_integer()
-                                      ? static_cast<double>(old_value.as_integer())
-                                      : old_value.as_float();
+        // Numerically, in the field's own type, but as the snapshot text tells values apart:
+        // nan is nan (a field holding it is no change at every save), and -0.0 is not 0.0.
         if (new_value.is_integer() && old_value.is_integer()) {
             return new_value.as_integer() != old_value.as_integer();
         }
+        const double old_number = old_value.is_integer()
+                                      ? static_cast<double>(old_value.as_integer())
+                                      : old_value.as_float();
         const double new_number = new_value.is_integer()
                                       ? static_cast<double>(new_value.as_integer())
                                       : new_value.as_float();
-        return !(old_number == new_number) || old_value.kind() != new_value.kind();
+        if (std::isnan(old_number) || std::isnan(new_number)) {
+            return std::isnan(old_number) != std::isnan(new_number) ||
+                   old_value.kind() != new_value.kind();
+        }
+        return old_number != new_number || std::signbit(old_number) != std::signbit(new_number) ||
+               old_value.kind() != new_value.kind();
     }
     return !identical(old_value, new_value);
 }
@@ -88,6 +95,18 @@ bool differs(const FieldEntry& field, const ConfigValue& old_value, const Config
 ApplyResult apply_fields(Table& tree, const FieldRegistry& registry, bool only_changes) {
     ApplyResult result;
     for (const FieldEntry& field : registry) {
+        if (!field.touched) {
+            continue;  // the tree's value itself, not what its text would convert to
+        }
+        ConfigValue* current = find_path(tree, field.path);
+        if (current == nullptr) {
+            // Every entry was made from this tree, and a load makes them anew. Should a path be
+            // missing all the same, the value is not put anywhere else.
+            continue;
+        }
+        if (content_of(field.kind, *current) == field.holder) {
+            continue;  // edited back to the text the tree's value is shown as
+        }
         auto converted = convert_field(field);
         if (auto* error = std::get_if<std::string>(&converted)) {
             result.error = std::move(*error);
@@ -95,12 +114,6 @@ ApplyResult apply_fields(Table& tree, const FieldRegistry& registry, bool only_c
             return result;
         }
         auto& value = std::get<ConfigValue>(converted);
-        ConfigValue* current = find_path(tree, field.path);
-        if (current == nullptr) {
-            // Every registered path was made from this tree; a reload empties the registry.
-            // Should one be missing all the same, the value is not put anywhere else.
-            continue;
-        }
         if (only_changes && !differs(field, *current, value)) {
             continue;
         }

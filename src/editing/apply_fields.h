@@ -28,8 +28,10 @@ struct ApplyResult {
 
 /// Walks the registry in order and stores each converted value in `tree`: with
 /// `only_changes`, just those that differ from the tree's value (numbers compared by value in
-/// the field's own type, lists by snapshot). Stops at the first error; values stored before it
-/// stay in the tree.
+/// the field's own type, nan equal to nan and -0.0 apart from 0.0; lists by snapshot). An entry
+/// that was never edited, or whose content is again the text its tree value is shown as, is
+/// not converted: the tree keeps that value exactly. Stops at the first error; values stored
+/// before it stay in the tree.
 ApplyResult apply_fields(document::Table& tree, const FieldRegistry& registry, bool only_changes);
 
 }  // namespace velmoro::editing

@@ -4,21 +4,12 @@
 
 #include "document/path.h"
 #include "editing/change_list.h"
-#include "editing/field_state.h"
+#include "editing/field_registry.h"
 #include "store/config_files.h"
 
 namespace velmoro::editing {
 
 namespace {
-
-/// The kind of field the editor makes for `value`, as far as its content goes: a check, a
-/// list text, or the display text (numbers, date-times and texts alike).
-FieldKind content_kind(const document::ConfigValue& value) {
-    if (value.is_bool()) {
-        return FieldKind::Bool;
-    }
-    return value.is_list() ? FieldKind::List : FieldKind::String;
-}
 
 ItemRestore item_restore(const document::SettingChange& change, const document::Table& backup) {
     ItemRestore restore;
@@ -38,9 +29,7 @@ ItemRestore item_restore(const document::SettingChange& change, const document::
         restore.reason = "此项在当前配置中的类型不同，无法单独恢复";
         return restore;
     }
-    FieldHolder content;
-    put_value(content, content_kind(*value), *value);
-    restore.content = std::move(content);
+    restore.content = content_of(field_kind_of(*value), *value);
     return restore;
 }
 

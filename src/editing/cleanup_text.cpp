@@ -20,7 +20,7 @@ std::string size_text(std::uintmax_t bytes) {
     return text;
 }
 
-std::string cleanup_summary(const CleanupPlan& plan) {
+std::string cleanup_summary(const document::CleanupPlan& plan) {
     if (plan.removals.empty()) {
         return "没有要删除的备份副本";
     }
@@ -28,9 +28,9 @@ std::string cleanup_summary(const CleanupPlan& plan) {
            size_text(plan.total_size());
 }
 
-std::string cleanup_lines(const CleanupPlan& plan) {
+std::string cleanup_lines(const document::CleanupPlan& plan) {
     std::string lines;
-    for (const BackupRemoval& removal : plan.removals) {
+    for (const document::BackupRemoval& removal : plan.removals) {
         lines.append(removal.file_name());
         lines += "  ";
         lines += removal.reason;

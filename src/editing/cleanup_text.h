@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "editing/results.h"
+#include "document/backup_file.h"
+#include "document/result.h"
 
 namespace velmoro::editing {
 
@@ -13,9 +14,9 @@ namespace velmoro::editing {
 [[nodiscard]] std::string size_text(std::uintmax_t bytes);
 
 /// "将删除 12 个备份副本，共 48.0 KB", or "没有要删除的备份副本".
-[[nodiscard]] std::string cleanup_summary(const CleanupPlan& plan);
+[[nodiscard]] std::string cleanup_summary(const document::CleanupPlan& plan);
 
 /// One line per copy: "bot_config_20250101_120000.toml.bak  同一天有更新的副本  4.0 KB".
-[[nodiscard]] std::string cleanup_lines(const CleanupPlan& plan);
+[[nodiscard]] std::string cleanup_lines(const document::CleanupPlan& plan);
 
 }  // namespace velmoro::editing

@@ -11,6 +11,9 @@
 
 namespace velmoro::editing {
 
+using document::Fingerprint;
+using document::Result;
+
 namespace fs = std::filesystem;
 
 namespace {

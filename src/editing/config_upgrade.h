@@ -3,18 +3,21 @@
 // the text the plan gives, and the write behind a backup copy that one step takes back. The
 // command line and the editing session both go through here.
 //
-//     Result<UpgradeDraft> draft = prepare_upgrade(config, new_template, std::nullopt, copies);
+//     document::Result<UpgradeDraft> draft = prepare_upgrade(config, new_template, std::nullopt,
+//     copies);
 //     ... the user looks at draft.value().plan and changes choices ...
-//     Result<UpgradeText> text = upgraded_text(draft.value());
-//     Result<AppliedUpgrade> done = apply_upgrade(config, draft.value(), text.value(), copies);
+//     document::Result<UpgradeText> text = upgraded_text(draft.value());
+//     document::Result<AppliedUpgrade> done = apply_upgrade(config, draft.value(), text.value(),
+//     copies);
 //     ... and later, if wanted: undo_upgrade(config, done.value().backup)
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "document/backup_file.h"
 #include "document/config_value.h"
-#include "editing/results.h"
+#include "document/result.h"
 #include "editing/upgrade_plan.h"
 
 namespace velmoro::editing {
@@ -43,10 +46,9 @@ struct UpgradeDraft {
 /// Reads the configuration file (U), the new template (N) and B: `base` when given, else the
 /// kept copy in `copies_dir` of the template with U's `inner.version`, else none. Plans with
 /// every choice at its default. Fails with the reason when a file cannot be read.
-[[nodiscard]] Result<UpgradeDraft> prepare_upgrade(const std::filesystem::path& config,
-                                                   const std::filesystem::path& new_template,
-                                                   const std::optional<std::filesystem::path>& base,
-                                                   const std::filesystem::path& copies_dir);
+[[nodiscard]] document::Result<UpgradeDraft> prepare_upgrade(
+    const std::filesystem::path& config, const std::filesystem::path& new_template,
+    const std::optional<std::filesystem::path>& base, const std::filesystem::path& copies_dir);
 
 struct UpgradeText {
     std::string before;  // the file as it is
@@ -57,30 +59,29 @@ struct UpgradeText {
 };
 
 /// The text the draft's plan, with its choices as they are now, gives.
-[[nodiscard]] Result<UpgradeText> upgraded_text(const UpgradeDraft& draft);
+[[nodiscard]] document::Result<UpgradeText> upgraded_text(const UpgradeDraft& draft);
 
 struct AppliedUpgrade {
-    std::filesystem::path backup;  // the copy of the file as it was
-    Fingerprint fingerprint = 0;   // of the text written
+    std::filesystem::path backup;           // the copy of the file as it was
+    document::Fingerprint fingerprint = 0;  // of the text written
 };
 
 /// A backup copy of the file, then the text written in its place atomically; the template is
 /// kept in `copies_dir` under its version, to serve as B for the next upgrade.
-[[nodiscard]] Result<AppliedUpgrade> apply_upgrade(const std::filesystem::path& config,
-                                                   const UpgradeDraft& draft,
-                                                   const UpgradeText& text,
-                                                   const std::filesystem::path& copies_dir);
+[[nodiscard]] document::Result<AppliedUpgrade> apply_upgrade(
+    const std::filesystem::path& config, const UpgradeDraft& draft, const UpgradeText& text,
+    const std::filesystem::path& copies_dir);
 
 /// Puts the backup an upgrade made back in place of the file, byte for byte.
-[[nodiscard]] Result<Fingerprint> undo_upgrade(const std::filesystem::path& config,
-                                               const std::filesystem::path& backup);
+[[nodiscard]] document::Result<document::Fingerprint> undo_upgrade(
+    const std::filesystem::path& config, const std::filesystem::path& backup);
 
 /// Where the editor keeps the templates it upgraded to: "templates" in Qt's application data
 /// location.
 [[nodiscard]] std::filesystem::path template_copies_dir();
 
 /// The backup copy made before an upgrade: kept for good, with the note "升级前 {old} → {new}".
-[[nodiscard]] Result<std::filesystem::path> backup_before_upgrade(
+[[nodiscard]] document::Result<std::filesystem::path> backup_before_upgrade(
     const std::filesystem::path& config, const std::string& note);
 
 /// "升级前 {old version} → {new version}"

@@ -7,14 +7,21 @@
 // holds its fields' contents before and after, never the tree, so a thousand steps cost what
 // their texts cost.
 //
-//     history.field_entered(path, *field.holder);  // the editor got the focus
-//     ... the user types; the holder follows ...
-//     history.field_left(path, *field.holder);     // one step, when the content changed
+//     history.field_entered(path, field.holder);  // the editor got the focus
+//     ... the user types; the session's field follows ...
+//     history.field_left(path, field.holder);     // one step, when the content changed
 //     if (auto step = history.undo()) {
-//         // put each of step->puts into its field, focus step->focus(), say step->status
+//         // set_content of each of step->puts, show step->focus(), say step->status
 //     }
 //
 // Reload, restore and import clear it (the file is then another one); saves do not.
+//
+// Our own rather than Qt's QUndoStack: a QUndoCommand's undo() and redo() act by themselves
+// when pushed and popped, which would make the history a second place that changes fields;
+// here a step only says what to put where, and the session's set_content does it. A step also
+// keeps of its text only the part that differs (a long prompt is held once per step, not
+// twice), the history is bounded in bytes as well as in steps, and it stays in the editing
+// layer, which links Qt Core alone: QUndoStack is part of Qt Gui.
 
 #include <cstddef>
 #include <deque>
@@ -83,10 +90,9 @@ class EditHistory {
     /// focus), or the content an undo put there, is still where the next step starts.
     void field_entered(const document::Path& path, const FieldHolder& content);
 
-    /// Takes in the field's edit as it stands, the focus staying in the field (a list text
-    /// taken in, a save or an undo pressed while typing): one Edit step from where the edit
-    /// started to `content`, when they differ. The next edit starts at `content`. True when a
-    /// step was recorded.
+    /// Takes in the field's edit as it stands, the focus staying in the field (an undo or a
+    /// redo pressed while typing): one Edit step from where the edit started to `content`,
+    /// when they differ. The next edit starts at `content`. True when a step was recorded.
     bool take_in(const document::Path& path, const FieldHolder& content);
 
     /// The focus left the field: takes in its edit, and forgets where it started.

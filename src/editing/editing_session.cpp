@@ -6,13 +6,21 @@
 #include "document/text_forms.h"
 #include "editing/apply_fields.h"
 #include "editing/backup_comparison.h"
-#include "editing/config_file.h"
+#include "editing/field_state.h"
+#include "store/backup_index.h"
+#include "store/backup_list.h"
+#include "store/backup_retention.h"
 #include "store/config_files.h"
 
 namespace velmoro::editing {
 
+using document::BackupMarks;
+using document::CleanupDone;
+using document::CleanupPlan;
 using document::ConfigValue;
+using document::Done;
 using document::Path;
+using document::Result;
 using document::snapshot_text;
 using document::Table;
 
@@ -38,29 +46,39 @@ std::optional<FieldProblem> problem_of(const ApplyResult& applied) {
 
 }  // namespace
 
-EditingSession::EditingSession(std::filesystem::path config_path)
-    : file_(std::make_unique<ConfigFile>(std::move(config_path))), disk_(file_->path()) {}
+EditingSession::EditingSession(std::filesystem::path config_path, QObject* parent)
+    : QObject(parent), config_path_(std::move(config_path)), disk_(config_path_) {}
 
 EditingSession::~EditingSession() = default;
-
-const std::filesystem::path& EditingSession::config_path() const {
-    return file_->path();
-}
 
 void EditingSession::settle(Table tree) {
     tree_ = std::move(tree);
     saved_tree_ = tree_;
     saved_snapshot_ = snapshot_text(saved_tree_);
-    fields_.clear();
+    fields_ = fields_of(tree_);
 }
 
-LoadReport EditingSession::load(store::LoadResult& loaded) const {
+bool EditingSession::set_content(const Path& path, const FieldHolder& content) {
+    FieldEntry* field = fields_.find(path);
+    if (field == nullptr || field->holder == content) {
+        return false;
+    }
+    field->holder = content;
+    field->touched = true;
+    Q_EMIT field_content_changed(path, differs_from_saved(*field, saved_value(path)));
+    return true;
+}
+
+namespace {
+
+/// What the store's load found, as the session reports it.
+LoadReport report_of(const store::LoadResult& loaded, const std::filesystem::path& config_path) {
     using Outcome = LoadReport::Outcome;
     switch (loaded.outcome) {
         case store::LoadResult::Outcome::Loaded:
             if (loaded.tree.empty()) {
                 // Nothing to edit: the callers treat it as a file they could not load.
-                return {Outcome::Empty, file_->path().string() + ": 文件中没有任何设置"};
+                return {Outcome::Empty, config_path.string() + ": 文件中没有任何设置"};
             }
             return {Outcome::Loaded, {}};
         case store::LoadResult::Outcome::Missing:
@@ -71,27 +89,31 @@ LoadReport EditingSession::load(store::LoadResult& loaded) const {
     return {Outcome::Failed, loaded.reason};
 }
 
+}  // namespace
+
 LoadReport EditingSession::open() {
-    store::LoadResult loaded = file_->load();
+    store::LoadResult loaded = store::load_config(config_path_);
     // Whatever the load found is the file as the editor knows it, so that only a later change
     // counts as one made outside.
     disk_.loaded(loaded);
-    LoadReport report = load(loaded);
+    LoadReport report = report_of(loaded, config_path_);
     settle(report.loaded() ? std::move(loaded.tree) : blank_tree());
     saved_text_.reset();
     if (report.loaded()) {
         saved_text_ = std::move(loaded.text);
     }
+    Q_EMIT fields_replaced();
     return report;
 }
 
 LoadReport EditingSession::reload() {
-    store::LoadResult loaded = file_->load();
-    LoadReport report = load(loaded);
+    store::LoadResult loaded = store::load_config(config_path_);
+    LoadReport report = report_of(loaded, config_path_);
     if (report.loaded()) {
         disk_.loaded(loaded);
         settle(std::move(loaded.tree));
         saved_text_ = std::move(loaded.text);
+        Q_EMIT fields_replaced();
     }
     return report;
 }
@@ -108,7 +130,7 @@ std::string EditingSession::write_attempt_key() const {
         return std::to_string(static_cast<int>(status.type())) + ":" +
                std::to_string(static_cast<unsigned>(status.permissions()));
     };
-    return state(file_->path()) + " " + state(file_->path().parent_path()) + "\n" +
+    return state(config_path_) + " " + state(config_path_.parent_path()) + "\n" +
            snapshot_text(tree_);
 }
 
@@ -117,7 +139,7 @@ SaveResult::Retention EditingSession::retain() {
     if (!retention_.on) {
         return retention;
     }
-    Result<CleanupPlan> plan = file_->cleanup_plan(retention_);
+    Result<CleanupPlan> plan = cleanup_preview();
     if (!plan) {
         retention.failure = plan.reason();
         return retention;
@@ -131,7 +153,8 @@ SaveResult::Retention EditingSession::retain() {
         }
         return retention;
     }
-    const Result<CleanupDone> done = file_->clean_up(plan.value(), false);
+    const Result<CleanupDone> done =
+        store::remove_backup_copies(store::backup_dir_for(config_path_), plan.value(), false);
     if (done) {
         retention.removed = done.value().removed;
     } else {
@@ -163,7 +186,7 @@ SaveResult EditingSession::save(SaveMode mode, const OverwriteQuestion& may_over
     if (keep_comments_ && saved_text_) {
         keep_layout_of.emplace(store::LastText{*saved_text_, saved_tree_});
     }
-    Result<store::ConfigText> text = file_->text_of(tree_, keep_layout_of);
+    Result<store::ConfigText> text = store::config_text(tree_, config_path_, keep_layout_of);
     if (!text) {
         return {Outcome::WriteFailed, std::nullopt, text.reason(), {}, {}};
     }
@@ -171,8 +194,10 @@ SaveResult EditingSession::save(SaveMode mode, const OverwriteQuestion& may_over
     if (dropped > 0 && (!may_drop_comments || !may_drop_comments(dropped))) {
         return {Outcome::CommentsKept, std::nullopt, {}, {}, {}};
     }
-    const bool had_file = file_->exists();
-    Result<store::SavedText> written = file_->write(std::move(text).value());
+    std::error_code missing;
+    const bool had_file = std::filesystem::exists(config_path_, missing);
+    Result<store::SavedText> written =
+        store::write_config_text(std::move(text).value(), config_path_);
     if (!written) {
         failed_write_ = write_attempt_key();
         return {Outcome::WriteFailed, std::nullopt, written.reason(), {}, {}};
@@ -209,32 +234,41 @@ PendingChanges EditingSession::pending_changes() const {
 }
 
 BackupResult EditingSession::backup(const BackupMarks& marks) {
-    if (!file_->exists()) {
+    std::error_code missing;
+    if (!std::filesystem::exists(config_path_, missing)) {
         return {BackupResult::Outcome::NoFile, {}, {}};
     }
-    Result<std::filesystem::path> made = file_->backup(marks);
+    Result<std::filesystem::path> made = store::make_marked_backup_copy(config_path_, marks);
     if (!made) {
         return {BackupResult::Outcome::Failed, {}, made.reason()};
     }
     return {BackupResult::Outcome::Made, std::move(made).value(), {}};
 }
 
-Result<std::vector<BackupFile>> EditingSession::backups() const {
-    return file_->backups();
+Result<std::vector<document::BackupFile>> EditingSession::backups() const {
+    return store::find_backups(store::backup_dir_for(config_path_));
 }
 
 Result<CleanupPlan> EditingSession::cleanup_preview() const {
-    return file_->cleanup_plan(retention_);
+    return store::plan_backup_cleanup(store::backup_dir_for(config_path_), retention_,
+                                      std::chrono::system_clock::now());
 }
 
 Result<CleanupDone> EditingSession::clean_up(const CleanupPlan& plan) {
     cleanup_declined_ = false;
-    return file_->clean_up(plan, true);
+    return store::remove_backup_copies(store::backup_dir_for(config_path_), plan, true);
 }
 
 Result<Done> EditingSession::set_marks(const std::filesystem::path& backup_path,
                                        const BackupMarks& marks) {
-    return file_->set_marks(backup_path, marks);
+    try {
+        store::update_backup_index(backup_path.parent_path(), [&](store::BackupIndex& index) {
+            index.set(backup_path.filename().string(), marks);
+        });
+        return Result<Done>::success({});
+    } catch (const store::StoreError& e) {
+        return Result<Done>::failure(e.what());
+    }
 }
 
 bool EditingSession::backup_exists(const std::filesystem::path& backup_path) {
@@ -243,7 +277,7 @@ bool EditingSession::backup_exists(const std::filesystem::path& backup_path) {
 }
 
 std::string EditingSession::compare_with(const std::filesystem::path& backup_path) const {
-    return comparison_text(compare_backup(file_->path(), backup_path));
+    return comparison_text(compare_backup(config_path_, backup_path));
 }
 
 Result<Done> EditingSession::check_restorable(const std::filesystem::path& backup_path) {
@@ -258,11 +292,11 @@ Result<Done> EditingSession::check_restorable(const std::filesystem::path& backu
 }
 
 Result<Done> EditingSession::restore(const std::filesystem::path& backup_path) {
-    return took_in(file_->restore(backup_path));
+    return took_in(store::put_text_in_place(backup_path, config_path_));
 }
 
 Result<Done> EditingSession::check_import(const std::filesystem::path& source) {
-    const Result<Table> imported = ConfigFile::read_import(source);
+    const Result<Table> imported = store::read_config(source);
     if (!imported) {
         return Result<Done>::failure(imported.reason());
     }
@@ -277,7 +311,7 @@ Result<Done> EditingSession::check_import(const std::filesystem::path& source) {
 }
 
 Result<Done> EditingSession::import_from(const std::filesystem::path& source) {
-    return took_in(file_->import_from(source));
+    return took_in(store::copy_config_file(source, config_path_));
 }
 
 Result<UpgradeDraft> EditingSession::prepare_upgrade(
@@ -293,7 +327,8 @@ Result<std::filesystem::path> EditingSession::apply_upgrade(const UpgradeDraft& 
     if (!applied) {
         return Result<std::filesystem::path>::failure(applied.reason());
     }
-    (void)took_in(Result<Fingerprint>::success(applied.value().fingerprint));  // cannot fail
+    (void)took_in(
+        Result<document::Fingerprint>::success(applied.value().fingerprint));  // cannot fail
     return Result<std::filesystem::path>::success(applied.value().backup);
 }
 
@@ -301,7 +336,7 @@ Result<Done> EditingSession::undo_upgrade(const std::filesystem::path& backup) {
     return took_in(editing::undo_upgrade(config_path(), backup));
 }
 
-Result<Done> EditingSession::took_in(const Result<Fingerprint>& put) {
+Result<Done> EditingSession::took_in(const Result<document::Fingerprint>& put) {
     if (!put) {
         return Result<Done>::failure(put.reason());
     }
@@ -314,7 +349,8 @@ Result<Done> EditingSession::took_in(const Result<Fingerprint>& put) {
 }
 
 Result<Done> EditingSession::export_to(const std::filesystem::path& target) const {
-    return file_->export_to(target);
+    const Result<document::Fingerprint> copied = store::copy_config_file(config_path_, target);
+    return copied ? Result<Done>::success({}) : Result<Done>::failure(copied.reason());
 }
 
 std::vector<std::string> EditingSession::categories() const {

@@ -1,16 +1,22 @@
 #pragma once
 // The editing session: everything the editor knows about the file it edits, apart from the
-// widgets. It owns the settings tree, the state last loaded or saved, the field registry, the
-// configuration file and what the editor knows of that file on disk, and runs the file work:
-// save, the unsaved-changes check, reload, backups, restore, import and export. Each operation
-// gives back what happened and why; the window words that as message boxes, status texts and
-// questions, and asks the user between the steps.
+// widgets. It owns the settings tree, the state last loaded or saved, every setting's field,
+// the configuration file and what the editor knows of that file on disk, and runs the file
+// work: save, the unsaved-changes check, reload, backups, restore, import and export. Each
+// operation gives back what happened and why; the window words that as message boxes, status
+// texts and questions, and asks the user between the steps.
+//
+// A load makes one field per setting, so that every setting can be changed, checked and saved
+// whether or not its category was ever shown. set_content is the one place a field's content
+// changes (typing, undo, redo, "还原", "恢复此项" all go through it); the signals tell the marks,
+// the history and the editors on screen what changed.
 //
 //     EditingSession session(config_path);
 //     if (!session.open().loaded()) { /* tell the user; the blank tree is in place */ }
-//     ... the editors register their holders in session.fields() ...
+//     session.set_content({"bot", "nickname"}, {"小助手"});  // what the user typed
 //     SaveResult saved = session.save(SaveMode::WhenChanged);
 
+#include <QObject>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -19,19 +25,18 @@
 #include <string>
 #include <vector>
 
+#include "document/backup_file.h"
 #include "document/config_value.h"
 #include "document/path.h"
+#include "document/result.h"
 #include "document/tree_diff.h"
 #include "editing/config_upgrade.h"
 #include "editing/disk_state.h"
 #include "editing/field_registry.h"
-#include "editing/results.h"
 
 namespace velmoro::editing {
 
-class ConfigFile;
-
-/// The first field, in the registry's order, whose text does not convert.
+/// The first field, in the tree's order, whose text does not convert.
 struct FieldProblem {
     document::Path path;
     FieldKind kind = FieldKind::String;
@@ -51,7 +56,7 @@ struct LoadReport {
 
 enum class SaveMode {
     WhenChanged,  // the save button: writes only when the tree differs from what was saved
-    Always,       // auto-save and export: writes whenever every field converts
+    Always,       // export: writes whenever every field converts, to bring the file up to date
 };
 
 struct SaveResult {
@@ -76,7 +81,7 @@ struct SaveResult {
         int removed = 0;
         /// The rule would remove copies from a folder whose first cleanup is not agreed yet:
         /// nothing was removed, the user is to see this and agree (`clean_up`) or decline.
-        std::optional<CleanupPlan> to_agree;
+        std::optional<document::CleanupPlan> to_agree;
         std::string failure;  // the store's reason
     };
     Retention retention;
@@ -103,7 +108,8 @@ struct BackupResult {
     std::string reason;          // Failed: the store's reason
 };
 
-class EditingSession {
+class EditingSession : public QObject {
+    Q_OBJECT
   public:
     /// Asked before a save overwrites a file that another program changed, with what the write
     /// would change there ("覆盖将更改 2 项设置…"); true lets the write go ahead.
@@ -114,8 +120,8 @@ class EditingSession {
     using CommentsQuestion = std::function<bool(std::size_t count)>;
 
     /// A session on `config_path` with nothing loaded yet: the tree is empty.
-    explicit EditingSession(std::filesystem::path config_path);
-    ~EditingSession();
+    explicit EditingSession(std::filesystem::path config_path, QObject* parent = nullptr);
+    ~EditingSession() override;
     EditingSession(const EditingSession&) = delete;
     EditingSession& operator=(const EditingSession&) = delete;
 
@@ -123,8 +129,8 @@ class EditingSession {
     /// (`inner` with `version` = "1.0.0") without writing anything.
     LoadReport open();
 
-    /// Reads the file again and, when it holds settings, makes them the session's state and
-    /// empties the registry; otherwise changes nothing. The caller asks about unsaved edits
+    /// Reads the file again and, when it holds settings, makes them the session's state with
+    /// fresh fields; otherwise changes nothing. The caller asks about unsaved edits
     /// first.
     LoadReport reload();
 
@@ -155,24 +161,25 @@ class EditingSession {
     /// A backup copy of the file as it is now, with `marks` in the backup folder's index. A copy
     /// kept by name, as the restore, the import and the upgrade make before they replace the
     /// file: `backup({.note = "升级前 1.0.0 → 1.1.0", .kept = true})`.
-    BackupResult backup(const BackupMarks& marks = {});
+    BackupResult backup(const document::BackupMarks& marks = {});
 
     // --- Retention and marks ---
     /// The rule the saves apply; on, with its usual numbers, at first.
-    void set_retention(const RetentionRule& rule) { retention_ = rule; }
-    [[nodiscard]] const RetentionRule& retention() const { return retention_; }
+    void set_retention(const document::RetentionRule& rule) { retention_ = rule; }
+    [[nodiscard]] const document::RetentionRule& retention() const { return retention_; }
     /// What the rule, as its numbers stand (on or off), would remove now.
-    [[nodiscard]] Result<CleanupPlan> cleanup_preview() const;
+    [[nodiscard]] document::Result<document::CleanupPlan> cleanup_preview() const;
     /// Removes exactly the plan's copies; the user has seen them, so the folder's first cleanup
     /// counts as agreed.
-    Result<CleanupDone> clean_up(const CleanupPlan& plan);
+    document::Result<document::CleanupDone> clean_up(const document::CleanupPlan& plan);
     /// The user said no to the folder's first cleanup: the saves of this run remove nothing
     /// until `clean_up` is agreed to.
     void decline_cleanup() { cleanup_declined_ = true; }
     /// Replaces the note and the marks of the copy `backup_path`.
-    Result<Done> set_marks(const std::filesystem::path& backup_path, const BackupMarks& marks);
+    document::Result<document::Done> set_marks(const std::filesystem::path& backup_path,
+                                               const document::BackupMarks& marks);
     /// Every backup copy, newest first; the backup directory is made when missing.
-    [[nodiscard]] Result<std::vector<BackupFile>> backups() const;
+    [[nodiscard]] document::Result<std::vector<document::BackupFile>> backups() const;
     [[nodiscard]] static bool backup_exists(const std::filesystem::path& backup_path);
     /// What restoring `backup_path` would change in the file, as the backup browser's panel and
     /// the restore question show it.
@@ -180,42 +187,51 @@ class EditingSession {
     /// Whether `backup_path` holds settings the editor can load: a backup that does not read,
     /// or holds nothing, would leave the bot with a file it cannot start from. The reason
     /// otherwise: "此备份无法解析: …" or "此备份中没有任何设置".
-    [[nodiscard]] static Result<Done> check_restorable(const std::filesystem::path& backup_path);
+    [[nodiscard]] static document::Result<document::Done> check_restorable(
+        const std::filesystem::path& backup_path);
     /// Puts the backup's text in place of the file, which then counts as the editor's own. The
     /// tree is left for a reload.
-    Result<Done> restore(const std::filesystem::path& backup_path);
+    document::Result<document::Done> restore(const std::filesystem::path& backup_path);
 
     /// Whether `source` can be imported: TOML with a table `inner` holding `version`. The reason
     /// otherwise is the reader's, or "导入的配置文件没有inner部分，格式不正确" or
     /// "导入的配置文件没有版本信息，格式不正确".
-    [[nodiscard]] static Result<Done> check_import(const std::filesystem::path& source);
+    [[nodiscard]] static document::Result<document::Done> check_import(
+        const std::filesystem::path& source);
     /// Copies `source` over the file, byte for byte; the file then counts as the editor's own.
     /// The tree is left for a reload.
-    Result<Done> import_from(const std::filesystem::path& source);
+    document::Result<document::Done> import_from(const std::filesystem::path& source);
     /// The upgrade of the file on disk to `new_template`, planned against `base`, or the kept
     /// copy of the template the file follows, or none (config_upgrade.h).
-    [[nodiscard]] Result<UpgradeDraft> prepare_upgrade(
+    [[nodiscard]] document::Result<UpgradeDraft> prepare_upgrade(
         const std::filesystem::path& new_template,
         const std::optional<std::filesystem::path>& base = std::nullopt) const;
     /// Writes the upgraded text behind a backup copy, which it gives back; the file then counts
     /// as the editor's own. The tree is left for a reload.
-    Result<std::filesystem::path> apply_upgrade(const UpgradeDraft& draft, const UpgradeText& text);
+    document::Result<std::filesystem::path> apply_upgrade(const UpgradeDraft& draft,
+                                                          const UpgradeText& text);
     /// Puts the copy an upgrade made back in place of the file, byte for byte. The tree is
     /// left for a reload.
-    Result<Done> undo_upgrade(const std::filesystem::path& backup);
+    document::Result<document::Done> undo_upgrade(const std::filesystem::path& backup);
     /// Where the templates upgraded to are kept; Qt's application data location at first.
     void set_template_copies_dir(std::filesystem::path dir) { template_copies_ = std::move(dir); }
 
     /// Copies the file, as it is on disk, to `target`.
-    [[nodiscard]] Result<Done> export_to(const std::filesystem::path& target) const;
+    [[nodiscard]] document::Result<document::Done> export_to(
+        const std::filesystem::path& target) const;
+
+    // --- Fields ---
+    /// Makes `content` the content of the field at `path`, and tells field_content_changed
+    /// when that is a change. False when there is no such field or nothing changed.
+    bool set_content(const document::Path& path, const FieldHolder& content);
 
     // --- State ---
     [[nodiscard]] const document::Table& tree() const { return tree_; }
     /// The top-level keys that the category list shows, in the tree's order: all but `inner`.
     [[nodiscard]] std::vector<std::string> categories() const;
-    [[nodiscard]] FieldRegistry& fields() { return fields_; }
+    /// One field per setting of the tree as last loaded, in the tree's order.
     [[nodiscard]] const FieldRegistry& fields() const { return fields_; }
-    [[nodiscard]] const std::filesystem::path& config_path() const;
+    [[nodiscard]] const std::filesystem::path& config_path() const { return config_path_; }
     /// The snapshot text of the tree as last loaded or saved.
     [[nodiscard]] const std::string& saved_snapshot() const { return saved_snapshot_; }
     /// The value at `path` as last loaded or saved; nullptr when there was none.
@@ -227,15 +243,21 @@ class EditingSession {
     /// stands for what was last loaded or saved (their snapshot texts are equal).
     [[nodiscard]] bool unchanged(const document::Table& tree) const;
 
-  private:
-    /// Makes `tree` the state last loaded or saved, and the tree being edited.
-    void settle(document::Table tree);
-    [[nodiscard]] LoadReport load(store::LoadResult& loaded) const;
-    /// After a restore or an import put a text in place of the file: that text is the editor's.
-    Result<Done> took_in(const Result<Fingerprint>& put);
+  Q_SIGNALS:
+    /// The content of the field at `path` changed; `differs` tells whether it now stands for
+    /// another value than the one last loaded or saved.
+    void field_content_changed(const document::Path& path, bool differs);
+    /// A load made every field anew (open, reload, and the load after a restore or an import).
+    void fields_replaced();
 
-    // Behind a pointer, so that the store it reads and writes with stays out of this header.
-    std::unique_ptr<ConfigFile> file_;
+  private:
+    /// Makes `tree` the state last loaded or saved, and the tree being edited, with a field for
+    /// each of its settings.
+    void settle(document::Table tree);
+    /// After a restore or an import put a text in place of the file: that text is the editor's.
+    document::Result<document::Done> took_in(const document::Result<document::Fingerprint>& put);
+
+    std::filesystem::path config_path_;
     DiskState disk_;
     document::Table tree_;
     document::Table saved_tree_;
@@ -250,7 +272,7 @@ class EditingSession {
     [[nodiscard]] std::string write_attempt_key() const;
 
     bool keep_comments_ = false;
-    RetentionRule retention_;
+    document::RetentionRule retention_;
     bool cleanup_declined_ = false;
     std::optional<std::string> failed_write_;  // write_attempt_key of the last failed write
     FieldRegistry fields_;

@@ -19,7 +19,7 @@ namespace {
 /// other as a plain format error.
 std::string list_text_reason(const FieldEntry& field) {
     document::ListTextError error;
-    if (document::parse_list_text(field.holder->text, &error, field.path.size())) {
+    if (document::parse_list_text(field.holder.text, &error, field.path.size())) {
         return {};
     }
     using document::ListTextProblem;
@@ -107,6 +107,9 @@ std::optional<std::string> kind_notice(const FieldEntry& field, const ConfigValu
 }
 
 bool differs_from_saved(const FieldEntry& field, const ConfigValue* saved) {
+    if (saved != nullptr && content_of(field.kind, *saved) == field.holder) {
+        return false;
+    }
     auto converted = convert_field(field);
     const auto* value = std::get_if<ConfigValue>(&converted);
     return value == nullptr || saved == nullptr || snapshot_text(*value) != snapshot_text(*saved);
@@ -119,26 +122,10 @@ std::optional<std::string> float_text_after_save(const FieldEntry& field,
         return std::nullopt;
     }
     std::string shown = document::display_text(*saved);
-    if (shown == field.holder->text) {
+    if (shown == field.holder.text) {
         return std::nullopt;
     }
     return shown;
-}
-
-void put_value(FieldHolder& holder, FieldKind kind, const ConfigValue& value) {
-    switch (kind) {
-        case FieldKind::Bool:
-            holder.checked = value.is_bool() && value.as_bool();
-            return;
-        case FieldKind::List:
-            holder.text = document::list_text(value);
-            return;
-        case FieldKind::Number:
-        case FieldKind::DateTime:
-        case FieldKind::String:
-            holder.text = document::display_text(value);
-            return;
-    }
 }
 
 namespace {

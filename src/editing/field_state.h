@@ -33,7 +33,9 @@ namespace velmoro::editing {
 
 /// Whether the field stands for another value than `saved` (the value at its path as last
 /// loaded or saved; nullptr when there was none), compared as the unsaved-changes check
-/// compares trees: by snapshot. Text that does not convert differs.
+/// compares trees: by snapshot. A content that reads as the saved value's own text stands for
+/// that value exactly, whatever its text would convert to; other text that does not convert
+/// differs.
 [[nodiscard]] bool differs_from_saved(const FieldEntry& field, const document::ConfigValue* saved);
 
 /// The text a float field shows once `saved` (its value as just saved) is in the file, when its
@@ -41,9 +43,6 @@ namespace velmoro::editing {
 /// for a text that is already that form.
 [[nodiscard]] std::optional<std::string> float_text_after_save(const FieldEntry& field,
                                                                const document::ConfigValue* saved);
-
-/// The text (or check) a field of `kind` shows for `value`: what "还原" puts back.
-void put_value(FieldHolder& holder, FieldKind kind, const document::ConfigValue& value);
 
 class FieldMarkState {
   public:

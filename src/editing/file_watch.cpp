@@ -13,13 +13,13 @@ QString path_text(const std::filesystem::path& path) {
 
 }  // namespace
 
-FileWatch::FileWatch(std::filesystem::path path, std::function<void()> on_change)
-    : path_(std::move(path)), on_change_(std::move(on_change)) {
+FileWatch::FileWatch(std::filesystem::path path, QObject* parent)
+    : QObject(parent), path_(std::move(path)) {
     settle_.setSingleShot(true);
     settle_.setInterval(SETTLE_MS);
     QObject::connect(&settle_, &QTimer::timeout, &settle_, [this] {
         arm();
-        on_change_();
+        Q_EMIT changed();
     });
     const auto changed = [this] {
         arm();

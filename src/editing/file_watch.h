@@ -7,31 +7,31 @@
 // after every change once it exists.
 
 #include <QFileSystemWatcher>
+#include <QObject>
 #include <QTimer>
 #include <filesystem>
-#include <functional>
 
 namespace velmoro::editing {
 
-class FileWatch {
+class FileWatch : public QObject {
+    Q_OBJECT
   public:
     /// Waits this long after the last event of a burst (an atomic replace is several) before it
     /// calls back, so that one change is heard once and the file is read whole.
     static constexpr int SETTLE_MS = 100;
 
-    /// Watches `path` and its directory; `on_change` runs on the event loop after the file may
-    /// have changed. Whether it really did, and whether it was the editor's own write, is for the
-    /// caller to tell by the file's content.
-    FileWatch(std::filesystem::path path, std::function<void()> on_change);
+    /// Watches `path` and its directory.
+    explicit FileWatch(std::filesystem::path path, QObject* parent = nullptr);
 
-    FileWatch(const FileWatch&) = delete;
-    FileWatch& operator=(const FileWatch&) = delete;
+  Q_SIGNALS:
+    /// On the event loop, after the file may have changed. Whether it really did, and whether
+    /// it was the editor's own write, is for the receiver to tell by the file's content.
+    void changed();
 
   private:
     void arm();
 
     std::filesystem::path path_;
-    std::function<void()> on_change_;
     QFileSystemWatcher watcher_;
     QTimer settle_;
 };

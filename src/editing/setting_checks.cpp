@@ -26,7 +26,8 @@ class TypedValues {
     const ConfigValue* operator()(const Path& path) {
         auto [found, fresh] = converted_.try_emplace(path);
         if (fresh) {
-            if (const FieldEntry* entry = fields_.find(path)) {
+            // An untouched field is the tree's value itself, which the checks read as it is.
+            if (const FieldEntry* entry = fields_.find(path); entry != nullptr && entry->touched) {
                 auto value = convert_field(*entry);
                 if (auto* converted = std::get_if<ConfigValue>(&value)) {
                     found->second = std::move(*converted);
@@ -57,12 +58,12 @@ std::vector<checks::Finding> tree_findings(const document::Table& tree) {
     return checks::check_tree(tree);
 }
 
-Result<std::vector<checks::Finding>> check_file(const std::filesystem::path& path) {
+document::Result<std::vector<checks::Finding>> check_file(const std::filesystem::path& path) {
     store::Result<document::Table> read = store::read_config(path);
     if (!read) {
-        return Result<std::vector<checks::Finding>>::failure(read.reason());
+        return document::Result<std::vector<checks::Finding>>::failure(read.reason());
     }
-    return Result<std::vector<checks::Finding>>::success(tree_findings(read.value()));
+    return document::Result<std::vector<checks::Finding>>::success(tree_findings(read.value()));
 }
 
 }  // namespace velmoro::editing

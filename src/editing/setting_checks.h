@@ -10,7 +10,7 @@
 
 #include "checks/finding.h"
 #include "document/path.h"
-#include "editing/results.h"
+#include "document/result.h"
 
 namespace velmoro::editing {
 
@@ -30,6 +30,7 @@ class EditingSession;
 [[nodiscard]] std::vector<checks::Finding> tree_findings(const document::Table& tree);
 
 /// Every finding of the configuration in the file at `path`, or why it cannot be read.
-[[nodiscard]] Result<std::vector<checks::Finding>> check_file(const std::filesystem::path& path);
+[[nodiscard]] document::Result<std::vector<checks::Finding>> check_file(
+    const std::filesystem::path& path);
 
 }  // namespace velmoro::editing

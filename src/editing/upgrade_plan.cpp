@@ -126,10 +126,6 @@ class UpgradeWalk {
                 const auto rename = renamed.find(entry.key);
                 if (rename != renamed.end()) {
                     out.assign(entry.key, renamed_value(rename->second, *u, entry.value));
-                } else if (uv == nullptr && !entry.value.is_table() &&
-                           !is_table_array(entry.value)) {
-                    item(UpgradeOutcome::Added, bv, nullptr, &entry.value);
-                    out.assign(entry.key, entry.value);
                 } else if (is_section(&entry.value) && (uv == nullptr || uv->is_table())) {
                     const Table& sub = entry.value.as_table();
                     if (sub.empty() && uv == nullptr) {

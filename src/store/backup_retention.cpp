@@ -89,7 +89,8 @@ std::optional<BackupStamp> backup_stamp_of(std::string_view name) {
         return std::nullopt;
     }
     result.days = days_of(year, month, day);
-    result.seconds = result.days * SECONDS_PER_DAY + hour * 3600 + minute * 60 + second;
+    result.seconds = result.days * SECONDS_PER_DAY + std::int64_t{hour} * 3600 +
+                     std::int64_t{minute} * 60 + second;
     return result;
 }
 
@@ -101,8 +102,8 @@ CleanupPlan plan_cleanup(const std::vector<BackupFile>& listing, const Retention
     std::tm local{};
     ::localtime_r(&now_seconds, &local);
     const std::int64_t today = days_of(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    const std::int64_t now_local =
-        today * SECONDS_PER_DAY + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    const std::int64_t now_local = today * SECONDS_PER_DAY + std::int64_t{local.tm_hour} * 3600 +
+                                   std::int64_t{local.tm_min} * 60 + local.tm_sec;
     const std::int64_t this_week = week_of(today);
 
     std::vector<Copy> copies;

@@ -1,6 +1,6 @@
 #include "store/config_files.h"
 
-// Finding the configuration file, loading it, and saving it behind a backup copy.
+// Loading the configuration file, and saving it behind a backup copy.
 
 #include <cerrno>
 #include <ctime>
@@ -22,9 +22,6 @@ namespace velmoro::store {
 using document::identical;
 using document::Table;
 namespace {
-
-/// The installation keeps the editor in this directory beside config/.
-constexpr std::string_view EDITOR_DIR_NAME = "temp_utils_ui";
 
 /// The value of `operation`, or the description of the failure it threw.
 template <typename T, typename Operation>
@@ -98,70 +95,6 @@ std::optional<Table> verified_read_back(const Table& tree, const std::string& te
 }
 
 }  // namespace
-
-namespace {
-
-/// "X/temp_utils_ui/" names X/temp_utils_ui too.
-fs::path without_trailing_separator(const fs::path& directory) {
-    return !directory.has_filename() && directory.has_parent_path() ? directory.parent_path()
-                                                                    : directory;
-}
-
-}  // namespace
-
-bool in_bot_installation(const fs::path& executable_dir) {
-    return without_trailing_separator(executable_dir).filename() == EDITOR_DIR_NAME;
-}
-
-std::optional<fs::path> installation_config_path(const fs::path& executable_dir) {
-    if (!in_bot_installation(executable_dir)) {
-        return std::nullopt;
-    }
-    return config_path_for(without_trailing_separator(executable_dir).parent_path());
-}
-
-fs::path executable_dir() {
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : executable.parent_path();
-}
-
-fs::path root_dir_for(const fs::path& executable_dir) {
-    if (executable_dir.empty()) {
-        throw StoreError("无法确定程序所在的目录");
-    }
-    const fs::path directory = without_trailing_separator(executable_dir);
-    fs::path root = in_bot_installation(directory) ? directory.parent_path() : directory;
-    const fs::path config_dir = root / "config";
-    std::error_code error;
-    fs::create_directories(config_dir, error);
-    if (error) {
-        throw StoreError(config_dir.string() + ": " + system_reason(error));
-    }
-    if (!fs::is_directory(config_dir)) {
-        throw StoreError(config_dir.string() + ": " + system_reason(ENOTDIR));
-    }
-    return root;
-}
-
-fs::path get_root_dir(const std::optional<fs::path>& executable_dir) {
-    try {
-        return root_dir_for(executable_dir ? *executable_dir : store::executable_dir());
-    } catch (const std::exception& e) {
-        console::line("获取根目录路径失败: " + exception_reason(e));
-        std::error_code error;
-        fs::path current = fs::current_path(error);
-        return error ? fs::path(".") : current;
-    }
-}
-
-fs::path config_path_for(const fs::path& root) {
-    return root / "config" / "bot_config.toml";
-}
-
-fs::path backup_dir_for(const fs::path& config_path) {
-    return config_path.parent_path() / "old";
-}
 
 Result<Table> read_config(const fs::path& config_path) {
     return attempt<Table>([&] {

@@ -1,5 +1,5 @@
 #pragma once
-// Where the bot's configuration lives, and moving it between disk and memory.
+// Moving the bot's configuration between disk and memory, and its backup copies.
 //
 // Every function that reports to the console does so with one line on standard output, in the
 // words the operator of the bot knows from the console; the callers decide what the window
@@ -15,6 +15,7 @@
 
 #include "document/backup_file.h"
 #include "document/config_value.h"
+#include "location/config_location.h"
 #include "store/file_stamp.h"
 #include "store/store_boundary.h"
 #include "store/store_error.h"
@@ -25,32 +26,10 @@ namespace velmoro::store {
 namespace fs = std::filesystem;
 using Clock = std::chrono::system_clock;
 
-/// The root of the bot's installation for an executable in `executable_dir`: its parent when
-/// the directory is named `temp_utils_ui`, the directory itself otherwise. Creates the `config`
-/// directory inside it when missing; throws StoreError when that fails.
-[[nodiscard]] fs::path root_dir_for(const fs::path& executable_dir);
-
-/// True when `executable_dir` is a folder named `temp_utils_ui`, the place a bot's installation
-/// keeps the editor beside its config/ directory.
-[[nodiscard]] bool in_bot_installation(const fs::path& executable_dir);
-
-/// The file that a copy of the editor in `executable_dir` edits unasked when that folder is a
-/// bot's `temp_utils_ui`: the installation's config/bot_config.toml. Nothing elsewhere. Creates
-/// nothing.
-[[nodiscard]] std::optional<fs::path> installation_config_path(const fs::path& executable_dir);
-
-/// The folder that holds the running executable; empty when the system cannot tell.
-[[nodiscard]] fs::path executable_dir();
-
-/// `root_dir_for` the running executable (or for `executable_dir` when given). Never fails: on
-/// any failure it prints "获取根目录路径失败: {e}" and returns the current working directory.
-[[nodiscard]] fs::path get_root_dir(const std::optional<fs::path>& executable_dir = std::nullopt);
-
-/// root/config/bot_config.toml
-[[nodiscard]] fs::path config_path_for(const fs::path& root);
-
-/// root/config/old, where backup copies go.
-[[nodiscard]] fs::path backup_dir_for(const fs::path& config_path);
+// Where the file and its backups are is location's (location/config_location.h); the store
+// reads and writes there by the same rules.
+using location::backup_dir_for;
+using location::config_path_for;
 
 /// The configuration read from `config_path`, or the reason it cannot be had (missing,
 /// unreadable, not UTF-8, not TOML with line and column, too deep). Prints nothing.

@@ -11,15 +11,14 @@
 #include <string_view>
 #include <system_error>
 
+#include "location/system_reason.h"
 #include "store/store_boundary.h"
 
 namespace velmoro::store {
 
-/// A system error by its errno, in Chinese, with the system's English words after it in
-/// parentheses: those are what a web search for the problem finds. An errno without words of
-/// our own is still named in Chinese ("系统错误 N").
-[[nodiscard]] std::string system_reason(int error);
-[[nodiscard]] std::string system_reason(const std::error_code& error);
+/// The system's errors are worded where the file is found (location/system_reason.h), below
+/// the store; every store reason words them the same.
+using location::system_reason;
 
 /// One of toml++'s parse error descriptions ("Error while parsing <part>: <what>") in Chinese:
 /// first the kind of mistake, then, after "：", what stood where. The place is not part of the

@@ -30,6 +30,7 @@
 #include "ui/dialogs/check_dialog.h"
 #include "ui/dialogs/search_dialog.h"
 #include "ui/fields/field_builder.h"
+#include "ui/fields/field_editor.h"
 #include "ui/fields/field_editors.h"
 #include "ui/fields/field_highlight.h"
 #include "ui/fields/mark_keeper.h"
@@ -146,38 +147,21 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
 
     toolbar_ = create_toolbar();
     main_layout->addWidget(toolbar_);
-    field_builder_ = std::make_unique<FieldBuilder>(session_.fields());
+    field_builder_ = std::make_unique<FieldBuilder>(session_);
     main_layout->addWidget(create_split_view(), 1);
-    undo_ = std::make_unique<UndoSteps>(session_, *marks_, *files_);
+    undo_ = std::make_unique<UndoSteps>(session_, *files_);
     connect(marks_, &MarkKeeper::step_made, undo_.get(), &UndoSteps::record);
-    connect(field_builder_.get(), &FieldBuilder::field_changed, this, [this](const Path& path) {
+    connect(field_builder_.get(), &FieldBuilder::field_left, this, [this](const Path& path) {
         guard("on_field_change", [&] {
-            if (files_->field_changes_enabled()) {
-                undo_->field_left(path);
-                marks_->field_left(path);
-            }
+            undo_->field_left(path);
+            marks_->field_left(path);
             files_->field_changed(path);
         });
     });
-    connect(field_builder_.get(), &FieldBuilder::field_edited, marks_, &MarkKeeper::field_edited);
-    connect(field_builder_.get(), &FieldBuilder::field_entered, this, [this](const Path& path) {
-        if (files_->field_changes_enabled()) {
-            undo_->field_entered(path);
-        }
-    });
-    connect(field_builder_.get(), &FieldBuilder::box_toggled, this,
-            [this](const Path& path, bool on) {
-                if (files_->field_changes_enabled() && !marks_->putting()) {
-                    undo_->box_toggled(path, on);
-                }
-            });
-    connect(undo_.get(), &UndoSteps::category_needed, this, [this](const std::string& category) {
-        if (active_category_ != category) {
-            show_category(category);
-        }
-    });
+    connect(field_builder_.get(), &FieldBuilder::field_entered, undo_.get(),
+            &UndoSteps::field_entered);
     connect(undo_.get(), &UndoSteps::field_to_show, this,
-            [this](const Path& path) { bring_into_view(path); });
+            [this](const Path& path) { goto_config_item(path, nullptr); });
     connect(undo_.get(), &UndoSteps::status_changed, this, &ConfigUI::set_status);
     const auto add_history_keys = [this](const QKeySequence& keys, bool undoing) {
         auto* shortcut = new QShortcut(keys, this);
@@ -214,20 +198,21 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     central_layout->addLayout(status_row);
     connect(check_summary_, &QPushButton::clicked, this,
             [this] { guard("show_check_dialog", [&] { show_check_dialog(); }); });
-    // What is typed is counted once the typing pauses, a field left or a file loaded at once.
-    connect(field_builder_.get(), &FieldBuilder::field_edited, check_summary_,
+    // A field's new content (typed, undone, put back) is counted once the changes pause, a
+    // field left or a file loaded at once.
+    connect(&session_, &editing::EditingSession::field_content_changed, check_summary_,
             &CheckSummary::recount_soon);
-    connect(field_builder_.get(), &FieldBuilder::field_changed, check_summary_,
+    connect(field_builder_.get(), &FieldBuilder::field_left, check_summary_,
             &CheckSummary::recount);
 
     connect(files_.get(), &FileOperations::status_changed, this, &ConfigUI::set_status);
     connect(files_.get(), &FileOperations::saved, marks_, &MarkKeeper::all_saved);
+    // The marks and the history follow the session's fields_replaced by themselves; the pages
+    // of the fields before go with them.
     connect(files_.get(), &FileOperations::file_loaded, this, [this] {
         const QPointer<QWidget> focused = focusWidget();
         const bool in_fields = focused != nullptr && content_frame_->isAncestorOf(focused);
-        marks_->all_saved();
-        undo_->clear();      // the file is another one now; saves keep the history
-        pages_->drop_all();  // and the fields start afresh from it
+        pages_->drop_all();
         refresh_category_list();
         if (active_category_) {
             show_category(*active_category_);
@@ -243,7 +228,7 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
         }
     });
     connect(files_.get(), &FileOperations::field_to_show, this,
-            [this](const Path& path) { bring_into_view(path); });
+            [this](const Path& path) { goto_config_item(path, nullptr); });
     connect(files_.get(), &FileOperations::item_restore_requested, this,
             [this](const Path& path, const editing::FieldHolder& content) {
                 guard("restore_item", [&] { undo_->restore_item(path, content); });
@@ -308,10 +293,6 @@ Toolbar* ConfigUI::create_toolbar() {
     return toolbar;
 }
 
-QPushButton* ConfigUI::toolbar_button(const QString& object_name) const {
-    return toolbar_->button(object_name);
-}
-
 QWidget* ConfigUI::create_split_view() {
     auto* split = new QWidget;
     auto* layout = new QHBoxLayout(split);
@@ -335,8 +316,8 @@ QWidget* ConfigUI::create_split_view() {
     pages_ = std::make_unique<CategoryPages>(content_frame_);
 
     marks_ = new MarkKeeper(
-        session_.fields(), [this](const Path& path) { return session_.saved_value(path); },
-        [this](const Path& path) { return field_builder_->editor(path); }, category_frame_, this);
+        session_, [this](const Path& path) { return field_builder_->editor(path); },
+        category_frame_, this);
     connect(category_frame_, &CategoryPanel::search_requested, this,
             [this] { guard("show_search_dialog", [&] { show_search_dialog(); }); });
     connect(category_frame_, &CategoryPanel::category_chosen, this, [this](const std::string& key) {
@@ -413,19 +394,6 @@ void ConfigUI::show_category(const std::string& category) {
     }
 }
 
-void ConfigUI::bring_into_view(Path path) {
-    if (active_category_ != path.front() && has_category(path.front())) {
-        show_category(path.front());  // its fields come back with what was typed there
-    }
-    QWidget* editor = marks_->marks().editor(path);
-    if (editor == nullptr) {
-        return;
-    }
-    content_frame_->ensureWidgetVisible(editor);
-    editor->setFocus(Qt::OtherFocusReason);
-    marks_->show_invalid(path);
-}
-
 void ConfigUI::focus_after_load() {
     // The field that had the focus went with its page, and Qt handed the focus to whatever
     // came next in the chain, often a scroll area a screen reader reads as nothing. The list,
@@ -436,7 +404,7 @@ void ConfigUI::focus_after_load() {
             return;
         }
     }
-    toolbar_button(QStringLiteral("reloadButton"))->setFocus(Qt::OtherFocusReason);
+    toolbar_->button(QStringLiteral("reloadButton"))->setFocus(Qt::OtherFocusReason);
 }
 
 bool ConfigUI::has_category(const std::string& section) const {
@@ -495,10 +463,6 @@ void ConfigUI::apply_mode(Mode mode) {
     }
 }
 
-FileChangedBar* ConfigUI::file_changed_bar() const {
-    return files_->outside_changes().bar();
-}
-
 void ConfigUI::show_search_dialog() {
     try {
         auto* dialog = new SearchDialog(session_.tree(), this);
@@ -532,13 +496,14 @@ void ConfigUI::goto_config_item(const std::string& section, QDialog* dialog) {
 }
 
 void ConfigUI::goto_config_item(const Path& path, QDialog* dialog) {
-    // A copy: closing the dialog may delete the row whose path this is.
-    const Path setting = path;
+    // A copy: closing the dialog may delete the row whose path this is, and showing the
+    // category may drop the page of the step that asked.
+    const Path setting = path;  // NOLINT(performance-unnecessary-copy-initialization)
     goto_config_item(setting.front(), dialog);
     if (!has_category(setting.front())) {
         return;
     }
-    QWidget* editor = marks_->marks().editor(setting);
+    FieldEditor* editor = field_builder_->editor(setting);
     // A table has no editor of its own: the first field shown inside it stands for it.
     for (const auto& field : session_.fields()) {
         if (editor != nullptr) {
@@ -546,12 +511,22 @@ void ConfigUI::goto_config_item(const Path& path, QDialog* dialog) {
         }
         if (field.path.size() > setting.size() &&
             std::equal(setting.begin(), setting.end(), field.path.begin())) {
-            editor = marks_->marks().editor(field.path);
+            editor = field_builder_->editor(field.path);
         }
     }
-    if (editor != nullptr) {
-        present_field(content_frame_, editor);
+    if (editor == nullptr) {
+        return;
     }
+    if (dialog != nullptr) {
+        // The search's "转到": the field washed in blue and its text selected, as Tab leaves
+        // it, so that what is typed next replaces the value instead of going in front of it.
+        present_field(content_frame_, editor->focus_widget());
+        editor->select_all();
+    } else {
+        content_frame_->ensureWidgetVisible(editor->focus_widget());
+        editor->focus_widget()->setFocus(Qt::OtherFocusReason);
+    }
+    marks_->show_invalid(setting);
 }
 
 void ConfigUI::show_check_dialog() {

@@ -2,7 +2,8 @@
 // The editor's main window: its layout, the category list, the fields of the category shown and
 // their marks, search, undo and About. The file work (saving, reload, backups, import, export)
 // is FileOperations', which the toolbar drives directly and which tells the window by signals
-// what to redraw. The panels, field editors and dialogs are classes of their own.
+// what to redraw. The panels, field editors and dialogs are classes of their own. Its public
+// functions are the user's operations; tests and benchmarks reach the rest through WindowSeam.
 
 #include <QMainWindow>
 #include <filesystem>
@@ -46,9 +47,6 @@ class ConfigUI : public QMainWindow {
     /// Shows the fields of `category` in the content panel: built from the tree the first
     /// time, then as they were left.
     void show_category(const std::string& category);
-    [[nodiscard]] const std::optional<std::string>& active_category() const {
-        return active_category_;
-    }
 
     // --- Placement ---
     void center_window();
@@ -65,7 +63,9 @@ class ConfigUI : public QMainWindow {
     /// Closes `dialog` (when given) and shows `section` when it is a category.
     void goto_config_item(const std::string& section, QDialog* dialog);
     /// The same for the section of the setting at `path`, then brings the setting's editor
-    /// (for a table, the first field inside it) into view, focused and briefly highlighted.
+    /// (for a table, the first field inside it) into view, focused, with its invalid mark when
+    /// its text does not convert. From a dialog (the search's "转到") it is also briefly
+    /// highlighted and its text selected; without one (an undo, a refused close) it is not.
     void goto_config_item(const document::Path& path, QDialog* dialog);
 
     void show_about();
@@ -73,40 +73,15 @@ class ConfigUI : public QMainWindow {
     // --- Checks ---
     /// "配置检查": every finding of the checks, each with "转到" to its field.
     void show_check_dialog();
-    /// "发现 {n} 个问题" at the right end of the status line, hidden when there is none.
-    [[nodiscard]] CheckSummary* check_summary() const { return check_summary_; }
-
-    // --- State, for the operations' dialogs and for tests ---
-    [[nodiscard]] const editing::EditingSession& session() const { return session_; }
-    [[nodiscard]] const document::Table& config_data() const { return session_.tree(); }
-    [[nodiscard]] const std::string& original_config() const { return session_.saved_snapshot(); }
-    [[nodiscard]] const editing::FieldRegistry& config_vars() const { return session_.fields(); }
-    [[nodiscard]] const std::filesystem::path& config_path() const {
-        return session_.config_path();
-    }
-    [[nodiscard]] QLabel* status_label() const { return status_label_; }
-    [[nodiscard]] CategoryPanel* category_panel() const { return category_frame_; }
-    [[nodiscard]] QScrollArea* content_frame() const { return content_frame_; }
-    [[nodiscard]] QCheckBox* auto_save_box() const { return auto_save_box_; }
-    /// "保留注释": saves rewrite only what changed; remembered between runs.
-    [[nodiscard]] QCheckBox* keep_comments_box() const { return keep_comments_box_; }
-    /// "saveButton", "reloadButton", "backupButton", "backupsButton", "importExportButton",
-    /// "aboutButton".
-    [[nodiscard]] QPushButton* toolbar_button(const QString& object_name) const;
-    [[nodiscard]] Prompts& prompts() const { return prompts_; }
-    [[nodiscard]] FileChangedBar* file_changed_bar() const;
-    [[nodiscard]] MarkKeeper& mark_keeper() const { return *marks_; }
-    /// Saving, reload, backups, import and export: what the toolbar's file buttons run.
-    [[nodiscard]] FileOperations& files() const { return *files_; }
-    [[nodiscard]] UndoSteps& undo_steps() const { return *undo_; }
-
-    void set_status(const QString& text);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
+    friend class WindowSeam;
+
+    void set_status(const QString& text);
     Toolbar* create_toolbar();
     QWidget* create_split_view();
     void create_category_list();
@@ -117,11 +92,6 @@ class ConfigUI : public QMainWindow {
     /// After a load has replaced the pages: the focus on a control a screen reader can name.
     void focus_after_load();
     [[nodiscard]] bool has_category(const std::string& section) const;
-    /// Shows the field at `path` with its invalid mark and gives it the focus, switching to its
-    /// category (with what was typed there) when another is shown.
-    // By value: showing the category may build its fields anew, and a caller's path is often
-    // theirs.
-    void bring_into_view(document::Path path);
 
     editing::EditingSession session_;
     Prompts& prompts_;

@@ -16,21 +16,24 @@ FileChangedBar::FileChangedBar(QWidget* parent) : QFrame(parent) {
     layout->setContentsMargins(10, 5, 10, 5);
     layout->setSpacing(10);
 
-    message_ = new QLabel(QStringLiteral("配置文件已被其他程序修改。"), this);
-    message_->setFont(ui_font(12, true));
-    message_->setTextFormat(Qt::PlainText);
-    layout->addWidget(message_, 1);
+    auto* message = new QLabel(QStringLiteral("配置文件已被其他程序修改。"), this);
+    message->setFont(ui_font(12, true));
+    message->setTextFormat(Qt::PlainText);
+    layout->addWidget(message, 1);
 
-    const auto add_button = [&](const QString& text) {
+    const auto add_button = [&](const QString& name, const QString& text) {
         auto* button = new AccentButton(text, this);
+        button->setObjectName(name);
         button->setAccessibleName(text);
         button->setFixedSize(80, 26);
         button->setCursor(Qt::PointingHandCursor);
         layout->addWidget(button);
         return button;
     };
-    reload_button_ = add_button(QStringLiteral("重新加载"));
-    ignore_button_ = add_button(QStringLiteral("忽略"));
+    connect(add_button(QStringLiteral("barReloadButton"), QStringLiteral("重新加载")),
+            &QPushButton::clicked, this, &FileChangedBar::reload_requested);
+    connect(add_button(QStringLiteral("barIgnoreButton"), QStringLiteral("忽略")),
+            &QPushButton::clicked, this, &FileChangedBar::ignore_requested);
     hide();
 }
 

@@ -3,28 +3,22 @@
 
 #include <QFrame>
 
-class QLabel;
-class QPushButton;
-
 namespace velmoro::ui {
 
 class FileChangedBar : public QFrame {
     Q_OBJECT
   public:
-    /// Hidden until shown; what "重新加载" and "忽略" do is connected to their buttons.
+    /// Hidden until shown. Its buttons are named "barReloadButton" and "barIgnoreButton".
     explicit FileChangedBar(QWidget* parent = nullptr);
 
-    [[nodiscard]] QLabel* message() const { return message_; }
-    [[nodiscard]] QPushButton* reload_button() const { return reload_button_; }
-    [[nodiscard]] QPushButton* ignore_button() const { return ignore_button_; }
+  Q_SIGNALS:
+    /// "重新加载": the other program's file is to be loaded.
+    void reload_requested();
+    /// "忽略": the other program's change is to be written over by the next save.
+    void ignore_requested();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-
-  private:
-    QLabel* message_;
-    QPushButton* reload_button_;
-    QPushButton* ignore_button_;
 };
 
 }  // namespace velmoro::ui

@@ -38,20 +38,20 @@ constexpr std::size_t UNSAVED_VALUE_LIMIT = 60;
 /// The retention rule as remembered between runs, under "backup_retention/".
 struct RuleSetting {
     const char* key;
-    int editing::RetentionRule::*number;
+    int document::RetentionRule::*number;
 };
 constexpr RuleSetting RULE_NUMBERS[] = {
-    {"backup_retention/recent_count", &editing::RetentionRule::recent_count},
-    {"backup_retention/recent_hours", &editing::RetentionRule::recent_hours},
-    {"backup_retention/daily_days", &editing::RetentionRule::daily_days},
-    {"backup_retention/weekly_weeks", &editing::RetentionRule::weekly_weeks},
-    {"backup_retention/minimum", &editing::RetentionRule::minimum},
+    {"backup_retention/recent_count", &document::RetentionRule::recent_count},
+    {"backup_retention/recent_hours", &document::RetentionRule::recent_hours},
+    {"backup_retention/daily_days", &document::RetentionRule::daily_days},
+    {"backup_retention/weekly_weeks", &document::RetentionRule::weekly_weeks},
+    {"backup_retention/minimum", &document::RetentionRule::minimum},
 };
 const QString RULE_ON = QStringLiteral("backup_retention/on");
 
-editing::RetentionRule remembered_rule() {
+document::RetentionRule remembered_rule() {
     const std::unique_ptr<QSettings> settings = editor_settings();
-    editing::RetentionRule rule;
+    document::RetentionRule rule;
     rule.on = settings->value(RULE_ON, rule.on).toBool();
     for (const RuleSetting& setting : RULE_NUMBERS) {
         bool ok = false;
@@ -64,7 +64,7 @@ editing::RetentionRule remembered_rule() {
     return rule;
 }
 
-void remember_rule(const editing::RetentionRule& rule) {
+void remember_rule(const document::RetentionRule& rule) {
     const std::unique_ptr<QSettings> settings = editor_settings();
     settings->setValue(RULE_ON, rule.on);
     for (const RuleSetting& setting : RULE_NUMBERS) {
@@ -216,7 +216,7 @@ bool FileOperations::save_config(bool show_message) {
 }
 
 bool FileOperations::field_changed(const Path& path) {
-    if (!auto_save_ || !field_changes_enabled_) {
+    if (!auto_save_ || closing_) {
         return true;
     }
     // Nothing changed, nothing written: leaving a field must not add a backup and rewrite the
@@ -271,7 +271,10 @@ void FileOperations::reload_config() {
 bool FileOperations::load_replaced_file() {
     upgrade_backup_.reset();
     Q_EMIT upgrade_undo_offered(false);
-    const editing::LoadReport loaded = session_.reload();
+    return took_load(session_.reload());
+}
+
+bool FileOperations::took_load(const editing::LoadReport& loaded) {
     if (!loaded.loaded()) {
         prompts_.show_error(&window_, QStringLiteral("错误"), QStringLiteral("无法加载配置文件！"),
                             qs(loaded.reason));
@@ -284,12 +287,12 @@ bool FileOperations::load_replaced_file() {
 }
 
 bool FileOperations::backup_config() {
-    editing::BackupMarks manual;
+    document::BackupMarks manual;
     manual.manual = true;
     return make_backup(manual);
 }
 
-bool FileOperations::make_backup(const editing::BackupMarks& marks) {
+bool FileOperations::make_backup(const document::BackupMarks& marks) {
     const editing::BackupResult backup = session_.backup(marks);
     switch (backup.outcome) {
         case editing::BackupResult::Outcome::NoFile:
@@ -311,14 +314,14 @@ bool FileOperations::make_backup(const editing::BackupMarks& marks) {
 }
 
 void FileOperations::view_backups() {
-    editing::Result<std::vector<editing::BackupFile>> found = session_.backups();
+    document::Result<std::vector<document::BackupFile>> found = session_.backups();
     if (!found) {
         console::error_line("查看备份: " + found.reason());
         prompts_.show_error(box_parent(), QStringLiteral("错误"),
                             QStringLiteral("无法列出备份文件: %1").arg(qs(found.reason())));
         return;
     }
-    std::vector<editing::BackupFile> backups = std::move(found).value();
+    std::vector<document::BackupFile> backups = std::move(found).value();
     if (backups.empty()) {
         // The rule is best set before the copies pile up.
         if (prompts_.ask_yes_no(box_parent(), QStringLiteral("提示"),
@@ -342,7 +345,7 @@ void FileOperations::view_backups() {
     connect(dialog, &BackupBrowser::item_restore_requested, this,
             &FileOperations::item_restore_requested);
     connect(dialog, &BackupBrowser::note_requested, this,
-            [this](const std::filesystem::path& path, editing::BackupMarks marks) {
+            [this](const std::filesystem::path& path, document::BackupMarks marks) {
                 guard("note_backup", [&] {
                     const std::optional<QString> note = prompts_.ask_text(
                         box_parent(), QStringLiteral("加备注"),
@@ -355,7 +358,7 @@ void FileOperations::view_backups() {
                 });
             });
     connect(dialog, &BackupBrowser::keep_requested, this,
-            [this](const std::filesystem::path& path, const editing::BackupMarks& marks) {
+            [this](const std::filesystem::path& path, const document::BackupMarks& marks) {
                 guard("keep_backup", [&] { set_marks(path, marks); });
             });
     connect(dialog, &BackupBrowser::cleanup_preview_requested, this,
@@ -371,8 +374,8 @@ void FileOperations::view_backups() {
 }
 
 void FileOperations::set_marks(const std::filesystem::path& backup_path,
-                               const editing::BackupMarks& marks) {
-    const editing::Result<editing::Done> done = session_.set_marks(backup_path, marks);
+                               const document::BackupMarks& marks) {
+    const document::Result<document::Done> done = session_.set_marks(backup_path, marks);
     if (!done) {
         prompts_.show_error(box_parent(), QStringLiteral("错误"),
                             QStringLiteral("无法保存备份的备注: %1").arg(qs(done.reason())));
@@ -384,28 +387,29 @@ void FileOperations::refresh_browser() {
     if (!browser_) {
         return;
     }
-    editing::Result<std::vector<editing::BackupFile>> now = session_.backups();
+    document::Result<std::vector<document::BackupFile>> now = session_.backups();
     if (now) {
         browser_->set_backups(std::move(now).value());
     }
 }
 
 void FileOperations::show_cleanup_preview() {
-    editing::Result<editing::CleanupPlan> plan = session_.cleanup_preview();
+    document::Result<document::CleanupPlan> plan = session_.cleanup_preview();
     if (!plan) {
         prompts_.show_error(box_parent(), QStringLiteral("错误"),
                             QStringLiteral("无法预览清理: %1").arg(qs(plan.reason())));
         return;
     }
     auto* preview = new CleanupPreview(std::move(plan).value(), box_parent());
-    connect(
-        preview, &CleanupPreview::clean_up_requested, this,
-        [this](const editing::CleanupPlan& shown) { guard("clean_up", [&] { clean_up(shown); }); });
+    connect(preview, &CleanupPreview::clean_up_requested, this,
+            [this](const document::CleanupPlan& shown) {
+                guard("clean_up", [&] { clean_up(shown); });
+            });
     place_over(window_, preview, 640, 480);
 }
 
-void FileOperations::clean_up(const editing::CleanupPlan& plan) {
-    const editing::Result<editing::CleanupDone> done = session_.clean_up(plan);
+void FileOperations::clean_up(const document::CleanupPlan& plan) {
+    const document::Result<document::CleanupDone> done = session_.clean_up(plan);
     refresh_browser();
     if (!done) {
         prompts_.show_error(box_parent(), QStringLiteral("清理失败"),
@@ -420,7 +424,7 @@ void FileOperations::clean_up(const editing::CleanupPlan& plan) {
 void FileOperations::show_retention_rule() {
     auto* dialog = new RetentionDialog(session_.retention(), box_parent());
     connect(dialog, &RetentionDialog::rule_chosen, this,
-            [this](const editing::RetentionRule& rule) {
+            [this](const document::RetentionRule& rule) {
                 session_.set_retention(rule);
                 remember_rule(rule);
             });
@@ -433,24 +437,21 @@ QString FileOperations::after_retention(const editing::SaveResult::Retention& re
     }
     int removed = retention.removed;
     if (retention.to_agree) {
-        const editing::CleanupPlan& plan = *retention.to_agree;
-        Answer answer = Answer::No;
-        {
-            // The box takes the focus from the field just left: that must not save again.
-            const FieldChangesPaused paused(*this);
-            answer = prompts_.ask_yes_no(
-                box_parent(), QStringLiteral("清理预览"),
-                QStringLiteral("按保留规则，将删除 %1 个较旧的自动备份（共 %2）。\n"
-                               "手动备份和永久保留的副本不会被删除。\n\n现在清理吗？")
-                    .arg(plan.removals.size())
-                    .arg(qs(editing::size_text(plan.total_size()))),
-                true, qs(editing::cleanup_lines(plan)), Answer::No);
-        }
+        const document::CleanupPlan& plan = *retention.to_agree;
+        // The box takes the focus from the field just entered; the auto-save that runs for it
+        // finds everything saved already and writes nothing.
+        const Answer answer = prompts_.ask_yes_no(
+            box_parent(), QStringLiteral("清理预览"),
+            QStringLiteral("按保留规则，将删除 %1 个较旧的自动备份（共 %2）。\n"
+                           "手动备份和永久保留的副本不会被删除。\n\n现在清理吗？")
+                .arg(plan.removals.size())
+                .arg(qs(editing::size_text(plan.total_size()))),
+            true, qs(editing::cleanup_lines(plan)), Answer::No);
         if (answer != Answer::Yes) {
             session_.decline_cleanup();
             return {};
         }
-        const editing::Result<editing::CleanupDone> done = session_.clean_up(plan);
+        const document::Result<document::CleanupDone> done = session_.clean_up(plan);
         if (!done) {
             return QStringLiteral("；清理旧备份失败：%1").arg(qs(done.reason()));
         }
@@ -470,7 +471,7 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
         return false;
     }
     // A backup the editor cannot load would leave the bot with a file it cannot start from.
-    const editing::Result<editing::Done> restorable =
+    const document::Result<document::Done> restorable =
         editing::EditingSession::check_restorable(backup_path);
     if (!restorable) {
         prompts_.show_error(box_parent(), QStringLiteral("恢复失败"),
@@ -507,32 +508,37 @@ bool FileOperations::restore_backup(const std::filesystem::path& backup_path) {
     }
     // Kept and named, so that the retention rule never takes the way back; its own boxes tell
     // how it went, and the restore goes on either way.
-    editing::BackupMarks before_restore;
+    document::BackupMarks before_restore;
     before_restore.note = "恢复前";
     before_restore.kept = true;
     make_backup(before_restore);
-    const editing::Result<editing::Done> restored = session_.restore(backup_path);
+    const document::Result<document::Done> restored = session_.restore(backup_path);
     if (!restored) {
         prompts_.show_error(box_parent(), QStringLiteral("恢复失败"),
                             QStringLiteral("恢复配置失败: %1").arg(qs(restored.reason())));
         return false;
     }
-    tell_and_load(QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"), box_parent());
+    load_and_tell(QStringLiteral("成功"), QStringLiteral("配置已从备份恢复！"), box_parent());
     // The restore's own backup copy belongs in the list the user is looking at.
     refresh_browser();
     return true;
 }
 
-void FileOperations::tell_and_load(const QString& done_title, const QString& done_text,
+void FileOperations::load_and_tell(const QString& done_title, const QString& done_text,
                                    QWidget* parent) {
     outside_changes_->refresh();
-    {
-        // Until the new file is loaded the fields still hold the old values: a box taking the
-        // focus from a field must not let auto-save write them over the file just put there.
-        const FieldChangesPaused paused(*this);
+    // Loaded before the box is shown: the box takes the focus from the field being edited,
+    // and with auto-save on that field's change hook saves. Were the old fields still there,
+    // it would write them over the file just put in place; the new ones have nothing to save.
+    // The question about unsaved edits has been asked already.
+    const editing::LoadReport loaded = session_.reload();
+    if (!loaded.loaded()) {
         prompts_.show_info(parent, done_title, done_text);
+        took_load(loaded);  // and why the file did not load
+        return;
     }
-    load_replaced_file();  // the question about unsaved edits has been asked already
+    took_load(loaded);
+    prompts_.show_info(parent, done_title, done_text);
 }
 
 namespace {
@@ -551,12 +557,12 @@ std::filesystem::path local_path(const QString& chosen) {
 
 void FileOperations::show_import_export_menu() {
     auto* menu = new ImportExportMenu(&window_);
-    QObject::connect(menu->export_button(), &QPushButton::clicked, menu,
-                     [this, menu] { guard("export_config", [&] { export_config(menu); }); });
-    QObject::connect(menu->import_button(), &QPushButton::clicked, menu,
-                     [this, menu] { guard("import_config", [&] { import_config(menu); }); });
-    QObject::connect(menu->upgrade_button(), &QPushButton::clicked, menu,
-                     [this, menu] { guard("upgrade_config", [&] { upgrade_config(menu); }); });
+    connect(menu, &ImportExportMenu::export_requested, menu,
+            [this, menu] { guard("export_config", [&] { export_config(menu); }); });
+    connect(menu, &ImportExportMenu::import_requested, menu,
+            [this, menu] { guard("import_config", [&] { import_config(menu); }); });
+    connect(menu, &ImportExportMenu::upgrade_requested, menu,
+            [this, menu] { guard("upgrade_config", [&] { upgrade_config(menu); }); });
     place_over(window_, menu, MENU_WIDTH, MENU_HEIGHT);
 }
 
@@ -589,7 +595,7 @@ std::optional<bool> FileOperations::export_config(QDialog* parent_window) {
     if (chosen.isEmpty()) {
         return std::nullopt;
     }
-    const editing::Result<editing::Done> copied = session_.export_to(local_path(chosen));
+    const document::Result<document::Done> copied = session_.export_to(local_path(chosen));
     if (!copied) {
         prompts_.show_error(parent, QStringLiteral("导出失败"),
                             QStringLiteral("导出配置失败: %1").arg(qs(copied.reason())));
@@ -620,7 +626,8 @@ std::optional<bool> FileOperations::import_config(QDialog* parent_window) {
         return false;
     };
     const std::filesystem::path source = local_path(chosen);
-    const editing::Result<editing::Done> importable = editing::EditingSession::check_import(source);
+    const document::Result<document::Done> importable =
+        editing::EditingSession::check_import(source);
     if (!importable) {
         return refuse(importable.reason());
     }
@@ -632,15 +639,15 @@ std::optional<bool> FileOperations::import_config(QDialog* parent_window) {
     }
     // Kept and named, as the restore's; its own boxes tell how it went, and the import goes on
     // either way.
-    editing::BackupMarks before_import;
+    document::BackupMarks before_import;
     before_import.note = "导入前";
     before_import.kept = true;
     make_backup(before_import);
-    const editing::Result<editing::Done> copied = session_.import_from(source);
+    const document::Result<document::Done> copied = session_.import_from(source);
     if (!copied) {
         return refuse(copied.reason());
     }
-    tell_and_load(QStringLiteral("成功"), QStringLiteral("配置已导入，请重新加载以应用更改"),
+    load_and_tell(QStringLiteral("成功"), QStringLiteral("配置已导入，请重新加载以应用更改"),
                   parent);
     if (parent_window != nullptr) {
         parent_window->close();
@@ -659,7 +666,7 @@ UpgradePreview* FileOperations::upgrade_config(QDialog* parent_window) {
     if (chosen.isEmpty()) {
         return nullptr;
     }
-    editing::Result<editing::UpgradeDraft> draft = session_.prepare_upgrade(local_path(chosen));
+    document::Result<editing::UpgradeDraft> draft = session_.prepare_upgrade(local_path(chosen));
     if (!draft) {
         prompts_.show_error(parent, QStringLiteral("升级失败"),
                             QStringLiteral("升级配置失败: %1").arg(qs(draft.reason())));
@@ -689,7 +696,7 @@ void FileOperations::choose_upgrade_base(UpgradePreview& preview) {
         return;
     }
     // Planned again from the files, the choices start afresh.
-    editing::Result<editing::UpgradeDraft> draft =
+    document::Result<editing::UpgradeDraft> draft =
         session_.prepare_upgrade(preview.draft().template_path, local_path(chosen));
     if (!draft) {
         prompts_.show_error(&preview, QStringLiteral("升级失败"),
@@ -706,11 +713,11 @@ bool FileOperations::apply_upgrade(UpgradePreview& preview) {
                             QStringLiteral("升级配置失败: %1").arg(qs(reason)));
         return false;
     };
-    const editing::Result<editing::UpgradeText> text = editing::upgraded_text(draft);
+    const document::Result<editing::UpgradeText> text = editing::upgraded_text(draft);
     if (!text) {
         return fail(text.reason());
     }
-    const editing::Result<std::filesystem::path> backup =
+    const document::Result<std::filesystem::path> backup =
         session_.apply_upgrade(draft, text.value());
     if (!backup) {
         return fail(backup.reason());
@@ -718,16 +725,14 @@ bool FileOperations::apply_upgrade(UpgradePreview& preview) {
     const QString done =
         QStringLiteral("已升级到新模板 %1，升级前的备份: %2")
             .arg(qs(draft.plan.new_version), qs(backup.value().filename().string()));
-    {
-        // The fields hold the old values until the load: closing the dialogs hands the focus
-        // back to one, and auto-save must not write it over the upgraded file.
-        const FieldChangesPaused paused(*this);
-        preview.close();
-        if (upgrade_menu_) {
-            upgrade_menu_->close();
-        }
+    // Loaded before the dialogs close: closing them hands the focus back to a field, and
+    // auto-save must find the upgraded values there, not the old ones to write over the file.
+    const bool loaded = load_replaced_file();
+    preview.close();
+    if (upgrade_menu_) {
+        upgrade_menu_->close();
     }
-    if (!load_replaced_file()) {
+    if (!loaded) {
         return false;
     }
     upgrade_backup_ = backup.value();
@@ -741,7 +746,7 @@ bool FileOperations::undo_upgrade() {
         return false;
     }
     const std::filesystem::path backup = *upgrade_backup_;
-    const editing::Result<editing::Done> restored = session_.undo_upgrade(backup);
+    const document::Result<document::Done> restored = session_.undo_upgrade(backup);
     if (!restored) {
         prompts_.show_error(&window_, QStringLiteral("撤销失败"),
                             QStringLiteral("撤销升级失败: %1").arg(qs(restored.reason())));

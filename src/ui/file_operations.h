@@ -65,25 +65,9 @@ class FileOperations : public QObject {
     void set_auto_save(bool on) { auto_save_ = on; }
     [[nodiscard]] bool auto_save() const { return auto_save_; }
 
-    /// False while the fields do not stand for what the file holds: their changes then neither
-    /// save nor mark.
-    [[nodiscard]] bool field_changes_enabled() const { return field_changes_enabled_; }
-    /// For good: the window closes, and hiding it must not save once more.
-    void stop_field_changes() { field_changes_enabled_ = false; }
-    class FieldChangesPaused {
-      public:
-        explicit FieldChangesPaused(FileOperations& files)
-            : files_(files), was_enabled_(files.field_changes_enabled_) {
-            files_.field_changes_enabled_ = false;
-        }
-        ~FieldChangesPaused() { files_.field_changes_enabled_ = was_enabled_; }
-        FieldChangesPaused(const FieldChangesPaused&) = delete;
-        FieldChangesPaused& operator=(const FieldChangesPaused&) = delete;
-
-      private:
-        FileOperations& files_;
-        bool was_enabled_;
-    };
+    /// For good: the window closes, and hiding it must not save once more (the user has
+    /// answered the unsaved-changes question already).
+    void stop_field_changes() { closing_ = true; }
 
     // --- Backups ---
     /// "手动备份": true when a copy was made; the index records it as made by hand.
@@ -94,7 +78,7 @@ class FileOperations : public QObject {
     /// "保留规则": the rule's numbers and off switch, remembered between runs.
     void show_retention_rule();
     /// Removes exactly the copies of `plan`, which the user has seen.
-    void clean_up(const editing::CleanupPlan& plan);
+    void clean_up(const document::CleanupPlan& plan);
     /// True when the configuration file was replaced.
     bool restore_backup(const std::filesystem::path& backup_path);
 
@@ -139,16 +123,18 @@ class FileOperations : public QObject {
     [[nodiscard]] QWidget* box_parent();
 
     /// A backup copy with `marks`, telling how it went in boxes and the status line.
-    bool make_backup(const editing::BackupMarks& marks);
+    bool make_backup(const document::BackupMarks& marks);
     /// After a save's backup copy: asks before the folder's first cleanup, and gives what the
     /// status line is to add (", 已按保留规则删除 3 个旧备份") or nothing.
     QString after_retention(const editing::SaveResult::Retention& retention);
     /// The open browser lists the copies as they are now.
     void refresh_browser();
-    void set_marks(const std::filesystem::path& backup_path, const editing::BackupMarks& marks);
+    void set_marks(const std::filesystem::path& backup_path, const document::BackupMarks& marks);
 
-    /// Tells that a restore or an import has put its file in place, then loads it.
-    void tell_and_load(const QString& done_title, const QString& done_text, QWidget* parent);
+    /// Loads the file a restore or an import has put in place, then tells so.
+    void load_and_tell(const QString& done_title, const QString& done_text, QWidget* parent);
+    /// What follows a load: the fields start afresh, or the box says why the file did not load.
+    bool took_load(const editing::LoadReport& loaded);
 
     editing::EditingSession& session_;
     Prompts& prompts_;
@@ -169,7 +155,7 @@ class FileOperations : public QObject {
     std::string comments_kept_for_;
     // What the last save's retention rule did, for the status line after it.
     QString retention_note_;
-    bool field_changes_enabled_ = true;
+    bool closing_ = false;
 };
 
 }  // namespace velmoro::ui

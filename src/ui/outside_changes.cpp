@@ -1,21 +1,20 @@
 #include "ui/outside_changes.h"
 
-#include <QPushButton>
-
 #include "ui/common/guard.h"
 #include "ui/file_changed_bar.h"
 
 namespace velmoro::ui {
 
 OutsideChanges::OutsideChanges(const std::filesystem::path& config_path, editing::DiskState& disk)
-    : disk_(disk), watch_(config_path, [this] { refresh(); }) {}
+    : disk_(disk), watch_(config_path) {
+    connect(&watch_, &editing::FileWatch::changed, this, &OutsideChanges::refresh);
+}
 
 FileChangedBar* OutsideChanges::bar(QWidget* parent) {
     if (bar_ == nullptr) {
         bar_ = new FileChangedBar(parent);
-        connect(bar_->reload_button(), &QPushButton::clicked, this,
-                &OutsideChanges::reload_requested);
-        connect(bar_->ignore_button(), &QPushButton::clicked, this, [this] {
+        connect(bar_, &FileChangedBar::reload_requested, this, &OutsideChanges::reload_requested);
+        connect(bar_, &FileChangedBar::ignore_requested, this, [this] {
             guard("file_changed_bar", [&] {
                 disk_.ignore();
                 refresh();

@@ -1,25 +1,22 @@
 #include "ui/undo_steps.h"
 
-#include <QApplication>
-#include <QScrollArea>
-#include <QWidget>
-
+#include "editing/editing_session.h"
 #include "ui/common/ui_support.h"
-#include "ui/config_ui.h"
-#include "ui/fields/mark_keeper.h"
 #include "ui/file_operations.h"
 
 namespace velmoro::ui {
 
 using document::Path;
 
-UndoSteps::UndoSteps(const editing::EditingSession& session, MarkKeeper& marks,
-                     FileOperations& files)
-    : session_(session), marks_(marks), files_(files) {}
+UndoSteps::UndoSteps(editing::EditingSession& session, FileOperations& files)
+    : session_(session), files_(files) {
+    // The file is another one now; saves keep the history.
+    connect(&session_, &editing::EditingSession::fields_replaced, this, &UndoSteps::clear);
+}
 
 const editing::FieldHolder* UndoSteps::holder(const Path& path) const {
     const editing::FieldEntry* field = session_.fields().find(path);
-    return field != nullptr ? field->holder.get() : nullptr;
+    return field != nullptr ? &field->holder : nullptr;
 }
 
 void UndoSteps::field_entered(const Path& path) {
@@ -66,12 +63,20 @@ void UndoSteps::take_in_focused() {
 
 bool UndoSteps::undo() {
     take_in_focused();
-    return apply(history_.undo());
+    if (!apply(history_.undo())) {
+        Q_EMIT status_changed(QStringLiteral("没有可撤销的操作"));
+        return false;
+    }
+    return true;
 }
 
 bool UndoSteps::redo() {
     take_in_focused();
-    return apply(history_.redo());
+    if (!apply(history_.redo())) {
+        Q_EMIT status_changed(QStringLiteral("没有可重做的操作"));
+        return false;
+    }
+    return true;
 }
 
 void UndoSteps::clear() {
@@ -83,36 +88,32 @@ bool UndoSteps::apply(const std::optional<editing::StepToApply>& step) {
     if (!step) {
         return false;
     }
-    // A copy: showing the category may build its fields anew, and the step is ours to keep.
-    put(Path(step->focus()), step->puts, step->status);
+    put(step->focus(), step->puts, step->status);
     return true;
 }
 
 bool UndoSteps::restore_item(const Path& path, const editing::FieldHolder& content) {
     const document::ConfigValue* now = document::find_path(session_.tree(), path);
-    const editing::FieldEntry* field = nullptr;
-    if (now != nullptr) {
-        Q_EMIT category_needed(path.front());  // registers the field
-        field = session_.fields().find(path);
-    }
+    const editing::FieldEntry* field = session_.fields().find(path);
     // The comparison was made with the file; the editor may hold another tree since.
-    if (field == nullptr || now->is_bool() != (field->kind == editing::FieldKind::Bool)) {
+    if (field == nullptr || now == nullptr ||
+        now->is_bool() != (field->kind == editing::FieldKind::Bool)) {
         Q_EMIT status_changed(QStringLiteral("无法恢复此项: 当前配置中没有此项"));
         return false;
     }
     take_in_focused();
-    record({editing::StepKind::FromBackup, {{path, *field->holder, content}}});
+    record({editing::StepKind::FromBackup, {{path, field->holder, content}}});
     put(path, {{path, content}}, "已恢复此项: " + document::dotted(path));
     return true;
 }
 
 void UndoSteps::put(const Path& focus, const std::vector<editing::FieldPut>& puts,
                     const std::string& status) {
-    Q_EMIT category_needed(focus.front());  // its fields come back with what was typed there
     for (const auto& one : puts) {
-        marks_.put_into_field(one.path, one.content);
+        session_.set_content(one.path, one.content);
     }
-    Q_EMIT field_to_show(focus);
+    // A copy: showing the field's category may drop the page whose step this is.
+    Q_EMIT field_to_show(Path(focus));
     // Saved like any edit; a failed auto-save keeps its own status text.
     if (files_.field_changed(focus)) {
         Q_EMIT status_changed(qs(status));

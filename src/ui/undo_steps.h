@@ -1,6 +1,7 @@
 #pragma once
 // The window's side of the undo history: what the fields report goes into the history, and an
-// undone or redone step goes back into the fields, the way the user would have put it there.
+// undone or redone step goes back into the session's fields; the field is then brought into
+// view, which is a request of its own: the value changes whether or not its page was built.
 //
 // Ctrl+Z first takes in the typing of the field being edited, as one step, and undoes it; then
 // it goes back field by field across categories. Ctrl+Shift+Z and Ctrl+Y redo. The text fields
@@ -23,14 +24,12 @@ class EditingSession;
 namespace velmoro::ui {
 
 class FileOperations;
-class MarkKeeper;
 
 class UndoSteps : public QObject {
     Q_OBJECT
   public:
-    /// Steps over `session`'s fields, put back through `marks` and saved by `files` when
-    /// auto-save is on.
-    UndoSteps(const editing::EditingSession& session, MarkKeeper& marks, FileOperations& files);
+    /// Steps over `session`'s fields, saved by `files` when auto-save is on.
+    UndoSteps(editing::EditingSession& session, FileOperations& files);
 
     // --- What the fields report ---
     /// A text field's editor got the focus: its edit starts at what its holder keeps.
@@ -43,22 +42,20 @@ class UndoSteps : public QObject {
     void record(editing::EditStep step);
 
     // --- Going back and forth ---
-    /// False when there was nothing to undo or redo.
+    /// False, saying so on the status line, when there was nothing to undo or redo.
     bool undo();
     bool redo();
     /// "恢复此项": puts a backup's value into the field at `path` as an edit (undoable, saved
     /// like any edit). False, with the reason on the status line, when the editor's tree no
     /// longer holds the setting as that kind of value.
     bool restore_item(const document::Path& path, const editing::FieldHolder& content);
-    /// The file is another one now: after a reload, restore or import that loaded.
+    /// Forgets every step: the session's fields were made anew (a reload, restore or import
+    /// that loaded), which it follows by itself.
     void clear();
 
     [[nodiscard]] const editing::EditHistory& history() const { return history_; }
 
   Q_SIGNALS:
-    /// The fields of `category` must be shown before the step can land: connected directly,
-    /// so that they are when the signal returns.
-    void category_needed(const std::string& category);
     /// The field at `path` took the step: it is to be brought into view and focused.
     void field_to_show(const document::Path& path);
     void status_changed(const QString& text);
@@ -66,17 +63,16 @@ class UndoSteps : public QObject {
   private:
     /// Takes in the typing of the field being edited, the focus staying there.
     void take_in_focused();
-    /// Shows the step's category, puts its contents, focuses its field and saves it when
-    /// auto-save is on.
+    /// Puts the step's contents, asks for its field to be shown and saves it when auto-save is
+    /// on.
     bool apply(const std::optional<editing::StepToApply>& step);
-    /// Shows the category of `focus`, puts `puts`, focuses the field, saves when auto-save is
-    /// on and says `status` unless that save failed.
+    /// Puts `puts`, asks for `focus` to be shown, saves when auto-save is on and says `status`
+    /// unless that save failed.
     void put(const document::Path& focus, const std::vector<editing::FieldPut>& puts,
              const std::string& status);
     [[nodiscard]] const editing::FieldHolder* holder(const document::Path& path) const;
 
-    const editing::EditingSession& session_;
-    MarkKeeper& marks_;
+    editing::EditingSession& session_;
     FileOperations& files_;
     editing::EditHistory history_;
     std::optional<document::Path> focused_path_;

@@ -28,9 +28,10 @@ TEST_F(BlankStartTest, MissingFileShowsTheErrorOnceAndOpensOnTheBlankTreeWriting
     EXPECT_EQ(prompts_.asked[0].title, "错误");
     EXPECT_EQ(prompts_.asked[0].text, "无法加载配置文件！将创建空白配置文件。");
     EXPECT_EQ(prompts_.asked[0].details, config_path_.string() + ": 文件不存在");
-    EXPECT_TRUE(window.category_panel()->buttons().empty());
-    EXPECT_FALSE(window.active_category().has_value());
-    EXPECT_EQ(window.config_data().find("inner")->as_table().find("version")->as_text(), "1.0.0");
+    EXPECT_TRUE(find_part<CategoryPanel>(window, "categoryPanel")->buttons().empty());
+    EXPECT_FALSE(WindowSeam(window).active_category().has_value());
+    EXPECT_EQ(WindowSeam(window).config_data().find("inner")->as_table().find("version")->as_text(),
+              "1.0.0");
     EXPECT_FALSE(fs::exists(config_path_));
     EXPECT_FALSE(fs::exists(root_ / "config" / "old"));
 }
@@ -56,7 +57,7 @@ TEST_F(BlankStartTest, HostileFilesOpenTheWindowAndWriteNothing) {
         }
         if (row.settings) {
             EXPECT_TRUE(prompts_.asked.empty());
-            EXPECT_FALSE(window_->category_panel()->buttons().empty());
+            EXPECT_FALSE(find_part<CategoryPanel>(*window_, "categoryPanel")->buttons().empty());
         } else {
             ASSERT_EQ(prompts_.asked.size(), 1U);
             EXPECT_EQ(prompts_.asked[0].title, "错误");
@@ -65,7 +66,7 @@ TEST_F(BlankStartTest, HostileFilesOpenTheWindowAndWriteNothing) {
             EXPECT_THAT(
                 prompts_.asked[0].details,
                 ::testing::HasSubstr(row.reason.empty() ? "文件中没有任何设置" : row.reason));
-            EXPECT_TRUE(window_->category_panel()->buttons().empty());
+            EXPECT_TRUE(find_part<CategoryPanel>(*window_, "categoryPanel")->buttons().empty());
         }
         EXPECT_EQ(store::test_support::listing(root_), before);
     }
@@ -76,7 +77,7 @@ TEST_F(BlankStartTest, EmptyDocumentIsTreatedLikeAMissingFile) {
     write_config("# nothing here\n");
     ConfigUI& window = open();
     ASSERT_EQ(prompts_.asked.size(), 1U);
-    EXPECT_TRUE(window.category_panel()->buttons().empty());
+    EXPECT_TRUE(find_part<CategoryPanel>(window, "categoryPanel")->buttons().empty());
     EXPECT_EQ(read_config(), "# nothing here\n");
 }
 

@@ -22,9 +22,7 @@ namespace {
 
 FieldEntry field(Path path, FieldKind kind, std::string text,
                  NumberType number_type = NumberType::Integer) {
-    auto holder = std::make_shared<FieldHolder>();
-    holder->text = std::move(text);
-    return {std::move(path), kind, number_type, holder};
+    return {std::move(path), kind, number_type, FieldHolder{std::move(text), false}, true};
 }
 
 TEST(ConvertField, GivesTheValueOfTheFieldsKindOrTheErrorThatNamesIt) {
@@ -67,6 +65,8 @@ class ApplyFieldsTest : public testing::Test {
         section.assign("count", ConfigValue(7));
         section.assign("ratio", ConfigValue(7.0));
         section.assign("odd", ConfigValue(std::nan("")));
+        section.assign("zero", ConfigValue(0.0));
+        section.assign("minus_zero", ConfigValue(-0.0));
         section.assign("names", ConfigValue(List{ConfigValue("甲"), ConfigValue("乙")}));
         section.assign("a.b", ConfigValue("点"));
         tree_.assign("s", ConfigValue(std::move(section)));
@@ -95,10 +95,40 @@ TEST_F(ApplyFieldsTest, StoresOnlyWhatDiffersByTheFieldsOwnMeasure) {
     EXPECT_EQ(find_path(tree_, {"s", "a"}), nullptr);  // never under a different key
 }
 
-TEST_F(ApplyFieldsTest, NanNeverEqualsItselfSoItAlwaysCountsAsChanged) {
-    registry_.assign(field({"s", "odd"}, FieldKind::Number, "nan", NumberType::Float));
-    EXPECT_TRUE(apply_fields(tree_, registry_, true).updated);
-    EXPECT_TRUE(apply_fields(tree_, registry_, true).updated);
+TEST_F(ApplyFieldsTest, NumbersDifferAsTheirSnapshotsTellThemApart) {
+    struct Case {
+        const char* key;
+        const char* typed;
+        bool updated;
+    };
+    const std::vector<Case> cases = {
+        {"odd", "nan", false},  // the tree's own text: not converted at all
+        {"odd", "NaN", false},  // converted: nan equals nan
+        {"odd", "1", true},        {"ratio", "nan", true},
+        {"zero", "-0.0", true},  // -0.0 is not 0.0
+        {"minus_zero", "0", true}, {"minus_zero", "-0", false},
+    };
+    const Table loaded = tree_;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.typed);
+        tree_ = loaded;
+        registry_.clear();
+        registry_.assign(field({"s", c.key}, FieldKind::Number, c.typed, NumberType::Float));
+        EXPECT_EQ(apply_fields(tree_, registry_, true).updated, c.updated);
+        // And a second save finds nothing more to store.
+        EXPECT_FALSE(apply_fields(tree_, registry_, true).updated);
+    }
+}
+
+TEST_F(ApplyFieldsTest, AnEntryNobodyEditedStaysTheTreesValueExactly) {
+    // Its text would not even convert: an untouched entry is the tree's value, not its text.
+    FieldEntry untouched = field({"s", "count"}, FieldKind::Number, "not a number");
+    untouched.touched = false;
+    registry_.assign(std::move(untouched));
+    const ApplyResult result = apply_fields(tree_, registry_, true);
+    EXPECT_FALSE(result.updated);
+    EXPECT_FALSE(result.error);
+    EXPECT_EQ(at("count").as_integer(), 7);
 }
 
 TEST_F(ApplyFieldsTest, StopsAtTheFirstBadFieldKeepingWhatCameBefore) {

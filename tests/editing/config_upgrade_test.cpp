@@ -20,6 +20,8 @@ namespace velmoro::editing {
 namespace {
 
 namespace fs = std::filesystem;
+using document::Fingerprint;
+using document::Result;
 using test_support::read_bytes;
 using test_support::ScratchDirectory;
 

@@ -42,7 +42,7 @@ FieldHolder check(bool on) {
 FieldRegistry fields_as_loaded() {
     FieldRegistry registry;
     const auto add = [&](const Path& path, FieldKind kind, NumberType type, FieldHolder content) {
-        registry.assign({path, kind, type, std::make_shared<FieldHolder>(std::move(content))});
+        registry.assign({path, kind, type, std::move(content), false});
     };
     add(NICKNAME, FieldKind::String, NumberType::Integer, text("麦麦"));
     add(QQ, FieldKind::Number, NumberType::Integer, text("123"));
@@ -83,8 +83,8 @@ Action edit(const Path& path, std::string content) {
 class Window {
   public:
     void play(const Action& action) {
-        const FieldEntry* field = fields_.find(action.path);
-        FieldHolder* holder = field == nullptr ? nullptr : field->holder.get();
+        FieldEntry* field = fields_.find(action.path);
+        FieldHolder* holder = field == nullptr ? nullptr : &field->holder;
         switch (action.op) {
             case Action::Enter:
                 history_.field_entered(action.path, *holder);
@@ -116,7 +116,7 @@ class Window {
                 std::vector<FieldChange> changes;
                 for (const FieldEntry& field : fields_) {
                     if (field.path.front() == action.path.front()) {
-                        changes.push_back({field.path, *field.holder, loaded(field.path)});
+                        changes.push_back({field.path, field.holder, loaded(field.path)});
                     }
                 }
                 put_recorded(StepKind::RevertCategory, std::move(changes));
@@ -131,7 +131,7 @@ class Window {
             case Action::UndoFocusingFirst: {
                 const std::optional<StepToApply> step = history_.undo();
                 if (step) {
-                    history_.field_entered(step->focus(), *fields_.find(step->focus())->holder);
+                    history_.field_entered(step->focus(), fields_.find(step->focus())->holder);
                 }
                 apply(step);
                 break;
@@ -149,14 +149,14 @@ class Window {
     [[nodiscard]] const EditHistory& history() const { return history_; }
     [[nodiscard]] const std::string& status() const { return status_; }
     [[nodiscard]] const FieldHolder& loaded(const Path& path) const {
-        return *loaded_.find(path)->holder;
+        return loaded_.find(path)->holder;
     }
 
   private:
     void put_recorded(StepKind kind, std::vector<FieldChange> changes) {
         history_.record({kind, changes});
         for (const FieldChange& change : changes) {
-            *fields_.find(change.path)->holder = change.after;
+            fields_.find(change.path)->holder = change.after;
         }
     }
 
@@ -164,7 +164,7 @@ class Window {
         status_.clear();
         if (step) {
             for (const FieldPut& put : step->puts) {
-                *fields_.find(put.path)->holder = put.content;
+                fields_.find(put.path)->holder = put.content;
             }
             status_ = step->status;
         }
@@ -202,8 +202,8 @@ TEST_P(EditSequence, LeavesTheFieldsAsTheStepsSay) {
         const auto changed = c.changed.find(field.path);
         const FieldHolder& wanted =
             changed == c.changed.end() ? window.loaded(field.path) : changed->second;
-        EXPECT_EQ(field.holder->text, wanted.text) << document::dotted(field.path);
-        EXPECT_EQ(field.holder->checked, wanted.checked) << document::dotted(field.path);
+        EXPECT_EQ(field.holder.text, wanted.text) << document::dotted(field.path);
+        EXPECT_EQ(field.holder.checked, wanted.checked) << document::dotted(field.path);
     }
     EXPECT_EQ(window.history().undo_count(), c.undo_count);
     EXPECT_EQ(window.history().redo_count(), c.redo_count);
@@ -521,10 +521,10 @@ TEST(EditHistoryTest, BackupValueTakenInConvertsAndIsUndone) {
     for (std::size_t i = 0; i < comparison.changes.size(); ++i) {
         const Path& path = comparison.changes[i].path;
         ASSERT_TRUE(comparison.restores[i].content.has_value()) << document::dotted(path);
-        const FieldEntry& field = *fields.find(path);
-        const FieldHolder before = *field.holder;
+        FieldEntry& field = *fields.find(path);
+        const FieldHolder before = field.holder;
         history.record({StepKind::FromBackup, {{path, before, *comparison.restores[i].content}}});
-        *field.holder = *comparison.restores[i].content;
+        field.holder = *comparison.restores[i].content;
 
         const auto converted = convert_field(field);
         ASSERT_TRUE(std::holds_alternative<document::ConfigValue>(converted))

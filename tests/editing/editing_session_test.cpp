@@ -81,9 +81,10 @@ class EditingSessionTest : public ::testing::Test {
     }
     static void type(EditingSession& session, const std::vector<Typed>& typed) {
         for (const Typed& field : typed) {
-            auto holder = std::make_shared<FieldHolder>();
-            holder->text = field.text;
-            session.fields().assign({field.path, field.kind, field.number_type, holder});
+            const FieldEntry* entry = session.fields().find(field.path);
+            ASSERT_NE(entry, nullptr) << dotted(field.path);
+            EXPECT_EQ(entry->kind, field.kind) << dotted(field.path);
+            session.set_content(field.path, {field.text, false});
         }
     }
 
@@ -140,11 +141,11 @@ TEST_F(EditingSessionTest, SaveReportsWhatItDidAndNamesTheFieldThatStopsIt) {
          Outcome::BadField,
          FieldProblem{
              {"bot", "started"}, FieldKind::DateTime, "bot.started 必须是有效的日期时间格式！"}},
-        {"two bad fields: the one registered first",
+        {"two bad fields: the first in the tree's order, whichever was typed into first",
          {{{"bot", "alias"}, FieldKind::List, "["}, {{"bot", "qq"}, FieldKind::Number, "x"}},
          SaveMode::WhenChanged,
          Outcome::BadField,
-         list({"bot", "alias"})},
+         number({"bot", "qq"})},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
@@ -366,7 +367,10 @@ TEST_F(EditingSessionTest, ReloadTakesOnlyAFileThatHoldsSettings) {
         EXPECT_EQ(report.outcome, row.outcome);
         if (row.outcome == Outcome::Loaded) {
             EXPECT_TRUE(report.reason.empty());
-            EXPECT_TRUE(session->fields().empty());
+            // Fields made anew from the file: what was typed is gone.
+            ASSERT_EQ(session->fields().size(), 1U);
+            EXPECT_EQ(session->fields().find({"bot", "nickname"})->holder.text, "别人改的");
+            EXPECT_FALSE(session->fields().find({"bot", "nickname"})->touched);
             EXPECT_EQ(session->tree().find("bot")->as_table().find("nickname")->as_text(),
                       "别人改的");
             EXPECT_FALSE(session->disk().changed_outside());
@@ -374,7 +378,7 @@ TEST_F(EditingSessionTest, ReloadTakesOnlyAFileThatHoldsSettings) {
             // Nothing changes: the tree, the state last saved and what the user typed stay.
             EXPECT_NE(report.reason.find(config_.string()), std::string::npos) << report.reason;
             EXPECT_EQ(session->saved_snapshot(), before);
-            EXPECT_EQ(session->fields().size(), 1U);
+            EXPECT_EQ(session->fields().find({"bot", "nickname"})->holder.text, "小麦");
             EXPECT_EQ(session->pending_changes().outcome, PendingChanges::Outcome::Unsaved);
         }
         EXPECT_EQ(fs::exists(config_), row.present);
@@ -412,7 +416,7 @@ TEST_F(EditingSessionTest, RestorePutsTheBackupsTextInPlaceUnlessItIsNotText) {
         auto session = opened();
         const fs::path backup = dir_ / "bot_config_20250314_093005.toml.bak";
         put(backup, row.bytes);
-        const Result<Done> restored = session->restore(backup);
+        const document::Result<document::Done> restored = session->restore(backup);
         EXPECT_EQ(restored.ok(), row.restored) << (restored ? "" : restored.reason());
         EXPECT_EQ(read(config_), row.restored ? row.bytes : CONFIG);
         // The tree waits for the reload; the file is the editor's own, not another program's.
@@ -444,7 +448,7 @@ TEST_F(EditingSessionTest, ImportTakesOnlyThisBotsConfigurationByteForByte) {
         auto session = opened();
         const fs::path source = dir_ / "chosen.toml";
         put(source, row.bytes);
-        const Result<Done> checked = EditingSession::check_import(source);
+        const document::Result<document::Done> checked = EditingSession::check_import(source);
         if (!row.refusal.empty()) {
             EXPECT_FALSE(checked.ok());
             EXPECT_NE(checked.reason().find(row.refusal), std::string::npos) << checked.reason();

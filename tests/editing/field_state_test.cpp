@@ -32,9 +32,7 @@ class InvalidReason : public testing::TestWithParam<ReasonCase> {};
 
 TEST_P(InvalidReason, SaysWhereAndWhyInChinese) {
     const ReasonCase& c = GetParam();
-    auto holder = std::make_shared<FieldHolder>();
-    holder->text = c.text;
-    const FieldEntry field{c.path, c.kind, NumberType::Integer, holder};
+    const FieldEntry field{c.path, c.kind, NumberType::Integer, FieldHolder{c.text, false}, true};
     EXPECT_EQ(invalid_reason(field).value_or(""), c.reason);
 }
 
@@ -106,9 +104,8 @@ TEST(KindNotice, SaysWhatAListFieldWillSaveAsWhenItIsNoLongerAList) {
         {"a text field", FieldKind::String, "\"abc\"", &saved_list, ""},
     };
     for (const auto& row : rows) {
-        auto holder = std::make_shared<FieldHolder>();
-        holder->text = row.text;
-        const FieldEntry field{LIST_PATH, row.kind, NumberType::Integer, holder};
+        const FieldEntry field{LIST_PATH, row.kind, NumberType::Integer,
+                               FieldHolder{row.text, false}, true};
         EXPECT_EQ(kind_notice(field, row.saved).value_or(""), row.notice) << row.name;
     }
 }
@@ -134,9 +131,8 @@ TEST(FloatTextAfterSave, IsTheSavedValuesTextWhereAFloatFieldReadsOtherwise) {
         {"nothing saved", FieldKind::Number, NumberType::Float, "0.50", nullptr, ""},
     };
     for (const auto& row : rows) {
-        auto holder = std::make_shared<FieldHolder>();
-        holder->text = row.text;
-        const FieldEntry field{{"message", "ratio"}, row.kind, row.type, holder};
+        const FieldEntry field{
+            {"message", "ratio"}, row.kind, row.type, FieldHolder{row.text, false}, true};
         EXPECT_EQ(float_text_after_save(field, row.saved).value_or(""), row.shown) << row.name;
     }
 }

@@ -35,7 +35,8 @@ class FileWatchTest : public ::testing::Test {
         dir_ = scratch_.path();
         file_ = dir_ / "bot_config.toml";
         shell("printf '[bot]\\nqq = 1\\n' > bot_config.toml");
-        watch_ = std::make_unique<FileWatch>(file_, [this] { ++heard_; });
+        watch_ = std::make_unique<FileWatch>(file_);
+        QObject::connect(watch_.get(), &FileWatch::changed, [this] { ++heard_; });
     }
     void TearDown() override { watch_.reset(); }
 

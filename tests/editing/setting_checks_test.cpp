@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,12 +43,17 @@ class SettingChecksTest : public ::testing::Test {
         ASSERT_TRUE(session_.open().loaded());
     }
 
-    std::shared_ptr<FieldHolder> type(Path path, FieldKind kind, std::string text,
-                                      NumberType number_type = NumberType::Integer) {
-        auto holder = std::make_shared<FieldHolder>();
-        holder->text = std::move(text);
-        session_.fields().assign({std::move(path), kind, number_type, holder});
-        return holder;
+    /// Types `text` into the field at `path`, which the load made of the kind given.
+    void type(const Path& path, FieldKind kind, std::string text,
+              NumberType number_type = NumberType::Integer) {
+        const FieldEntry* field = session_.fields().find(path);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->kind, kind);
+        EXPECT_EQ(field->number_type, number_type);
+        session_.set_content(path, {std::move(text), false});
+    }
+    [[nodiscard]] std::string typed(const Path& path) const {
+        return session_.fields().find(path)->holder.text;
     }
 
     test_support::ScratchDirectory scratch_{"velmoro-setting-checks"};
@@ -62,20 +66,19 @@ TEST_F(SettingChecksTest, TypedTextIsCheckedWhereItConvertsAndTheTreeWhereItDoes
         lines_of(current_findings(session_)),
         ElementsAre("schedule.time_zone: 错误: 没有这个时区名；中国的时区名是 Asia/Shanghai"));
 
-    const auto zone = type({"schedule", "time_zone"}, FieldKind::String, "Asia/Shanghai");
-    const auto share =
-        type({"response", "model_v3_probability"}, FieldKind::Number, "0.4", NumberType::Float);
-    const auto size = type({"message", "max_context_size"}, FieldKind::Number, "abc");
+    type({"schedule", "time_zone"}, FieldKind::String, "Asia/Shanghai");
+    type({"response", "model_v3_probability"}, FieldKind::Number, "0.4", NumberType::Float);
+    type({"message", "max_context_size"}, FieldKind::Number, "abc");
     EXPECT_THAT(lines_of(current_findings(session_)),
                 ElementsAre("response.model_r1_probability: 提醒: response.model_r1_probability 与 "
                             "response.model_v3_probability 之和应为 1，现在是 1.1"));
     // Checking never touches what was typed, nor the tree.
-    EXPECT_EQ(zone->text, "Asia/Shanghai");
-    EXPECT_EQ(size->text, "abc");
+    EXPECT_EQ(typed({"schedule", "time_zone"}), "Asia/Shanghai");
+    EXPECT_EQ(typed({"message", "max_context_size"}), "abc");
     EXPECT_EQ(session_.tree().find("schedule")->as_table().find("time_zone")->as_text(),
               "Asia/Beijing");
 
-    size->text = "0";
+    type({"message", "max_context_size"}, FieldKind::Number, "0");
     EXPECT_THAT(lines_of(field_findings(session_, {"message", "max_context_size"})),
                 ElementsAre("message.max_context_size: 错误: 数量应大于 0"));
     // An edit of the second probability brings back the sum, which stands at the first.
@@ -87,12 +90,12 @@ TEST_F(SettingChecksTest, TypedTextIsCheckedWhereItConvertsAndTheTreeWhereItDoes
 }
 
 TEST_F(SettingChecksTest, AFileIsCheckedOrSaysWhyItCannotBeRead) {
-    const Result<std::vector<checks::Finding>> checked = check_file(config_);
+    const document::Result<std::vector<checks::Finding>> checked = check_file(config_);
     ASSERT_TRUE(checked);
     EXPECT_EQ(checked.value().size(), 1U);
 
     std::ofstream(config_, std::ios::binary) << "[bot\n";
-    const Result<std::vector<checks::Finding>> broken = check_file(config_);
+    const document::Result<std::vector<checks::Finding>> broken = check_file(config_);
     ASSERT_FALSE(broken);
     EXPECT_THAT(broken.reason(), ::testing::HasSubstr(config_.string()));
     EXPECT_FALSE(check_file(scratch_.path() / "missing.toml"));

@@ -71,35 +71,6 @@ class StoreTest : public testing::Test {
     fs::path old_dir_;
 };
 
-TEST_F(StoreTest, RootIsTheParentOfTemp_utils_uiAndTheDirectoryItselfOtherwise) {
-    struct Case {
-        std::string executable_dir;  // below the test directory
-        std::string root;
-    };
-    const Case cases[] = {
-        {"bot/temp_utils_ui", "bot"},
-        {"bot2/temp_utils_ui/", "bot2"},
-        {"bot3/tools", "bot3/tools"},
-        {"bot4/temp_utils_ui_old", "bot4/temp_utils_ui_old"},
-        {"bot5/temp_utils_ui/nested", "bot5/temp_utils_ui/nested"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.executable_dir);
-        const fs::path root = root_dir_for(dir_ / c.executable_dir);
-        EXPECT_EQ(root, dir_ / c.root);
-        EXPECT_TRUE(fs::is_directory(dir_ / c.root / "config"));
-        EXPECT_EQ(config_path_for(root), dir_ / c.root / "config" / "bot_config.toml");
-        EXPECT_EQ(backup_dir_for(config_path_for(root)), dir_ / c.root / "config" / "old");
-    }
-}
-
-TEST_F(StoreTest, RootWhoseConfigCannotBeADirectoryIsRefused) {
-    fs::create_directory(dir_ / "bot");
-    put(dir_ / "bot" / "config", "a file where the directory belongs");
-    EXPECT_THROW((void)root_dir_for(dir_ / "bot" / "temp_utils_ui"), StoreError);
-    EXPECT_EQ(contents(dir_ / "bot" / "config"), "a file where the directory belongs");
-}
-
 TEST_F(StoreTest, TextFileMustBeWellFormedUtf8) {
     put(config_, "机器人 = \"🤖\"\n\xc2\x80\xef\xbf\xbf\xf4\x8f\xbf\xbf");
     EXPECT_EQ(read_text_file(config_), contents(config_));

@@ -12,6 +12,25 @@
 
 namespace velmoro::test_support {
 
+/// A TOML basic string holding `text`, with only what TOML requires escaped: a fixture that
+/// spells "\r\n" or a lone "\r" inside one line of a test.
+inline std::string toml_string(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 /// The file's bytes as they are; empty when it cannot be read.
 inline std::string read_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -316,7 +316,7 @@ TEST_F(BrowserInWindowTest, RestoreThisItemByTheKeyboardMarksItsRowUntilTheEditI
 
     ConfigUI& window = open(true);
     window.show_category("bot");
-    window.files().view_backups();
+    WindowSeam(window).files().view_backups();
     auto* browser = window.findChild<BackupBrowser*>();
     ASSERT_NE(browser, nullptr);
     QApplication::setActiveWindow(browser);
@@ -353,7 +353,7 @@ TEST_F(BrowserInWindowTest, RestoreThisItemByTheKeyboardMarksItsRowUntilTheEditI
     QApplication::processEvents();
     EXPECT_TRUE(prompts_.asked.empty());
 
-    ASSERT_TRUE(window.files().save_config(true));
+    ASSERT_TRUE(WindowSeam(window).files().save_config(true));
     EXPECT_NE(read_config().find("nickname = \"旧的\""), std::string::npos);
     EXPECT_EQ(items->model()->rowCount(), 0) << "the file now holds the backup's value";
 }
@@ -372,7 +372,7 @@ TEST_F(BrowserInWindowTest, RestoreFromTheBrowserReplacesTheFileAndListsItsOwnBa
     fs::last_write_time(oldest, local_time(2025, 1, 1, 0, 0, 0));
 
     ConfigUI& window = open(true);
-    window.files().view_backups();
+    WindowSeam(window).files().view_backups();
     auto* browser = window.findChild<BackupBrowser*>();
     ASSERT_NE(browser, nullptr);
     QApplication::processEvents();
@@ -414,8 +414,8 @@ TEST_F(BrowserInWindowTest, RestoreThisItemWithAutoSaveWritesAtOnceAndLeavesNoth
 
     ConfigUI& window = open(true);
     window.show_category("bot");
-    window.auto_save_box()->setChecked(true);
-    window.files().view_backups();
+    find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
+    WindowSeam(window).files().view_backups();
     auto* browser = window.findChild<BackupBrowser*>();
     ASSERT_NE(browser, nullptr);
     browser->view()->selectRow(0);
@@ -441,7 +441,7 @@ TEST_F(BrowserInWindowTest, ReturnOnARowAsksWithNoAsTheAnswerThatReturnGives) {
     std::ofstream(old_dir / "bot_config_20250101_000000.toml.bak")
         << "[inner]\nversion = \"1.0.0\"\n\n[bot]\nqq = 2\n";
     ConfigUI& window = open(true);
-    window.files().view_backups();
+    WindowSeam(window).files().view_backups();
     auto* browser = window.findChild<BackupBrowser*>();
     ASSERT_NE(browser, nullptr);
     browser->view()->setFocus();
@@ -459,7 +459,7 @@ TEST_F(BrowserInWindowTest, AListingThatFailsSaysWhy) {
     write_config("[inner]\nversion = \"1.0.0\"\n");
     std::ofstream(root_ / "config" / "old") << "a file where the backup folder should be";
     ConfigUI& window = open(true);
-    window.files().view_backups();
+    WindowSeam(window).files().view_backups();
     EXPECT_EQ(window.findChild<BackupBrowser*>(), nullptr);
     ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"error:错误"});
     EXPECT_EQ(prompts_.asked[0].text.rfind("无法列出备份文件: ", 0), 0U) << prompts_.asked[0].text;
@@ -490,7 +490,7 @@ TEST_F(BrowserInWindowTest, ThePanelSaysWhatEachBackupWouldChangeOrThatItDoesNot
     }
 
     ConfigUI& window = open(true);
-    window.files().view_backups();
+    WindowSeam(window).files().view_backups();
     auto* browser = window.findChild<BackupBrowser*>();
     ASSERT_NE(browser, nullptr);
     for (int row = 0; row < static_cast<int>(cases.size()); ++row) {

@@ -30,12 +30,12 @@ class CheckSummaryTest : public UiFixture {
     }
 
     [[nodiscard]] QString summary() const {
-        CheckSummary* button = window_->check_summary();
+        CheckSummary* button = find_part<CheckSummary>(*window_, "checkSummary");
         return button->isVisible() ? button->text() : QString();
     }
 
     CheckDialog* open_dialog() {
-        QTest::mouseClick(window_->check_summary(), Qt::LeftButton);
+        QTest::mouseClick(find_part<CheckSummary>(*window_, "checkSummary"), Qt::LeftButton);
         for (auto* dialog : window_->findChildren<CheckDialog*>()) {
             if (dialog->isVisible()) {
                 return dialog;
@@ -48,7 +48,7 @@ class CheckSummaryTest : public UiFixture {
 TEST_F(CheckSummaryTest, ABadTimeZoneIsCountedAndItsGoToReachesTheFieldInItsCategory) {
     open(true);
     EXPECT_EQ(summary(), QStringLiteral("发现 1 个问题"));
-    ASSERT_EQ(window_->active_category(), "bot");
+    ASSERT_EQ(WindowSeam(*window_).active_category(), "bot");
 
     QPointer<CheckDialog> dialog = open_dialog();
     ASSERT_NE(dialog, nullptr);
@@ -62,7 +62,7 @@ TEST_F(CheckSummaryTest, ABadTimeZoneIsCountedAndItsGoToReachesTheFieldInItsCate
     QTest::mouseClick(go_tos[0], Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(dialog == nullptr || !dialog->isVisible());
-    EXPECT_EQ(window_->active_category(), "schedule");
+    EXPECT_EQ(WindowSeam(*window_).active_category(), "schedule");
     auto* zone = editor<QLineEdit>("schedule.time_zone");
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(window_->focusWidget(), zone);
@@ -95,10 +95,10 @@ TEST_F(CheckSummaryTest, TheCountFollowsTypingLeavingAFieldAndAReload) {
 
     // A reload brings the file's own values back, and their finding with them.
     prompts_.answers = {Answer::No};  // the unsaved edits are dropped
-    window_->files().reload_config();
+    WindowSeam(*window_).files().reload_config();
     EXPECT_EQ(summary(), QStringLiteral("发现 1 个问题"));
     write_config("[inner]\nversion = \"1.0.0\"\n[schedule]\ntime_zone = \"UTC\"\n");
-    window_->files().reload_config();
+    WindowSeam(*window_).files().reload_config();
     EXPECT_EQ(summary(), QString());
 }
 
@@ -117,7 +117,7 @@ TEST_F(CheckSummaryTest, ImportAndRestoreTellTheIncomingFindingsAndTheCountFollo
     EXPECT_EQ(summary(), QString());
     prompts_.file_names.push_back(QString::fromStdString(incoming.string()));
     prompts_.answers.push_back(Answer::Yes);
-    EXPECT_EQ(window_->files().import_config(nullptr), std::optional<bool>(true));
+    EXPECT_EQ(WindowSeam(*window_).files().import_config(nullptr), std::optional<bool>(true));
     ASSERT_GE(prompts_.asked.size(), 2U);
     EXPECT_EQ(prompts_.asked[1].title, "确认导入");
     EXPECT_EQ(prompts_.asked[1].text,
@@ -126,11 +126,11 @@ TEST_F(CheckSummaryTest, ImportAndRestoreTellTheIncomingFindingsAndTheCountFollo
     EXPECT_EQ(summary(), QStringLiteral("发现 1 个问题"));
 
     write_config(clean);
-    window_->files().reload_config();
+    WindowSeam(*window_).files().reload_config();
     EXPECT_EQ(summary(), QString());
     prompts_.asked.clear();
     prompts_.answers.push_back(Answer::Yes);
-    EXPECT_TRUE(window_->files().restore_backup(incoming));
+    EXPECT_TRUE(WindowSeam(*window_).files().restore_backup(incoming));
     ASSERT_FALSE(prompts_.asked.empty());
     EXPECT_EQ(prompts_.asked[0].title, "确认");
     EXPECT_THAT(prompts_.asked[0].details, ::testing::EndsWith("\n\n" + found));

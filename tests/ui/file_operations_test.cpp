@@ -65,8 +65,8 @@ TEST_F(FileOperationsTest, ManualBackupTwiceKeepsEveryDistinctText) {
     // The same text twice makes nothing new within one second, but the clock may turn between
     // the two (the store's tests set the clock); either way each box names a copy that holds it.
     ConfigUI& window = open();
-    ASSERT_TRUE(window.files().backup_config());
-    ASSERT_TRUE(window.files().backup_config());
+    ASSERT_TRUE(WindowSeam(window).files().backup_config());
+    ASSERT_TRUE(WindowSeam(window).files().backup_config());
     const std::size_t made = backups().size();
     EXPECT_GE(made, 1U);
     EXPECT_LE(made, 2U);
@@ -78,7 +78,7 @@ TEST_F(FileOperationsTest, ManualBackupTwiceKeepsEveryDistinctText) {
     }
 
     write_config(OTHER);  // another program changed the file, perhaps within the same second
-    ASSERT_TRUE(window.files().backup_config());
+    ASSERT_TRUE(WindowSeam(window).files().backup_config());
     ASSERT_EQ(backups().size(), made + 1);
     std::set<std::string> texts;
     for (const fs::path& copy : backups()) {
@@ -90,7 +90,7 @@ TEST_F(FileOperationsTest, ManualBackupTwiceKeepsEveryDistinctText) {
 TEST_F(FileOperationsTest, ManualBackupWithoutAFileSaysSo) {
     ConfigUI& window = open();
     fs::remove(config_path_);
-    EXPECT_FALSE(window.files().backup_config());
+    EXPECT_FALSE(WindowSeam(window).files().backup_config());
     EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"error:错误"});
     EXPECT_EQ(prompts_.asked[0].text, "配置文件不存在！");
 }
@@ -101,7 +101,7 @@ TEST_F(FileOperationsTest, BrowsingAnEmptyBackupDirectoryCreatesItAndOffersTheRe
         SCOPED_TRACE(answer == Answer::Yes ? "yes" : "no");
         prompts_.asked.clear();
         prompts_.answers.push_back(answer);
-        window.files().view_backups();
+        WindowSeam(window).files().view_backups();
         EXPECT_TRUE(fs::is_directory(root_ / "config" / "old"));
         EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"yes_no:提示"});
         EXPECT_EQ(prompts_.asked[0].text, "未找到备份文件\n\n要现在设置备份的保留规则吗？");
@@ -121,7 +121,7 @@ TEST_F(FileOperationsTest, RestoreBacksUpTheCurrentFileThenShowsTheRestoredValue
     ConfigUI& window = open(true);
     window.show_category("bot");
     prompts_.answers.push_back(Answer::Yes);
-    EXPECT_TRUE(window.files().restore_backup(backup));
+    EXPECT_TRUE(WindowSeam(window).files().restore_backup(backup));
 
     EXPECT_EQ(prompts_.asked[0].kind, "yes_no");
     EXPECT_EQ(prompts_.asked[0].title, "确认");
@@ -151,11 +151,11 @@ TEST_F(FileOperationsTest, ARestoreConfirmedWhileAFieldDoesNotConvertSaysWhyAndL
             prompts_.asked.clear();
             ConfigUI& window = open(true);
             window.show_category("bot");
-            window.auto_save_box()->setChecked(auto_save);
+            find_part<QCheckBox>(window, "autoSaveBox")->setChecked(auto_save);
             editor<QLineEdit>("bot.qq")->setText(QStringLiteral("一"));
             prompts_.answers = {Answer::Yes, answer};
 
-            EXPECT_EQ(window.files().restore_backup(backup), answer == Answer::Yes);
+            EXPECT_EQ(WindowSeam(window).files().restore_backup(backup), answer == Answer::Yes);
             ASSERT_GE(prompts_.asked.size(), 2U);
             EXPECT_EQ(prompts_.asked[1].title, "无法保存当前输入");
             EXPECT_EQ(
@@ -178,6 +178,49 @@ TEST_F(FileOperationsTest, ARestoreConfirmedWhileAFieldDoesNotConvertSaysWhyAndL
             }
             window_.reset();
         }
+    }
+}
+
+// The box that says a restore or an import is done takes the focus from the field being edited,
+// and with auto-save on that field's change hook saves. The new file is loaded before that box
+// comes, so the hook finds nothing to write: the typed text the user chose to drop does not go
+// over the file just put in place.
+TEST_F(FileOperationsTest, TheFocusTheDoneBoxTakesWritesNothingOverTheNewFile) {
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "restore" : "import");
+        write_config(FIXTURE);
+        fs::remove_all(root_ / "config" / "old");
+        const fs::path source = write_aside("chosen.toml", OTHER);
+        ConfigUI& window = open(true);
+        window.show_category("bot");
+        find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
+        auto* nickname = editor<QLineEdit>("bot.nickname");
+        nickname->setFocus();
+        nickname->selectAll();
+        QTest::keyClicks(nickname, QStringLiteral("dropped"));
+        ASSERT_TRUE(nickname->hasFocus());
+        auto* save_button = find_part<QPushButton>(window, "saveButton");
+        prompts_.while_info_shown = [&] {
+            if (prompts_.asked.back().text.rfind("配置已备份到", 0) != 0) {
+                save_button->setFocus();  // a real focus move, while the done box is up
+                QApplication::processEvents();
+            }
+        };
+        prompts_.asked.clear();
+        if (restore) {
+            prompts_.answers = {Answer::Yes, Answer::No};  // restore it; drop what was typed
+            EXPECT_TRUE(WindowSeam(window).files().restore_backup(source));
+        } else {
+            prompts_.answers = {Answer::No, Answer::Yes};  // drop what was typed; import it
+            prompts_.file_names.push_back(QString::fromStdString(source.string()));
+            EXPECT_EQ(WindowSeam(window).files().import_config(nullptr), std::optional(true));
+        }
+        EXPECT_TRUE(save_button->hasFocus());
+        EXPECT_EQ(read_config(), OTHER);
+        EXPECT_EQ(backups().size(), 1U);  // the copy of the file replaced, and no more
+        EXPECT_EQ(nickname_shown(), "别人");
+        prompts_.while_info_shown = nullptr;
+        window_.reset();
     }
 }
 
@@ -209,7 +252,7 @@ TEST_F(FileOperationsTest, ReplacingTheFileWithUnsavedEditsAsksOnceBeforeAnythin
             ConfigUI& window = open(true);
             window.show_category("bot");
             type_nickname(QStringLiteral("未保存"));
-            window.auto_save_box()->setChecked(auto_save);
+            find_part<QCheckBox>(window, "autoSaveBox")->setChecked(auto_save);
             const fs::path source = write_aside(
                 c.restore ? "bot_config_20250101_120000.toml.bak" : "other.toml", OTHER);
 
@@ -217,12 +260,12 @@ TEST_F(FileOperationsTest, ReplacingTheFileWithUnsavedEditsAsksOnceBeforeAnythin
             if (c.restore) {
                 prompts_.answers = {Answer::Yes, c.answer};
                 expected = {"yes_no:确认", "yes_no_cancel:未保存的更改"};
-                window.files().restore_backup(source);
+                WindowSeam(window).files().restore_backup(source);
             } else {
                 prompts_.answers = {c.answer, Answer::Yes};
                 prompts_.file_names = {QString::fromStdString(source.string())};
                 expected = {"yes_no_cancel:未保存的更改"};
-                window.files().import_config(nullptr);
+                WindowSeam(window).files().import_config(nullptr);
             }
             if (c.answer == Answer::Yes) {
                 expected.push_back("info:成功");  // 配置已保存！
@@ -248,9 +291,9 @@ TEST_F(FileOperationsTest, ReplacingTheFileWithUnsavedEditsAsksOnceBeforeAnythin
                     std::string::npos);
             }
             if (c.answer != Answer::Cancel) {
-                EXPECT_TRUE(window.files().check_unsaved_changes())
+                EXPECT_TRUE(WindowSeam(window).files().check_unsaved_changes())
                     << "the replaced file is what is shown";
-                window.files().field_changed({"bot", "nickname"});
+                WindowSeam(window).files().field_changed({"bot", "nickname"});
                 EXPECT_EQ(read_config(), OTHER) << "a later auto-save puts no old value over it";
             }
         }
@@ -259,12 +302,12 @@ TEST_F(FileOperationsTest, ReplacingTheFileWithUnsavedEditsAsksOnceBeforeAnythin
 
 TEST_F(FileOperationsTest, RestoreRefusedOrImpossibleLeavesTheFileAlone) {
     ConfigUI& window = open();
-    EXPECT_FALSE(window.files().restore_backup(root_ / "gone.toml.bak"));
+    EXPECT_FALSE(WindowSeam(window).files().restore_backup(root_ / "gone.toml.bak"));
     EXPECT_EQ(prompts_.asked.back().text, "备份文件不存在！");
 
     const fs::path backup = write_aside("bot_config_20250101_120000.toml.bak", OTHER);
     prompts_.answers.push_back(Answer::No);
-    EXPECT_FALSE(window.files().restore_backup(backup));
+    EXPECT_FALSE(WindowSeam(window).files().restore_backup(backup));
 
     // A backup that the editor could not load is refused before the question, with why.
     struct Broken {
@@ -280,7 +323,7 @@ TEST_F(FileOperationsTest, RestoreRefusedOrImpossibleLeavesTheFileAlone) {
         SCOPED_TRACE(b.text);
         prompts_.asked.clear();
         const fs::path broken = write_aside("bot_config_20250101_120001.toml.bak", b.text);
-        EXPECT_FALSE(window.files().restore_backup(broken));
+        EXPECT_FALSE(WindowSeam(window).files().restore_backup(broken));
         EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"error:恢复失败"});
         EXPECT_EQ(prompts_.asked.back().text.rfind(b.reason, 0), 0U) << prompts_.asked.back().text;
         EXPECT_EQ(read_config(), FIXTURE);
@@ -295,7 +338,7 @@ TEST_F(FileOperationsTest, ExportSavesFirstThenCopiesTheBytesWithTimeAndMode) {
     ::chmod(config_path_.c_str(), 0640);
     const fs::path target = root_ / "exported.toml";
     prompts_.file_names.push_back(QString::fromStdString(target.string()));
-    EXPECT_EQ(window.files().export_config(nullptr), std::optional<bool>(true));
+    EXPECT_EQ(WindowSeam(window).files().export_config(nullptr), std::optional<bool>(true));
 
     ASSERT_EQ(prompts_.proposed_names.size(), 1U);
     const std::string proposed = prompts_.proposed_names[0].toStdString();
@@ -323,7 +366,7 @@ TEST_F(FileOperationsTest, ExportAfterAFailedSaveAsksAndExportsTheFileAsLastSave
     editor<QLineEdit>("bot.qq")->setText(QStringLiteral("not a number"));
     const fs::path target = root_ / "exported.toml";
     prompts_.answers.push_back(Answer::No);
-    EXPECT_EQ(window.files().export_config(nullptr), std::nullopt);
+    EXPECT_EQ(WindowSeam(window).files().export_config(nullptr), std::nullopt);
     EXPECT_EQ(status(), "保存失败: bot.qq 必须是一个有效的数字！");
     EXPECT_EQ(prompts_.asked.back().title, "警告");
     EXPECT_EQ(prompts_.asked.back().text, "当前配置存在错误，是否仍要导出？");
@@ -331,18 +374,18 @@ TEST_F(FileOperationsTest, ExportAfterAFailedSaveAsksAndExportsTheFileAsLastSave
 
     prompts_.answers.push_back(Answer::Yes);
     prompts_.file_names.push_back(QString::fromStdString(target.string()));
-    EXPECT_EQ(window.files().export_config(nullptr), std::optional<bool>(true));
+    EXPECT_EQ(WindowSeam(window).files().export_config(nullptr), std::optional<bool>(true));
     EXPECT_EQ(read_file(target), "[inner]\nversion = \"1.0.0\"\n[bot]\nqq = 1\n");
 }
 
 TEST_F(FileOperationsTest, ExportOntoTheConfigurationFileItselfFailsAndChangesNothing) {
     ConfigUI& window = open();
     // What export's own silent save will write.
-    ASSERT_EQ(window.files().save(FileOperations::SaveCall::Export),
+    ASSERT_EQ(WindowSeam(window).files().save(FileOperations::SaveCall::Export),
               editing::SaveResult::Outcome::Saved);
     const std::string before = read_config();
     prompts_.file_names.push_back(QString::fromStdString(config_path_.string()));
-    EXPECT_EQ(window.files().export_config(nullptr), std::optional<bool>(false));
+    EXPECT_EQ(WindowSeam(window).files().export_config(nullptr), std::optional<bool>(false));
     EXPECT_EQ(prompts_.asked.back().title, "导出失败");
     EXPECT_EQ(read_config(), before);
 }
@@ -352,7 +395,7 @@ TEST_F(FileOperationsTest, ExportWithoutAFileWritesTheBlankTreeFirst) {
     ConfigUI& window = open();
     const fs::path target = root_ / "blank.toml";
     prompts_.file_names.push_back(QString::fromStdString(target.string()));
-    EXPECT_EQ(window.files().export_config(nullptr), std::optional<bool>(true));
+    EXPECT_EQ(WindowSeam(window).files().export_config(nullptr), std::optional<bool>(true));
     EXPECT_TRUE(fs::exists(config_path_));
     EXPECT_EQ(read_file(target), read_config());
 }
@@ -379,7 +422,7 @@ TEST_F(FileOperationsTest, ImportRefusesWhatDoesNotLookLikeThisBotsConfiguration
         SCOPED_TRACE(c.name);
         prompts_.asked.clear();
         prompts_.file_names.push_back(QString::fromStdString(write_aside(c.name, c.text).string()));
-        EXPECT_EQ(window.files().import_config(nullptr), std::optional<bool>(false));
+        EXPECT_EQ(WindowSeam(window).files().import_config(nullptr), std::optional<bool>(false));
         EXPECT_EQ(prompts_.titles(),
                   (std::vector<std::string>{"open_file:导入配置", "error:导入失败"}));
         if (!c.error.empty()) {
@@ -399,7 +442,7 @@ TEST_F(FileOperationsTest, ImportBacksUpCopiesTheBytesAndReloads) {
     const fs::path source = write_aside("other.toml", text);
     prompts_.file_names.push_back(QString::fromStdString(source.string()));
     prompts_.answers.push_back(Answer::Yes);
-    EXPECT_EQ(window.files().import_config(nullptr), std::optional<bool>(true));
+    EXPECT_EQ(WindowSeam(window).files().import_config(nullptr), std::optional<bool>(true));
     EXPECT_EQ(prompts_.titles(), (std::vector<std::string>{"open_file:导入配置", "yes_no:确认导入",
                                                            "info:成功", "info:成功"}));
     EXPECT_EQ(prompts_.asked[1].text,
@@ -415,7 +458,7 @@ TEST_F(FileOperationsTest, ImportingTheConfigurationFileItselfFailsInTheCopy) {
     ConfigUI& window = open();
     prompts_.file_names.push_back(QString::fromStdString(config_path_.string()));
     prompts_.answers.push_back(Answer::Yes);
-    EXPECT_EQ(window.files().import_config(nullptr), std::optional<bool>(false));
+    EXPECT_EQ(WindowSeam(window).files().import_config(nullptr), std::optional<bool>(false));
     EXPECT_EQ(prompts_.asked.back().title, "导入失败");
     EXPECT_EQ(read_config(), FIXTURE);
     EXPECT_EQ(backups().size(), 1U);
@@ -425,7 +468,7 @@ TEST_F(FileOperationsTest, ImportStopsBeforeItsDialogWhileAFieldDoesNotConvert) 
     write_config("[inner]\nversion = \"1.0.0\"\n[bot]\nqq = 1\n");
     ConfigUI& window = open();
     editor<QLineEdit>("bot.qq")->setText(QStringLiteral("x"));
-    EXPECT_EQ(window.files().import_config(nullptr), std::nullopt);
+    EXPECT_EQ(WindowSeam(window).files().import_config(nullptr), std::nullopt);
     ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"error:无法导入"});
     EXPECT_EQ(prompts_.asked[0].text,
               "bot.qq 必须是一个有效的数字！\n\n请先改正此项，或还原其中输入的内容。");
@@ -517,11 +560,6 @@ class FileWorkAlone : public FileOperationsTest {
         std::vector<document::Path> shown;
         std::string nickname_on_disk;
     };
-
-    static editing::FieldHolder& holder(editing::EditingSession& session,
-                                        const document::Path& path) {
-        return *session.fields().find(path)->holder;
-    }
 };
 
 TEST_F(FileWorkAlone, TellsWhatHappenedBySignals) {
@@ -530,7 +568,7 @@ TEST_F(FileWorkAlone, TellsWhatHappenedBySignals) {
     const std::vector<Row> rows = {
         {"the save button after an edit",
          [&](FileOperations& files, editing::EditingSession& session) {
-             holder(session, nickname).text = "新名字";
+             session.set_content(nickname, {"新名字", false});
              EXPECT_TRUE(files.save_config(true));
          },
          {"配置已保存"},
@@ -550,7 +588,7 @@ TEST_F(FileWorkAlone, TellsWhatHappenedBySignals) {
         {"a field left with auto-save on",
          [&](FileOperations& files, editing::EditingSession& session) {
              files.set_auto_save(true);
-             holder(session, nickname).text = "自动";
+             session.set_content(nickname, {"自动", false});
              EXPECT_TRUE(files.field_changed(nickname));
          },
          {"已自动保存更改 (bot.nickname)"},
@@ -560,7 +598,7 @@ TEST_F(FileWorkAlone, TellsWhatHappenedBySignals) {
          "自动"},
         {"a field left with auto-save off",
          [&](FileOperations& files, editing::EditingSession& session) {
-             holder(session, nickname).text = "不存";
+             session.set_content(nickname, {"不存", false});
              EXPECT_TRUE(files.field_changed(nickname));
          },
          {},
@@ -568,11 +606,11 @@ TEST_F(FileWorkAlone, TellsWhatHappenedBySignals) {
          0,
          {},
          "小助手"},
-        {"a field left while field changes are paused",
+        {"a field left as the window closes",
          [&](FileOperations& files, editing::EditingSession& session) {
              files.set_auto_save(true);
-             holder(session, nickname).text = "不存";
-             const FileOperations::FieldChangesPaused paused(files);
+             session.set_content(nickname, {"不存", false});
+             files.stop_field_changes();
              EXPECT_TRUE(files.field_changed(nickname));
          },
          {},
@@ -582,7 +620,7 @@ TEST_F(FileWorkAlone, TellsWhatHappenedBySignals) {
          "小助手"},
         {"a number that does not convert stops the close question",
          [&](FileOperations& files, editing::EditingSession& session) {
-             holder(session, qq).text = "abc";
+             session.set_content(qq, {"abc", false});
              EXPECT_FALSE(files.check_unsaved_changes());
          },
          {},
@@ -603,13 +641,6 @@ TEST_F(FileWorkAlone, TellsWhatHappenedBySignals) {
         write_config(FIXTURE);
         editing::EditingSession session(config_path_);
         ASSERT_TRUE(session.open().loaded());
-        for (const auto& [path, kind] : {std::pair{nickname, editing::FieldKind::String},
-                                         std::pair{qq, editing::FieldKind::Number}}) {
-            editing::FieldEntry entry{path, kind, editing::NumberType::Integer,
-                                      std::make_shared<editing::FieldHolder>()};
-            entry.holder->text = path == nickname ? "小助手" : "1";
-            session.fields().assign(std::move(entry));
-        }
         QWidget window;
         ScriptedPrompts prompts;
         FileOperations files(session, prompts, window);

@@ -123,10 +123,10 @@ TEST_F(KeyboardTest, ToolTipsNameTheShortcuts) {
     };
     for (const auto& [button, tip] : tips) {
         SCOPED_TRACE(button.toStdString());
-        ASSERT_NE(window.toolbar_button(button), nullptr);
-        EXPECT_EQ(window.toolbar_button(button)->toolTip(), tip);
+        ASSERT_NE(find_part<QPushButton>(window, button), nullptr);
+        EXPECT_EQ(find_part<QPushButton>(window, button)->toolTip(), tip);
     }
-    EXPECT_EQ(window.category_panel()->search_button()->toolTip(),
+    EXPECT_EQ(find_part<CategoryPanel>(window, "categoryPanel")->search_button()->toolTip(),
               QStringLiteral("搜索配置项 (Ctrl+F)"));
 }
 
@@ -150,10 +150,10 @@ TEST_F(KeyboardTest, EscClosesEveryDialog) {
         {"search", [](ConfigUI& w) { w.show_search_dialog(); }},
         {"backups",
          [](ConfigUI& w) {
-             w.files().backup_config();
-             w.files().view_backups();
+             WindowSeam(w).files().backup_config();
+             WindowSeam(w).files().view_backups();
          }},
-        {"import/export", [](ConfigUI& w) { w.files().show_import_export_menu(); }},
+        {"import/export", [](ConfigUI& w) { WindowSeam(w).files().show_import_export_menu(); }},
         {"about", [](ConfigUI& w) { w.show_about(); }},
     };
     for (const auto& c : cases) {
@@ -173,7 +173,7 @@ TEST_F(KeyboardTest, EscClosesEveryDialog) {
 
 TEST_F(KeyboardTest, ArrowKeysMoveThroughTheCategoryList) {
     ConfigUI& window = open(true);
-    const auto& buttons = window.category_panel()->buttons();
+    const auto& buttons = find_part<CategoryPanel>(window, "categoryPanel")->buttons();
     ASSERT_EQ(buttons.size(), 3U);
     buttons[0].second->setFocus(Qt::TabFocusReason);
 
@@ -189,8 +189,8 @@ TEST_F(KeyboardTest, ArrowKeysMoveThroughTheCategoryList) {
     for (const auto& step : steps) {
         SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
         QTest::keyClick(QApplication::focusWidget(), step.key);
-        ASSERT_TRUE(window.active_category().has_value());
-        EXPECT_EQ(*window.active_category(), step.shown);
+        ASSERT_TRUE(WindowSeam(window).active_category().has_value());
+        EXPECT_EQ(*WindowSeam(window).active_category(), step.shown);
         const auto at = std::find_if(buttons.begin(), buttons.end(),
                                      [&](const auto& b) { return b.first == step.shown; });
         EXPECT_TRUE(at->second->hasFocus());
@@ -202,45 +202,45 @@ TEST_F(KeyboardTest, ArrowKeysInTheListStartFromTheCategoryShown) {
     ConfigUI& window = open(true);
     window.show_category("message");
     // The list's own scroll area holds the focus, as after tabbing into it.
-    auto* list = window.category_panel()->findChild<QScrollArea*>();
+    auto* list = find_part<CategoryPanel>(window, "categoryPanel")->findChild<QScrollArea*>();
     ASSERT_NE(list, nullptr);
     list->setFocusPolicy(Qt::StrongFocus);
     list->setFocus(Qt::TabFocusReason);
     QTest::keyClick(list, Qt::Key_Down);
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("extra"));
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("extra"));
 }
 
 TEST_F(KeyboardTest, AClickedCategoryTakesTheFocusSoTheArrowKeysMoveAmongCategories) {
     ConfigUI& window = open(true);
-    QTest::mouseClick(window.auto_save_box(), Qt::LeftButton);
-    ASSERT_TRUE(window.files().auto_save());
+    QTest::mouseClick(find_part<QCheckBox>(window, "autoSaveBox"), Qt::LeftButton);
+    ASSERT_TRUE(WindowSeam(window).files().auto_save());
     auto* nickname = editor<QLineEdit>("bot.nickname");
     nickname->setFocus();
     nickname->selectAll();
     QTest::keyClicks(nickname, QStringLiteral("abc"));
 
-    FlatButton* message = window.category_panel()->buttons()[1].second;
+    FlatButton* message = find_part<CategoryPanel>(window, "categoryPanel")->buttons()[1].second;
     QTest::mouseClick(message, Qt::LeftButton);
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("message"));
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("message"));
     EXPECT_TRUE(message->hasFocus());
     // The click left the field, as any click away does: auto-save wrote what was typed.
     EXPECT_EQ(status(), "已自动保存更改 (bot.nickname)");
     EXPECT_NE(read_config().find("nickname = \"abc\""), std::string::npos) << read_config();
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("extra"));
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("extra"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("message"));
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("message"));
     // Space presses the category in focus, nothing in the toolbar.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("message"));
-    EXPECT_TRUE(window.files().auto_save());
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("message"));
+    EXPECT_TRUE(WindowSeam(window).files().auto_save());
     EXPECT_TRUE(prompts_.asked.empty());
 }
 
 TEST_F(KeyboardTest, TabGoesFromTheCategoryThroughTheFieldsToTheToolbar) {
     ConfigUI& window = open(true);
-    const auto& buttons = window.category_panel()->buttons();
+    const auto& buttons = find_part<CategoryPanel>(window, "categoryPanel")->buttons();
     // The window starts in the category list, at the category shown.
     EXPECT_EQ(QApplication::focusWidget(), buttons[0].second);
 
@@ -280,7 +280,7 @@ TEST_F(KeyboardTest, TabGoesFromTheCategoryThroughTheFieldsToTheToolbar) {
                         step.keys.keyboardModifiers());
         EXPECT_EQ(focused_name(), step.focused);
     }
-    EXPECT_FALSE(window.files().auto_save());
+    EXPECT_FALSE(WindowSeam(window).files().auto_save());
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class MarksTest : public UiFixture {
         write_config(FIXTURE);
     }
 
-    MarkKeeper& keeper() const { return window_->mark_keeper(); }
+    MarkKeeper& keeper() const { return WindowSeam(*window_).mark_keeper(); }
     MarkPainter& marks() const { return keeper().marks(); }
 
     /// Puts `text` into the field as a paste would: the holder follows the editor.
@@ -66,7 +66,8 @@ class MarksTest : public UiFixture {
     }
 
     [[nodiscard]] FlatButton* category_button(const std::string& section) const {
-        for (const auto& [key, button] : window_->category_panel()->buttons()) {
+        for (const auto& [key, button] :
+             find_part<CategoryPanel>(*window_, "categoryPanel")->buttons()) {
             if (key == section) {
                 return button;
             }
@@ -108,7 +109,9 @@ TEST_F(MarksTest, AChangedFieldIsMarkedUntilItsTextStandsForTheSavedValueAgain) 
         EXPECT_FALSE(marks().is_changed(path));
         EXPECT_EQ(marks().revert_button(path), nullptr);
         EXPECT_FALSE(category_button(path.front())->shows_changed());
-        EXPECT_TRUE(window.files().check_unsaved_changes());  // the same comparison: nothing to ask
+        EXPECT_TRUE(WindowSeam(window)
+                        .files()
+                        .check_unsaved_changes());  // the same comparison: nothing to ask
     }
     EXPECT_TRUE(prompts_.asked.empty());
 }
@@ -126,7 +129,7 @@ TEST_F(MarksTest, SaveAndReloadClearTheMarks) {
     ConfigUI& window = open(true);
     put("bot.qq", "1");
     ASSERT_TRUE(category_button("bot")->shows_changed());
-    EXPECT_TRUE(window.files().save_config(true));
+    EXPECT_TRUE(WindowSeam(window).files().save_config(true));
     EXPECT_FALSE(marks().is_changed({"bot", "qq"}));
     EXPECT_FALSE(category_button("bot")->shows_changed());
 
@@ -134,7 +137,7 @@ TEST_F(MarksTest, SaveAndReloadClearTheMarks) {
     put("bot.qq", "123456");
     EXPECT_TRUE(marks().is_changed({"bot", "qq"}));
     prompts_.answers.push_back(Answer::No);
-    window.files().reload_config();
+    WindowSeam(window).files().reload_config();
     EXPECT_FALSE(marks().is_changed({"bot", "qq"}));
     EXPECT_FALSE(category_button("bot")->shows_changed());
     EXPECT_EQ(editor<QLineEdit>("bot.qq")->text(), QStringLiteral("1"));
@@ -154,7 +157,12 @@ TEST_F(MarksTest, EditsKeptInACategoryNoLongerShownKeepItsDot) {
 TEST_F(MarksTest, RevertPutsBackTheValueLastSavedFromTheButtonOrTheMenu) {
     ConfigUI& window = open(true);
     put("bot.nickname", "新名字");
-    QTest::mouseClick(marks().revert_button({"bot", "nickname"}), Qt::LeftButton);
+    // Named with its field, for a screen reader, and next after the field in Tab order.
+    QPushButton* button = marks().revert_button({"bot", "nickname"});
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("还原 bot.nickname"));
+    EXPECT_EQ(editor("bot.nickname")->nextInFocusChain(), button);
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(editor<QLineEdit>("bot.nickname")->text(), QStringLiteral("小助手"));
     EXPECT_FALSE(marks().is_changed({"bot", "nickname"}));
 
@@ -167,7 +175,7 @@ TEST_F(MarksTest, RevertPutsBackTheValueLastSavedFromTheButtonOrTheMenu) {
     revert->trigger();
     EXPECT_EQ(editor<QPlainTextEdit>("bot.alias_names")->toPlainText(),
               QStringLiteral("[\n  \"小助\",\n  \"助手\"\n]"));
-    EXPECT_TRUE(window.files().check_unsaved_changes());
+    EXPECT_TRUE(WindowSeam(window).files().check_unsaved_changes());
     EXPECT_TRUE(prompts_.asked.empty());
 
     // An unchanged field's menu is the editor's own.
@@ -183,7 +191,8 @@ TEST_F(MarksTest, RevertOfACategoryUndoesItsFieldsEvenWhenNotShown) {
     window.show_category("message");
     put("message.max_context_size", "99");
 
-    std::unique_ptr<QMenu> menu(window.category_panel()->category_menu("bot"));
+    std::unique_ptr<QMenu> menu(
+        find_part<CategoryPanel>(window, "categoryPanel")->category_menu("bot"));
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("还原此分类的更改"));
     EXPECT_TRUE(menu->actions().front()->isEnabled());
@@ -192,10 +201,11 @@ TEST_F(MarksTest, RevertOfACategoryUndoesItsFieldsEvenWhenNotShown) {
     EXPECT_FALSE(category_button("bot")->shows_changed());
     EXPECT_TRUE(category_button("message")->shows_changed());  // left alone
     put("message.max_context_size", "15");
-    EXPECT_TRUE(window.files().check_unsaved_changes());
+    EXPECT_TRUE(WindowSeam(window).files().check_unsaved_changes());
     EXPECT_TRUE(prompts_.asked.empty());
 
-    std::unique_ptr<QMenu> idle(window.category_panel()->category_menu("bot"));
+    std::unique_ptr<QMenu> idle(
+        find_part<CategoryPanel>(window, "categoryPanel")->category_menu("bot"));
     EXPECT_FALSE(idle->actions().front()->isEnabled());
 }
 
@@ -224,17 +234,23 @@ TEST_F(MarksTest, TextThatDoesNotConvertIsMarkedWhenTheFocusLeavesWithItsReason)
         leave(c.path, other);
         EXPECT_EQ(marks().invalid_reason(path).toStdString(), c.reason);
         EXPECT_TRUE(category_button(path.front())->shows_invalid());
-        auto* line =
-            window.content_frame()->widget()->findChild<QLabel*>(QStringLiteral("invalidReason"));
+        auto* line = find_part<QScrollArea>(window, "contentFrame")
+                         ->widget()
+                         ->findChild<QLabel*>(QStringLiteral("invalidReason"));
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->text().toStdString(), c.reason);
+        // A screen reader hears the reason with the field.
+        EXPECT_EQ(editor(c.path)->accessibleDescription().toStdString(),
+                  std::string(c.path) + ": " + c.reason);
 
         keeper().revert(path);  // fixing the text takes both marks away at once
         EXPECT_TRUE(marks().invalid_reason(path).isEmpty());
         EXPECT_FALSE(category_button(path.front())->shows_invalid());
-        EXPECT_EQ(
-            window.content_frame()->widget()->findChild<QLabel*>(QStringLiteral("invalidReason")),
-            nullptr);
+        EXPECT_EQ(editor(c.path)->accessibleDescription().toStdString(), c.path);
+        EXPECT_EQ(find_part<QScrollArea>(window, "contentFrame")
+                      ->widget()
+                      ->findChild<QLabel*>(QStringLiteral("invalidReason")),
+                  nullptr);
     }
     EXPECT_TRUE(prompts_.asked.empty());  // the marks add no box
 }
@@ -245,7 +261,9 @@ TEST_F(MarksTest, AListTypedAsAnotherKindSaysSoUnderTheFieldAndStillSaves) {
     auto* box = editor<QPlainTextEdit>("bot.alias_names");
     ASSERT_NE(box, nullptr);
     const auto notice_line = [&]() -> QLabel* {
-        return window.content_frame()->widget()->findChild<QLabel*>(QStringLiteral("kindNotice"));
+        return find_part<QScrollArea>(window, "contentFrame")
+            ->widget()
+            ->findChild<QLabel*>(QStringLiteral("kindNotice"));
     };
     const struct {
         QString typed;
@@ -291,7 +309,7 @@ TEST_F(MarksTest, ARefusedCloseBringsTheFieldIntoViewWithWhatWasTyped) {
 
     EXPECT_FALSE(window.on_closing());
     EXPECT_TRUE(prompts_.asked.empty());
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("message"));
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("message"));
     auto* entry = editor<QLineEdit>("message.max_context_size");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->text(), QStringLiteral("很多"));
@@ -301,7 +319,7 @@ TEST_F(MarksTest, ARefusedCloseBringsTheFieldIntoViewWithWhatWasTyped) {
     EXPECT_TRUE(category_button("message")->shows_invalid());
     EXPECT_TRUE(category_button("bot")->shows_changed());
 
-    window.files().reload_config();  // refused the same way, and it says why
+    WindowSeam(window).files().reload_config();  // refused the same way, and it says why
     ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"error:无法重新加载"});
     EXPECT_EQ(prompts_.asked[0].text.rfind("message.max_context_size 必须是一个有效的数字！", 0),
               0U);
@@ -404,12 +422,13 @@ TEST_F(MarksTest, AFieldShownAgainKeepsWhatWasTypedValidOrNotWithItsMarks) {
                 EXPECT_FALSE(window.on_closing());
                 ASSERT_EQ(prompts_.asked.size(), 1U);
                 EXPECT_NE(prompts_.asked[0].details.find(c.path), std::string::npos);
-                EXPECT_TRUE(window.files().save_config(true));
+                EXPECT_TRUE(WindowSeam(window).files().save_config(true));
                 EXPECT_NE(read_config().find(c.on_disk), std::string::npos) << read_config();
-                EXPECT_TRUE(window.files().check_unsaved_changes())
+                EXPECT_TRUE(WindowSeam(window).files().check_unsaved_changes())
                     << "and nothing else is pending";
             } else {
-                EXPECT_FALSE(window.files().save_config(true)) << "and it still stops a save";
+                EXPECT_FALSE(WindowSeam(window).files().save_config(true))
+                    << "and it still stops a save";
                 EXPECT_EQ(read_config(), EVERY_KIND);
             }
             write_config(EVERY_KIND);
@@ -429,7 +448,7 @@ TEST_F(MarksTest, AToggledCheckBoxShownAgainStaysToggled) {
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(marks().is_changed({"bot", "enable"}));
     box->click();  // and the check box still reaches the holder it shows
-    EXPECT_TRUE(window.files().check_unsaved_changes());
+    EXPECT_TRUE(WindowSeam(window).files().check_unsaved_changes());
     EXPECT_FALSE(marks().is_changed({"bot", "enable"}));
 }
 

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -49,7 +50,9 @@ class OutsideChangeTest : public UiFixture {
     /// settling times at least, and up to five seconds for the bar to be as `expected`, since a
     /// busy machine may deliver the file system's events late.
     [[nodiscard]] bool bar_up_after_events(bool expected) const {
-        const auto up = [this] { return !window_->file_changed_bar()->isHidden(); };
+        const auto up = [this] {
+            return !find_part<FileChangedBar>(*window_, "fileChangedBar")->isHidden();
+        };
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 5 * editing::FileWatch::SETTLE_MS ||
@@ -78,23 +81,25 @@ class OutsideChangeTest : public UiFixture {
 
 TEST_F(OutsideChangeTest, BarComesForAnotherProgramsChangeAndGoesWithIgnoreOrReload) {
     ConfigUI& window = open(true);
-    FileChangedBar* bar = window.file_changed_bar();
+    FileChangedBar* bar = find_part<FileChangedBar>(window, "fileChangedBar");
     EXPECT_FALSE(bar_up_after_events(false));
-    EXPECT_EQ(bar->message()->text(), QStringLiteral("配置文件已被其他程序修改。"));
-    EXPECT_EQ(bar->reload_button()->text(), QStringLiteral("重新加载"));
-    EXPECT_EQ(bar->ignore_button()->text(), QStringLiteral("忽略"));
+    EXPECT_EQ(bar->findChild<QLabel*>()->text(), QStringLiteral("配置文件已被其他程序修改。"));
+    EXPECT_EQ(find_part<QPushButton>(*bar, "barReloadButton")->text(), QStringLiteral("重新加载"));
+    EXPECT_EQ(find_part<QPushButton>(*bar, "barIgnoreButton")->text(), QStringLiteral("忽略"));
 
     shell("printf '\\n# 运维加的注释\\n' >> bot_config.toml");  // in place, by another process
     EXPECT_TRUE(bar_up_after_events(true)) << "a change of text alone is a change of the file";
     EXPECT_TRUE(prompts_.asked.empty()) << "the bar only offers; nothing is replaced";
-    QTest::mouseClick(bar->ignore_button(), Qt::LeftButton);
+    QTest::mouseClick(find_part<QPushButton>(*bar, "barIgnoreButton"), Qt::LeftButton);
     EXPECT_FALSE(bar_up_after_events(false));
 
     replace_outside(OUTSIDE);
     EXPECT_TRUE(bar_up_after_events(true)) << "a later change is told again";
-    EXPECT_EQ(window.config_data().find("bot")->as_table().find("nickname")->as_text(), "小助手");
-    QTest::mouseClick(bar->reload_button(), Qt::LeftButton);
-    EXPECT_EQ(window.config_data().find("bot")->as_table().find("nickname")->as_text(), "别人改的");
+    EXPECT_EQ(WindowSeam(window).config_data().find("bot")->as_table().find("nickname")->as_text(),
+              "小助手");
+    QTest::mouseClick(find_part<QPushButton>(*bar, "barReloadButton"), Qt::LeftButton);
+    EXPECT_EQ(WindowSeam(window).config_data().find("bot")->as_table().find("nickname")->as_text(),
+              "别人改的");
     EXPECT_EQ(status(), "配置已重新加载");
     EXPECT_FALSE(bar_up_after_events(false));
     EXPECT_TRUE(prompts_.asked.empty()) << "no unsaved edits, so the reload asked nothing";
@@ -134,17 +139,17 @@ TEST_F(OutsideChangeTest, IgnoreKeepsTheEditorsVersionSoTheNextSaveWritesOverThe
         ConfigUI& window = open(true);
         replace_outside(OUTSIDE);
         ASSERT_TRUE(bar_up_after_events(true));
-        QTest::mouseClick(window.file_changed_bar()->ignore_button(), Qt::LeftButton);
+        QTest::mouseClick(find_part<QPushButton>(window, "barIgnoreButton"), Qt::LeftButton);
         EXPECT_FALSE(bar_up_after_events(false));
         EXPECT_EQ(status(), "已忽略外部修改：下次保存将覆盖其他程序对配置文件的更改");
 
         edit_nickname(QStringLiteral("我的版本"));
         if (auto_save) {
-            window.auto_save_box()->setChecked(true);
-            window.files().field_changed({"bot", "nickname"});
+            find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
+            WindowSeam(window).files().field_changed({"bot", "nickname"});
             EXPECT_EQ(status(), "已自动保存更改 (bot.nickname)");
         } else {
-            EXPECT_TRUE(window.files().save_config(true));
+            EXPECT_TRUE(WindowSeam(window).files().save_config(true));
         }
         EXPECT_EQ(prompts_.titles().size(), auto_save ? 0U : 1U) << "no overwrite question";
         EXPECT_EQ(nickname_on_disk(), "我的版本");
@@ -154,10 +159,10 @@ TEST_F(OutsideChangeTest, IgnoreKeepsTheEditorsVersionSoTheNextSaveWritesOverThe
 
         replace_outside(OUTSIDE);
         ASSERT_TRUE(bar_up_after_events(true)) << "another change is told again";
-        QTest::mouseClick(window.file_changed_bar()->ignore_button(), Qt::LeftButton);
-        window.files().reload_config();
+        QTest::mouseClick(find_part<QPushButton>(window, "barIgnoreButton"), Qt::LeftButton);
+        WindowSeam(window).files().reload_config();
         edit_nickname(QStringLiteral("重新加载之后"));
-        EXPECT_TRUE(window.files().save_config(true));
+        EXPECT_TRUE(WindowSeam(window).files().save_config(true));
         EXPECT_EQ(nickname_on_disk(), "重新加载之后");
         EXPECT_FALSE(bar_up_after_events(false)) << "the editor's own save is no outside change";
     }
@@ -185,7 +190,7 @@ TEST_F(OutsideChangeTest, ExportAfterAnOutsideChangeAsksTheSavesQuestion) {
         fs::remove(target);
         prompts_.answers = {row.answer};
         prompts_.file_names = {QString::fromStdString(target.string())};
-        EXPECT_EQ(window.files().export_config(nullptr), row.exported);
+        EXPECT_EQ(WindowSeam(window).files().export_config(nullptr), row.exported);
         ASSERT_FALSE(prompts_.asked.empty());
         EXPECT_EQ(prompts_.asked[0].title, "确认覆盖");
         EXPECT_EQ(prompts_.asked[0].text, "配置文件已在外部被修改，仍要覆盖吗？");
@@ -202,12 +207,12 @@ TEST_F(OutsideChangeTest, ExportAfterAnOutsideChangeAsksTheSavesQuestion) {
 
 TEST_F(OutsideChangeTest, TheOverwriteQuestionDefaultsToNoAndADeclineIsOnTheStatusLine) {
     ConfigUI& window = open(true);
-    window.files().reload_config();
+    WindowSeam(window).files().reload_config();
     ASSERT_EQ(status(), "配置已重新加载");
     edit_nickname(QStringLiteral("编辑器里的"));
     replace_outside(OUTSIDE);
     prompts_.answers = {Answer::No};
-    EXPECT_FALSE(window.files().save_config(true));
+    EXPECT_FALSE(WindowSeam(window).files().save_config(true));
     ASSERT_EQ(prompts_.asked.size(), 1U);
     EXPECT_EQ(prompts_.asked[0].default_answer, Answer::No) << "Return must not overwrite";
     EXPECT_EQ(status(), "配置文件已在外部被修改，未保存更改");
@@ -216,12 +221,12 @@ TEST_F(OutsideChangeTest, TheOverwriteQuestionDefaultsToNoAndADeclineIsOnTheStat
 TEST_F(OutsideChangeTest, TheEditorsOwnWritesNeverRaiseTheBar) {
     ConfigUI& window = open(true);
     edit_nickname(QStringLiteral("自己改的"));
-    ASSERT_TRUE(window.files().save_config(true));
+    ASSERT_TRUE(WindowSeam(window).files().save_config(true));
     EXPECT_FALSE(bar_up_after_events(false));
 
-    window.auto_save_box()->setChecked(true);
+    find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
     edit_nickname(QStringLiteral("自动保存的"));
-    window.files().field_changed({"bot", "nickname"});
+    WindowSeam(window).files().field_changed({"bot", "nickname"});
     EXPECT_EQ(status(), "已自动保存更改 (bot.nickname)");
     EXPECT_FALSE(bar_up_after_events(false));
 
@@ -229,7 +234,7 @@ TEST_F(OutsideChangeTest, TheEditorsOwnWritesNeverRaiseTheBar) {
     const fs::path backup = root_ / "bot_config_20250101_000000.toml.bak";
     write_file(backup, OUTSIDE);
     prompts_.answers = {Answer::Yes};
-    ASSERT_TRUE(window.files().restore_backup(backup));
+    ASSERT_TRUE(WindowSeam(window).files().restore_backup(backup));
     EXPECT_FALSE(bar_up_after_events(false));
     EXPECT_EQ(nickname_on_disk(), "别人改的");
     EXPECT_EQ(prompts_.titles(),
@@ -259,13 +264,13 @@ TEST_F(OutsideChangeTest, SaveOverAnOutsideChangeAsksFirstAndAutoSaveDoesNotWrit
 
         bool saved = false;
         if (row.auto_save) {
-            window.auto_save_box()->setChecked(true);
-            window.files().field_changed({"bot", "nickname"});
+            find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
+            WindowSeam(window).files().field_changed({"bot", "nickname"});
             EXPECT_EQ(status(), "配置文件已在外部被修改，未保存更改");
             EXPECT_TRUE(prompts_.asked.empty());
         } else {
             prompts_.answers = {*row.answer};
-            saved = window.files().save_config(true);
+            saved = WindowSeam(window).files().save_config(true);
             ASSERT_FALSE(prompts_.asked.empty());
             const Asked& question = prompts_.asked[0];
             EXPECT_EQ(question.kind + ":" + question.title, "yes_no:确认覆盖");

@@ -58,10 +58,11 @@ class PageKeepingTest : public UiFixture {
         write_config(fixture("123456"));
     }
 
-    MarkPainter& marks() const { return window_->mark_keeper().marks(); }
+    MarkPainter& marks() const { return WindowSeam(*window_).mark_keeper().marks(); }
 
     [[nodiscard]] FlatButton* category_button(const std::string& section) const {
-        for (const auto& [key, button] : window_->category_panel()->buttons()) {
+        for (const auto& [key, button] :
+             find_part<CategoryPanel>(*window_, "categoryPanel")->buttons()) {
             if (key == section) {
                 return button;
             }
@@ -111,9 +112,12 @@ class PageKeepingTest : public UiFixture {
     /// The page's mark widgets of one kind: a mark painted twice would show two.
     [[nodiscard]] qsizetype shown_marks(const QString& object_name) const {
         qsizetype count = 0;
-        for (QWidget* widget :
-             window_->content_frame()->widget()->findChildren<QWidget*>(object_name)) {
-            count += widget->isVisibleTo(window_->content_frame()->widget()) ? 1 : 0;
+        for (QWidget* widget : find_part<QScrollArea>(*window_, "contentFrame")
+                                   ->widget()
+                                   ->findChildren<QWidget*>(object_name)) {
+            count += widget->isVisibleTo(find_part<QScrollArea>(*window_, "contentFrame")->widget())
+                         ? 1
+                         : 0;
         }
         return count;
     }
@@ -172,11 +176,12 @@ TEST_F(PageKeepingTest, ACategoryComesBackAsItWasLeftHoweverItIsShownAgain) {
                 editor("bot.nickname")->setFocus();
                 QApplication::processEvents();
             }
-            const QPointer<QWidget> page = window.content_frame()->widget();
+            const QPointer<QWidget> page = find_part<QScrollArea>(window, "contentFrame")->widget();
 
             way.show_again(c.path);
-            EXPECT_EQ(window.active_category(), std::optional<std::string>("bot"));
-            EXPECT_EQ(window.content_frame()->widget() == page, way.same_page);
+            EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("bot"));
+            EXPECT_EQ(find_part<QScrollArea>(window, "contentFrame")->widget() == page,
+                      way.same_page);
             EXPECT_EQ(shown_text(dotted(c.path)), c.text);
             EXPECT_TRUE(marks().is_changed(c.path));
             EXPECT_EQ(marks().invalid_reason(c.path).toStdString(), c.reason);
@@ -186,11 +191,11 @@ TEST_F(PageKeepingTest, ACategoryComesBackAsItWasLeftHoweverItIsShownAgain) {
             EXPECT_EQ(category_button("bot")->shows_invalid(), *c.reason != '\0');
 
             // The field still reaches its holder: putting the saved text back clears the mark.
-            window.mark_keeper().revert(c.path);
+            WindowSeam(window).mark_keeper().revert(c.path);
             EXPECT_FALSE(marks().is_changed(c.path));
             EXPECT_EQ(shown_marks(QStringLiteral("revertButton")), 0);
             EXPECT_FALSE(category_button("bot")->shows_changed());
-            EXPECT_TRUE(window.files().check_unsaved_changes());
+            EXPECT_TRUE(WindowSeam(window).files().check_unsaved_changes());
         }
     }
 }
@@ -210,12 +215,12 @@ TEST_F(PageKeepingTest, UndoAndRedoFromAnotherCategoryLandOnTheFieldWhereItWasLe
         SCOPED_TRACE(dotted(c.path));
         ConfigUI& window = open(true);
         type(dotted(c.path), c.text);
-        const QPointer<QWidget> page = window.content_frame()->widget();
+        const QPointer<QWidget> page = find_part<QScrollArea>(window, "contentFrame")->widget();
         click_category("message");
 
         press(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(window.active_category(), std::optional<std::string>("bot"));
-        EXPECT_EQ(window.content_frame()->widget(), page);
+        EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("bot"));
+        EXPECT_EQ(find_part<QScrollArea>(window, "contentFrame")->widget(), page);
         EXPECT_EQ(shown_text(dotted(c.path)), c.saved);
         EXPECT_EQ(QApplication::focusWidget(), editor(dotted(c.path)));
         EXPECT_FALSE(marks().is_changed(c.path));
@@ -223,7 +228,7 @@ TEST_F(PageKeepingTest, UndoAndRedoFromAnotherCategoryLandOnTheFieldWhereItWasLe
 
         click_category("message");
         press(Qt::Key_Y, Qt::ControlModifier);
-        EXPECT_EQ(window.content_frame()->widget(), page);
+        EXPECT_EQ(find_part<QScrollArea>(window, "contentFrame")->widget(), page);
         EXPECT_EQ(shown_text(dotted(c.path)), c.text);
         EXPECT_TRUE(marks().is_changed(c.path));
         EXPECT_EQ(shown_marks(QStringLiteral("revertButton")), 1);
@@ -246,12 +251,14 @@ TEST_F(PageKeepingTest, AFileLoadedAfreshShowsItsOwnValuesInEveryCategory) {
             ConfigUI& window = open(true);
             type("bot.qq", "999");
             type("bot.nickname", "abc");
-            const QPointer<QWidget> bot_page = window.content_frame()->widget();
+            const QPointer<QWidget> bot_page =
+                find_part<QScrollArea>(window, "contentFrame")->widget();
             click_category("message");
             click_category(shown_when_loaded);
 
             write_config(replacement.file);
-            ASSERT_TRUE(window.files().load_replaced_file());  // as restore and import load it
+            ASSERT_TRUE(
+                WindowSeam(window).files().load_replaced_file());  // as restore and import load it
             EXPECT_TRUE(bot_page.isNull()) << "the page kept for the old file is gone";
             click_category("message");
             click_category("bot");
@@ -260,13 +267,13 @@ TEST_F(PageKeepingTest, AFileLoadedAfreshShowsItsOwnValuesInEveryCategory) {
             EXPECT_FALSE(marks().is_changed({"bot", "qq"}));
             EXPECT_EQ(shown_marks(QStringLiteral("revertButton")), 0);
             EXPECT_FALSE(category_button("bot")->shows_changed());
-            EXPECT_TRUE(window.files().check_unsaved_changes());
+            EXPECT_TRUE(WindowSeam(window).files().check_unsaved_changes());
 
             type("bot.qq", "1");  // and the new fields reach their holders and marks
             EXPECT_TRUE(marks().is_changed({"bot", "qq"}));
-            const editing::FieldEntry* qq = window.config_vars().find({"bot", "qq"});
+            const editing::FieldEntry* qq = WindowSeam(window).config_vars().find({"bot", "qq"});
             ASSERT_NE(qq, nullptr);
-            EXPECT_EQ(qq->holder->text, "1");
+            EXPECT_EQ(qq->holder.text, "1");
         }
     }
 }
@@ -286,13 +293,16 @@ TEST_F(PageKeepingTest, AWaitingPageComesBackInTheModeTheSystemIsInThen) {
         QApplication::processEvents();
         ASSERT_EQ(current_mode(), mode);
         click_category("bot");
-        window.content_frame()->widget()->repaint();  // the marks take their colours as painted
+        find_part<QScrollArea>(window, "contentFrame")
+            ->widget()
+            ->repaint();  // the marks take their colours as painted
 
         QWidget* header =
             editor<QFrame>("bot.group")->findChild<QWidget*>(QStringLiteral("groupHeader"));
         EXPECT_EQ(header->palette().color(QPalette::Window), pick(HEADER_STRIP, mode));
-        auto* reason =
-            window.content_frame()->widget()->findChild<QLabel*>(QStringLiteral("invalidReason"));
+        auto* reason = find_part<QScrollArea>(window, "contentFrame")
+                           ->widget()
+                           ->findChild<QLabel*>(QStringLiteral("invalidReason"));
         ASSERT_NE(reason, nullptr);
         EXPECT_EQ(reason->palette().color(QPalette::WindowText), pick(WARNING_TEXT, mode));
         EXPECT_EQ(shown_text("bot.qq"), "abc");
@@ -303,7 +313,7 @@ TEST_F(PageKeepingTest, AWaitingPageComesBackInTheModeTheSystemIsInThen) {
 TEST_F(PageKeepingTest, APageShownAgainIsScrolledWhereItWasLeft) {
     ConfigUI& window = open(true);
     click_category("long");
-    QScrollBar* scroll = window.content_frame()->verticalScrollBar();
+    QScrollBar* scroll = find_part<QScrollArea>(window, "contentFrame")->verticalScrollBar();
     ASSERT_GT(scroll->maximum(), 300);
     scroll->setValue(300);
     click_category("message");
@@ -326,7 +336,8 @@ TEST_F(PageKeepingTest, TabGoesThroughAPageShownAgainToTheToolbarAndNeverIntoAWa
         EXPECT_EQ(QApplication::focusWidget(), editor(order[i])) << order[i];
     }
     press(Qt::Key_Tab, {});
-    EXPECT_EQ(QApplication::focusWidget(), window.toolbar_button(QStringLiteral("saveButton")));
+    EXPECT_EQ(QApplication::focusWidget(),
+              find_part<QPushButton>(window, QStringLiteral("saveButton")));
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), editor(order.back()));
 }

@@ -112,12 +112,12 @@ TEST_F(RetentionWindowTest, OneSaveRemovesExactlyWhatThePreviewListed) {
 
     ConfigUI& window = open(true);
     window.show_category("bot");
-    ASSERT_TRUE(window.files().backup_config());  // 手动备份
+    ASSERT_TRUE(WindowSeam(window).files().backup_config());  // 手动备份
     const std::string manual =
         fs::path(prompts_.asked.back().text.substr(std::string("配置已备份到:\n").size()))
             .filename()
             .string();
-    window.files().view_backups();
+    WindowSeam(window).files().view_backups();
     ASSERT_NE(browser(), nullptr);
     ASSERT_EQ(browser()->view()->model()->rowCount(), 2001);
     select(oldest);
@@ -142,7 +142,7 @@ TEST_F(RetentionWindowTest, OneSaveRemovesExactlyWhatThePreviewListed) {
     prompts_.asked.clear();
     editor<QLineEdit>("bot.qq")->setText(QStringLiteral("2"));
     prompts_.answers.push_back(Answer::Yes);  // the folder's first cleanup
-    ASSERT_TRUE(window.files().save_config(true));
+    ASSERT_TRUE(WindowSeam(window).files().save_config(true));
     ASSERT_EQ(prompts_.titles(), (std::vector<std::string>{"yes_no:清理预览", "info:成功"}));
     EXPECT_EQ(prompts_.asked[0].default_answer, Answer::No);
     EXPECT_EQ(std::count(prompts_.asked[0].details.begin(), prompts_.asked[0].details.end(), '\n'),
@@ -188,7 +188,7 @@ TEST_F(RetentionWindowTest, TheFirstCleanupAsksOnceAndEveryAnswerLeavesTheFileWr
         prompts_.asked.clear();
         ConfigUI& window = open(true);
         window.show_category("bot");
-        window.auto_save_box()->setChecked(c.auto_save);
+        find_part<QCheckBox>(window, "autoSaveBox")->setChecked(c.auto_save);
 
         const auto edit_and_save = [&](const QString& qq) {
             editor<QLineEdit>("bot.qq")->setFocus();
@@ -196,7 +196,7 @@ TEST_F(RetentionWindowTest, TheFirstCleanupAsksOnceAndEveryAnswerLeavesTheFileWr
             if (c.auto_save) {
                 editor("bot.nickname")->setFocus();
             } else {
-                window.files().save_config(true);
+                WindowSeam(window).files().save_config(true);
             }
         };
         prompts_.answers.push_back(c.answer);
@@ -223,16 +223,16 @@ TEST_F(RetentionWindowTest, RestoreAndImportKeepTheCopyTheyMakeByName) {
     std::ofstream(other) << "[inner]\nversion = \"2.0.0\"\n\n[bot]\nqq = 9\n";
     ConfigUI& window = open(true);
     prompts_.answers = {Answer::Yes};
-    ASSERT_TRUE(window.files().restore_backup(other));
+    ASSERT_TRUE(WindowSeam(window).files().restore_backup(other));
     prompts_.answers = {Answer::Yes};
     prompts_.file_names = {QString::fromStdString(other.string())};
     // Something else to copy before the import; the same text within the same second would be
     // one copy, named "恢复前；导入前".
     write_config(FIXTURE + "# 又改了\n");
-    window.files().reload_config();
-    ASSERT_EQ(window.files().import_config(nullptr), std::optional<bool>(true));
+    WindowSeam(window).files().reload_config();
+    ASSERT_EQ(WindowSeam(window).files().import_config(nullptr), std::optional<bool>(true));
 
-    window.files().view_backups();
+    WindowSeam(window).files().view_backups();
     ASSERT_NE(browser(), nullptr);
     QAbstractItemModel* model = browser()->view()->model();
     std::multiset<QString> marks;
@@ -247,7 +247,7 @@ TEST_F(RetentionWindowTest, TheRuleIsRememberedBetweenRunsAndItsOffSwitchHolds) 
     put_thirty_old_copies();
     {
         ConfigUI& window = open(true);
-        window.files().show_retention_rule();
+        WindowSeam(window).files().show_retention_rule();
         auto* dialog = window.findChild<RetentionDialog*>();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->on_box()->isChecked());
@@ -259,7 +259,7 @@ TEST_F(RetentionWindowTest, TheRuleIsRememberedBetweenRunsAndItsOffSwitchHolds) 
         window_.reset();
     }
     ConfigUI& window = open(true);
-    window.files().show_retention_rule();
+    WindowSeam(window).files().show_retention_rule();
     auto* dialog = window.findChild<RetentionDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->on_box()->isChecked());
@@ -269,7 +269,7 @@ TEST_F(RetentionWindowTest, TheRuleIsRememberedBetweenRunsAndItsOffSwitchHolds) 
 
     window.show_category("bot");
     editor<QLineEdit>("bot.qq")->setText(QStringLiteral("3"));
-    ASSERT_TRUE(window.files().save_config(true));
+    ASSERT_TRUE(WindowSeam(window).files().save_config(true));
     EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"info:成功"}) << "off: nothing asked";
     EXPECT_EQ(backups().size(), 31U);
 }

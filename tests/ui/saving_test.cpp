@@ -68,7 +68,7 @@ class SavingTest : public UiFixture {
     }
 
     void press(const QString& button) {
-        QPushButton* target = window_->toolbar_button(button);
+        QPushButton* target = find_part<QPushButton>(*window_, button);
         ASSERT_NE(target, nullptr);
         QTest::mouseClick(target, Qt::LeftButton);
     }
@@ -87,7 +87,8 @@ TEST_F(SavingTest, EditedNumberReachesTheDiskAfterABackupOfTheHandWrittenFile) {
     EXPECT_EQ(on_disk().find("message")->as_table().find("max_context_size")->as_integer(), 30);
     ASSERT_EQ(backups().size(), 1U);
     EXPECT_EQ(read_file(backups()[0]), FIXTURE);  // comments survive in the backup
-    EXPECT_EQ(window.original_config(), snapshot_text(window.config_data()));
+    EXPECT_EQ(WindowSeam(window).original_config(),
+              snapshot_text(WindowSeam(window).config_data()));
     EXPECT_TRUE(window.on_closing());
     EXPECT_EQ(prompts_.asked.size(), 1U);  // closing asked nothing
 }
@@ -97,8 +98,8 @@ TEST_F(SavingTest, KeepingCommentsChangesOnlyTheEditedSettingAndIsRemembered) {
         "[bot]\n# 机器人的QQ号，换号时改这里\nqq = 123456  # 主号\n\nnickname = '小助手'\n";
     write_config(hand_written);
     ConfigUI& window = open(true);
-    QTest::mouseClick(window.keep_comments_box(), Qt::LeftButton);
-    ASSERT_TRUE(window.keep_comments_box()->isChecked());
+    QTest::mouseClick(find_part<QCheckBox>(window, "keepCommentsBox"), Qt::LeftButton);
+    ASSERT_TRUE(find_part<QCheckBox>(window, "keepCommentsBox")->isChecked());
     window.show_category("bot");
     type_into("bot.qq", QStringLiteral("654321"));
     press(QStringLiteral("saveButton"));
@@ -112,8 +113,8 @@ TEST_F(SavingTest, KeepingCommentsChangesOnlyTheEditedSettingAndIsRemembered) {
     // The next run starts with it on; turned off, the save writes the whole document again.
     window_.reset();
     ConfigUI& again = open(true);
-    ASSERT_TRUE(again.keep_comments_box()->isChecked());
-    QTest::mouseClick(again.keep_comments_box(), Qt::LeftButton);
+    ASSERT_TRUE(find_part<QCheckBox>(again, "keepCommentsBox")->isChecked());
+    QTest::mouseClick(find_part<QCheckBox>(again, "keepCommentsBox"), Qt::LeftButton);
     again.show_category("bot");
     type_into("bot.qq", QStringLiteral("111"));
     press(QStringLiteral("saveButton"));
@@ -128,8 +129,8 @@ TEST_F(SavingTest, KeepingCommentsAsksBeforeASaveDropsThemAndNoWritesNothing) {
         "[[group.bots]]\nname = \"a\"\n";
     write_config(hand_written);
     ConfigUI& window = open(true);
-    window.keep_comments_box()->setChecked(true);
-    window.auto_save_box()->setChecked(true);
+    find_part<QCheckBox>(window, "keepCommentsBox")->setChecked(true);
+    find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
     window.show_category("group");
     const auto leave_a_field = [&] {
         editor("group.bots")->setFocus();
@@ -176,8 +177,8 @@ TEST_F(SavingTest, EmptyingTheSamplesKeywordRulesKeepsEveryCommentUnasked) {
     const std::string sample = read_file(fs::path(VELMORO_EXAMPLES_DIR) / "bot_config.toml");
     write_config(sample);
     ConfigUI& window = open(true);
-    window.keep_comments_box()->setChecked(true);
-    window.auto_save_box()->setChecked(true);
+    find_part<QCheckBox>(window, "keepCommentsBox")->setChecked(true);
+    find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
     window.show_category("keywords_reaction");
     type_into("keywords_reaction.rules", QStringLiteral("[]"));
     editor("keywords_reaction.enable")->setFocus();
@@ -237,7 +238,8 @@ TEST_F(SavingTest, StopsAtTheFirstBadFieldKeepingTheChangesBeforeItInTheTree) {
     press(QStringLiteral("saveButton"));
     ASSERT_EQ(prompts_.asked.size(), 1U);
     EXPECT_EQ(prompts_.asked[0].text, "bot.alias_names 必须是有效的JSON格式！");
-    EXPECT_EQ(window.config_data().find("bot")->as_table().find("qq")->as_integer(), 654321);
+    EXPECT_EQ(WindowSeam(window).config_data().find("bot")->as_table().find("qq")->as_integer(),
+              654321);
     EXPECT_EQ(read_config(), FIXTURE);
 
     // Put right, the next save writes both the stored change and the rest.
@@ -298,10 +300,10 @@ TEST_F(SavingTest, AFloatFieldShowsWhatTheFileHoldsAfterASaveAndNoOtherFieldChan
     // the date with a T.
     EXPECT_EQ(editor<QLineEdit>("extra.a.b")->text(), QStringLiteral("  changed  "));
     EXPECT_EQ(editor<QLineEdit>("extra.when")->text(), QStringLiteral("2024-01-02 03:04:05+08:00"));
-    EXPECT_FALSE(window.mark_keeper().marks().is_changed({"extra", "ratio"}));
+    EXPECT_FALSE(WindowSeam(window).mark_keeper().marks().is_changed({"extra", "ratio"}));
 
     // Auto-save does the same when the focus leaves the field.
-    window.auto_save_box()->setChecked(true);
+    find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
     type_into("extra.ratio", QStringLiteral("0.50"));
     editor("extra.a.b")->setFocus();
     EXPECT_EQ(status(), "已自动保存更改 (extra.ratio)");
@@ -324,7 +326,7 @@ TEST_F(SavingTest, AutoSaveWritesOnLeavingAFieldAndReportsOnTheStatusLine) {
     ConfigUI& window = open(true);
     window.show_category("bot");
     type_into("bot.nickname", QStringLiteral("自动"));  // typed before auto-save is on
-    window.auto_save_box()->setChecked(true);
+    find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
     EXPECT_TRUE(read_config() == FIXTURE);  // turning it on saves nothing by itself
 
     editor("bot.qq")->setFocus();  // leaving the nickname field
@@ -348,7 +350,7 @@ TEST_F(SavingTest, AutoSaveWritesOnLeavingAFieldAndReportsOnTheStatusLine) {
 TEST_F(SavingTest, AutoSaveWithNothingChangedWritesNothingAndMakesNoBackup) {
     ConfigUI& window = open(true);
     window.show_category("bot");
-    window.auto_save_box()->setChecked(true);
+    find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
     for (const char* path : {"bot.qq", "bot.nickname", "bot.alias_names", "bot.qq"}) {
         editor(path)->setFocus();  // eight clicks made eight identical backups
     }
@@ -407,7 +409,7 @@ TEST_F(SavingTest, AFailedWriteIsTriedAgainByTheNextPressWithoutANewEdit) {
 TEST_F(SavingTest, AFileThatCannotBeWrittenGetsNoBackupAndAutoSaveTriesAgainOnlyAfterAChange) {
     ConfigUI& window = open(true);
     window.show_category("bot");
-    window.auto_save_box()->setChecked(true);
+    find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
     // Folders anyone may write in, a file nobody may: the user below is not root, who could.
     for (const fs::path& folder : {root_, root_ / "config"}) {
         fs::permissions(folder, fs::perms::all);
@@ -472,7 +474,7 @@ TEST_F(SavingTest, AfterTheConfigFolderIsDeletedASaveMakesItAgainAndWrites) {
         prompts_.asked.clear();
         ConfigUI& window = open(true);
         window.show_category("bot");
-        window.auto_save_box()->setChecked(c.auto_save);
+        find_part<QCheckBox>(window, "autoSaveBox")->setChecked(c.auto_save);
         type_into("bot.nickname", QStringLiteral("重建"));
         fs::remove_all(root_ / "config");
         if (c.overwrite) {
@@ -533,7 +535,12 @@ TEST_F(SavingTest, ClosingWithUnsavedEditsAsksAndFollowsTheAnswer) {
             EXPECT_EQ(qobject_cast<QLineEdit*>(editor("bot.nickname"))->text().toStdString(),
                       "改了");
             // A failed save has stored the edit in the tree already; a cancel has not.
-            EXPECT_EQ(window_->config_data().find("bot")->as_table().find("nickname")->as_text(),
+            EXPECT_EQ(WindowSeam(*window_)
+                          .config_data()
+                          .find("bot")
+                          ->as_table()
+                          .find("nickname")
+                          ->as_text(),
                       c.write_fails ? "改了" : "小助手");
         }
     }
@@ -582,7 +589,7 @@ TEST_F(SavingTest, ReloadWithUnsavedEditsFollowsTheAnswer) {
         window_->show_category("bot");
         type_into("bot.nickname", QStringLiteral("甲"));
         prompts_.answers.push_back(c.answer);
-        window_->files().reload_config();
+        WindowSeam(*window_).files().reload_config();
         EXPECT_EQ(prompts_.asked[0].text, "有未保存的更改，是否保存？");
         EXPECT_EQ(qobject_cast<QLineEdit*>(editor("bot.nickname"))->text().toStdString(),
                   c.nickname_after);
@@ -594,7 +601,7 @@ TEST_F(SavingTest, ReloadOfAMissingFileKeepsTheEditorAsItWas) {
     ConfigUI& window = open(true);
     window.show_category("bot");
     fs::remove(config_path_);
-    window.files().reload_config();
+    WindowSeam(window).files().reload_config();
     EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"error:错误"});
     EXPECT_EQ(prompts_.asked[0].text, "无法加载配置文件！");
     EXPECT_NE(editor("bot.nickname"), nullptr);
@@ -603,15 +610,36 @@ TEST_F(SavingTest, ReloadOfAMissingFileKeepsTheEditorAsItWas) {
     EXPECT_FALSE(fs::exists(config_path_));
 }
 
-TEST_F(SavingTest, AFloatFieldHoldingNanWritesOnEverySaveYetClosingAsksNothing) {
-    write_config("[inner]\nversion = \"1.0.0\"\n[mood]\nx = nan\n");
+TEST_F(SavingTest, NanIsNanAndMinusZeroIsNotZeroWhateverTheFocusDoes) {
+    const std::string text = "[inner]\nversion = \"1.0.0\"\n[mood]\nx = nan\nzero = 0.0\n";
+    write_config(text);
     ConfigUI& window = open(true);
+    window.show_category("mood");
     press(QStringLiteral("saveButton"));
-    press(QStringLiteral("saveButton"));
-    EXPECT_EQ(prompts_.titles(), (std::vector<std::string>{"info:成功", "info:成功"}));
-    EXPECT_FALSE(backups().empty());
+    EXPECT_EQ(status(), "无更改，无需保存");
+
+    // With auto-save on, focus moving through the fields writes nothing, also after a nan is
+    // typed as another spelling of nan.
+    QTest::mouseClick(find_part<QCheckBox>(window, "autoSaveBox"), Qt::LeftButton);
+    auto* x = editor<QLineEdit>("mood.x");
+    auto* zero = editor<QLineEdit>("mood.zero");
+    x->setFocus();
+    zero->setFocus();
+    x->setFocus();
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("NaN"));
+    zero->setFocus();
+    EXPECT_TRUE(backups().empty());
+    EXPECT_EQ(read_config(), text);
+
+    zero->selectAll();
+    QTest::keyClicks(zero, QStringLiteral("-0.0"));
+    x->setFocus();
+    EXPECT_EQ(backups().size(), 1U);
+    EXPECT_NE(read_config().find("zero = -0.0"), std::string::npos) << read_config();
+    EXPECT_NE(read_config().find("x = nan"), std::string::npos) << read_config();
     EXPECT_TRUE(window.on_closing());
-    EXPECT_EQ(prompts_.asked.size(), 2U);
+    EXPECT_TRUE(prompts_.asked.empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,8 @@ class ScriptedPrompts final : public Prompts {
     std::vector<QString> proposed_names;
     /// This many error boxes fail (throw) after being recorded, as a broken display would.
     int failing_error_boxes = 0;
+    /// Runs while an info box is up, as a real box does what it does to the focus.
+    std::function<void()> while_info_shown;
 
     void show_error(QWidget*, const QString& title, const QString& text,
                     const QString& details) override {
@@ -48,6 +51,9 @@ class ScriptedPrompts final : public Prompts {
     }
     void show_info(QWidget*, const QString& title, const QString& text) override {
         record("info", title, text, false);
+        if (while_info_shown) {
+            while_info_shown();
+        }
     }
     Answer ask_yes_no(QWidget*, const QString& title, const QString& text, bool warning,
                       const QString& details, Answer default_answer) override {

@@ -1,6 +1,7 @@
 // Through the real window: a setting found in the search dialog, by pinyin or plainly, and
 // "转到" lands on its own field, scrolled into view, focused and highlighted.
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -75,7 +76,7 @@ class SearchGoToTest : public UiFixture {
 
     /// Whether `widget` shows inside the content panel's viewport.
     [[nodiscard]] bool in_view(QWidget* widget) const {
-        QWidget* viewport = window_->content_frame()->viewport();
+        QWidget* viewport = find_part<QScrollArea>(*window_, "contentFrame")->viewport();
         const QRect shown(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
         return viewport->rect().contains(shown);
     }
@@ -92,23 +93,36 @@ TEST_F(SearchGoToTest, InitialsFindTheSettingAndGoToFocusesItsField) {
     ConfigUI& window = open(true);
     window.resize(900, 500);
     QApplication::processEvents();
-    ASSERT_NE(window.active_category(), std::optional<std::string>("emoji"));
+    ASSERT_NE(WindowSeam(window).active_category(), std::optional<std::string>("emoji"));
 
     // 是否保存表情包和图片, the description of emoji.auto_save, by its initials.
     go_to(QStringLiteral("BCBQB"), "emoji.auto_save");
     EXPECT_TRUE(dialog_closed());
 
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("emoji"));
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("emoji"));
     QWidget* field = editor("emoji.auto_save");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(focused_, field);
     EXPECT_TRUE(field->hasFocus());
-    EXPECT_GT(window.content_frame()->verticalScrollBar()->value(), 0);
+    EXPECT_GT(find_part<QScrollArea>(window, "contentFrame")->verticalScrollBar()->value(), 0);
     EXPECT_TRUE(in_view(field));
     EXPECT_TRUE(highlighted(field));
     // The highlight is brief.
     EXPECT_TRUE(QTest::qWaitFor([field] { return !highlighted(field); }, 5000));
     EXPECT_TRUE(field->hasFocus());
+}
+
+// As Tab leaves a field: its text selected, so that what is typed replaces it.
+TEST_F(SearchGoToTest, TypingAfterGoToReplacesTheValue) {
+    ConfigUI& window = open(true);
+    window.show_category("bot");
+    go_to(QStringLiteral("filler_3"), "emoji.filler_3");
+    auto* field = editor<QLineEdit>("emoji.filler_3");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("42"));
+    EXPECT_EQ(field->text().toStdString(), "42");
+    EXPECT_EQ(WindowSeam(window).config_vars().find({"emoji", "filler_3"})->holder.text, "42");
 }
 
 TEST_F(SearchGoToTest, EveryKindOfResultLandsOnItsField) {
@@ -141,12 +155,12 @@ TEST_F(SearchGoToTest, EveryKindOfResultLandsOnItsField) {
     // the panel as it was.
     window.show_category("bot");
     go_to(QStringLiteral("version"), "inner.version");
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("bot"));
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("bot"));
     ASSERT_FALSE(dialog_closed());
     EXPECT_TRUE(dialog_->note()->isVisible());
     EXPECT_EQ(dialog_->note()->text().toStdString(), "inner 不是配置分类，无法转到 inner.version");
     go_to(QStringLiteral("check_prompt"), "emoji.check_prompt");  // in the same dialog
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("emoji"));
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("emoji"));
 }
 
 }  // namespace

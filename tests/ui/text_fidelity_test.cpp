@@ -9,6 +9,7 @@
 
 #include "document/text_forms.h"
 #include "store/config_files.h"
+#include "support/toml_documents.h"
 #include "ui/file_operations.h"
 #include "ui_fixture.h"
 
@@ -19,30 +20,7 @@ using document::ConfigValue;
 using document::identical;
 using document::List;
 using document::snapshot_text;
-
-/// A TOML basic string holding `text`, with only what TOML requires escaped.
-std::string toml_string(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out + "\"";
-}
+using test_support::toml_string;
 
 struct Character {
     const char* name;
@@ -141,7 +119,8 @@ class TextFidelityTest : public UiFixture, public ::testing::WithParamInterface<
     }
 
     void press_save() {
-        QTest::mouseClick(window_->toolbar_button(QStringLiteral("saveButton")), Qt::LeftButton);
+        QTest::mouseClick(find_part<QPushButton>(*window_, QStringLiteral("saveButton")),
+                          Qt::LeftButton);
     }
 
     /// Types `keys` where a user would put the cursor: at the end of a text, before the
@@ -183,7 +162,7 @@ TEST_P(TextFidelityTest, UntouchedValueAsksNothingAndWritesNothing) {
             EXPECT_NE(qobject_cast<QAbstractButton*>(field), nullptr);
             break;
     }
-    EXPECT_TRUE(window_->files().check_unsaved_changes());
+    EXPECT_TRUE(WindowSeam(*window_).files().check_unsaved_changes());
     EXPECT_TRUE(window_->on_closing());
     press_save();
     EXPECT_TRUE(prompts_.asked.empty());

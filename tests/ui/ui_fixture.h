@@ -17,6 +17,7 @@
 #include "scripted_prompts.h"
 #include "ui/common/editor_settings.h"
 #include "ui/config_ui.h"
+#include "ui/window_seam.h"
 
 namespace velmoro::ui::testing {
 
@@ -76,12 +77,15 @@ class UiFixture : public ::testing::Test {
         return *window_;
     }
 
-    /// The editor whose accessible description is `dotted_path`, in the shown category.
+    /// The editor whose accessible description is `dotted_path` (with the reason after it, when
+    /// its text does not convert), in the shown category.
     template <typename Widget = QWidget>
     Widget* editor(const std::string& dotted_path) const {
-        QWidget* content = window_->content_frame()->widget();
+        QWidget* content = find_part<QScrollArea>(*window_, "contentFrame")->widget();
+        const QString path = QString::fromStdString(dotted_path);
         for (auto* widget : content->findChildren<Widget*>()) {
-            if (widget->accessibleDescription() == QString::fromStdString(dotted_path)) {
+            const QString described = widget->accessibleDescription();
+            if (described == path || described.startsWith(path + QStringLiteral(": "))) {
                 return widget;
             }
         }
@@ -89,7 +93,7 @@ class UiFixture : public ::testing::Test {
     }
 
     [[nodiscard]] std::string status() const {
-        return window_->status_label()->text().toStdString();
+        return find_part<QLabel>(*window_, "statusLine")->text().toStdString();
     }
 
     fs::path root_;

@@ -10,6 +10,8 @@
 #include <variant>
 
 #include "document/text_forms.h"
+#include "editing/editing_session.h"
+#include "ui/category_pages.h"
 #include "ui/dialogs/backup_browser.h"
 #include "ui/fields/mark_keeper.h"
 #include "ui/file_operations.h"
@@ -80,7 +82,7 @@ class UndoTest : public UiFixture, public ::testing::WithParamInterface<Case> {
 
     void show(const std::string& path) const {
         const std::string category = path_of(path).front();
-        if (window_->active_category() != category) {
+        if (WindowSeam(*window_).active_category() != category) {
             window_->show_category(category);
         }
     }
@@ -113,30 +115,30 @@ class UndoTest : public UiFixture, public ::testing::WithParamInterface<Case> {
             press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         } else if (const auto* revert = std::get_if<Revert>(&action)) {
             show(revert->path);
-            window_->mark_keeper().revert(path_of(revert->path));
+            WindowSeam(*window_).mark_keeper().revert(path_of(revert->path));
         } else if (const auto* category = std::get_if<RevertCategory>(&action)) {
-            window_->mark_keeper().revert_category(category->category);
+            WindowSeam(*window_).mark_keeper().revert_category(category->category);
         } else if (std::holds_alternative<Reload>(action)) {
             prompts_.answers.push_back(Answer::Yes);  // save what the focused field holds
-            window_->files().reload_config();
+            WindowSeam(*window_).files().reload_config();
         }
         QApplication::processEvents();
     }
 
     [[nodiscard]] std::string field_value(const std::string& path) const {
-        const editing::FieldEntry* field = window_->config_vars().find(path_of(path));
+        const editing::FieldEntry* field = WindowSeam(*window_).config_vars().find(path_of(path));
         if (field == nullptr) {
             return "<no field>";
         }
         if (field->kind == editing::FieldKind::Bool) {
-            return field->holder->checked ? "true" : "false";
+            return field->holder.checked ? "true" : "false";
         }
-        return field->holder->text;
+        return field->holder.text;
     }
 
     /// What the editor shows, when its category is shown; else the field's value.
     [[nodiscard]] std::string shown_value(const std::string& path) const {
-        if (window_->active_category() != path_of(path).front()) {
+        if (WindowSeam(*window_).active_category() != path_of(path).front()) {
             return field_value(path);
         }
         QWidget* widget = editor(path);
@@ -154,7 +156,7 @@ class UndoTest : public UiFixture, public ::testing::WithParamInterface<Case> {
 
     [[nodiscard]] std::string tree_value(const std::string& path) const {
         const document::ConfigValue* value =
-            document::find_path(window_->config_data(), path_of(path));
+            document::find_path(WindowSeam(*window_).config_data(), path_of(path));
         if (value == nullptr) {
             return "<missing>";
         }
@@ -168,7 +170,7 @@ class UndoTest : public UiFixture, public ::testing::WithParamInterface<Case> {
 TEST_P(UndoTest, StepsGoBackAndForth) {
     const Case& row = GetParam();
     ConfigUI& window = open(true);
-    window.auto_save_box()->setChecked(row.auto_save);
+    find_part<QCheckBox>(window, "autoSaveBox")->setChecked(row.auto_save);
     for (const auto& action : row.actions) {
         run(action);
     }
@@ -247,7 +249,13 @@ INSTANTIATE_TEST_SUITE_P(
              true,
              {Type{"bot.nickname", "abc"}, Type{"bot.qq", "42"}, Reload{}, Undo{}},
              {{"bot.nickname", "abc"}, {"bot.qq", "42"}},
-             "配置已重新加载"}),
+             "没有可撤销的操作"},
+        // Nothing left to redo is said, not passed over in silence.
+        Case{"NothingToRedoSaysSo",
+             false,
+             {Type{"bot.nickname", "abc"}, Undo{}, Redo{}, Redo{}},
+             {{"bot.nickname", "abc"}},
+             "没有可重做的操作"}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // A field's own finer undo covers the current visit only: what an earlier visit typed is a step
@@ -288,11 +296,11 @@ TEST_F(UndoTest, UndoBringsTheFieldIntoView) {
     run(Type{"message.max_context_size", "1"});
     run(Undo{});
     run(Undo{});
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("bot"));
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("bot"));
     QWidget* field = editor("bot.far");
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->hasFocus());
-    QWidget* viewport = window.content_frame()->viewport();
+    QWidget* viewport = find_part<QScrollArea>(window, "contentFrame")->viewport();
     EXPECT_TRUE(
         viewport->rect().contains(QRect(field->mapTo(viewport, QPoint(0, 0)), field->size())));
     EXPECT_EQ(field_value("bot.far"), "远");
@@ -306,9 +314,9 @@ TEST_F(UndoTest, BackupValueTakenInAndUndone) {
     std::ofstream(old_dir / "bot_config_20250101_000000.toml.bak")
         << "[bot]\nqq = 1\nnickname = \"旧的\"\nenable = true\nextra = 1\n";
     ConfigUI& window = open(true);
-    window.auto_save_box()->setChecked(true);
+    find_part<QCheckBox>(window, "autoSaveBox")->setChecked(true);
     window.show_category("message");
-    window.files().view_backups();
+    WindowSeam(window).files().view_backups();
     auto* browser = window.findChild<BackupBrowser*>();
     ASSERT_NE(browser, nullptr);
     browser->view()->selectRow(0);
@@ -345,12 +353,79 @@ TEST_F(UndoTest, BackupValueTakenInAndUndone) {
 
     browser->close();
     QApplication::processEvents();
-    window.undo_steps().undo();
-    window.undo_steps().undo();
+    WindowSeam(window).undo_steps().undo();
+    WindowSeam(window).undo_steps().undo();
     EXPECT_EQ(field_value("bot.nickname"), "小助手");
     EXPECT_EQ(field_value("bot.enable"), "false");
     EXPECT_EQ(tree_value("bot.nickname"), "小助手");
     EXPECT_EQ(status(), "已撤销: bot.nickname");
+}
+
+}  // namespace
+}  // namespace velmoro::ui::testing
+
+namespace velmoro::ui::testing {
+namespace {
+
+// "恢复此项", undo and redo change a setting of a category whose page was never built (or was
+// dropped) before anything is shown: the page comes afterwards, when the field is brought into
+// view, and shows the value with its mark.
+TEST_F(UndoTest, ValuesLandBeforeTheirPageIsBuilt) {
+    const fs::path old_dir = root_ / "config" / "old";
+    fs::create_directories(old_dir);
+    std::string backup = FIXTURE;
+    backup.replace(backup.find("max_context_size = 15"), 21, "max_context_size = 30");
+    std::ofstream(old_dir / "bot_config_20250101_000000.toml.bak") << backup;
+    ConfigUI& window = open(true);
+    const WindowSeam seam(window);
+    ASSERT_EQ(seam.active_category(), std::optional<std::string>("bot"));
+    ASSERT_EQ(seam.pages().pages().size(), 1U);  // message was never shown
+
+    // How many pages there were when the session's field changed.
+    std::vector<std::size_t> pages_when_changed;
+    QObject::connect(&seam.session(), &editing::EditingSession::field_content_changed, &window,
+                     [&](const Path& path, bool) {
+                         EXPECT_EQ(path, path_of("message.max_context_size"));
+                         pages_when_changed.push_back(seam.pages().pages().size());
+                     });
+    const auto shows = [&](const std::string& text, bool marked) {
+        EXPECT_EQ(seam.active_category(), std::optional<std::string>("message"));
+        EXPECT_EQ(seam.pages().pages().size(), 2U);
+        auto* field = editor<QLineEdit>("message.max_context_size");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text().toStdString(), text);
+        EXPECT_EQ(seam.mark_keeper().marks().is_changed(path_of("message.max_context_size")),
+                  marked);
+    };
+    // Back to bot, with message's page dropped as the bound on waiting pages drops it.
+    const auto leave = [&] {
+        window.show_category("bot");
+        seam.pages().drop_all();
+        window.show_category("bot");
+        ASSERT_EQ(seam.pages().pages().size(), 1U);
+    };
+
+    seam.files().view_backups();
+    auto* browser = window.findChild<BackupBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    browser->view()->selectRow(0);
+    browser->restore_item(0);
+    browser->close();
+    QApplication::processEvents();
+    EXPECT_EQ(field_value("message.max_context_size"), "30");
+    shows("30", true);
+
+    leave();
+    seam.undo_steps().undo();
+    EXPECT_EQ(field_value("message.max_context_size"), "15");
+    shows("15", false);
+
+    leave();
+    seam.undo_steps().redo();
+    EXPECT_EQ(field_value("message.max_context_size"), "30");
+    shows("30", true);
+
+    EXPECT_EQ(pages_when_changed, (std::vector<std::size_t>{1, 1, 1}));
 }
 
 }  // namespace

@@ -64,14 +64,16 @@ class UpgradeTest : public UiFixture {
 TEST_F(UpgradeTest, TheMenuHoldsTheUpgradeAsItsThirdButton) {
     ImportExportMenu menu;
     EXPECT_EQ(menu.size(), QSize(300, 250));
-    EXPECT_EQ(menu.upgrade_button()->text(), QStringLiteral("升级到新模板"));
+    auto* upgrade = menu.findChild<QPushButton*>(QStringLiteral("upgradeButton"));
+    ASSERT_NE(upgrade, nullptr);
+    EXPECT_EQ(upgrade->text(), QStringLiteral("升级到新模板"));
 }
 
 TEST_F(UpgradeTest, PreviewAConflictBothWaysApplyAndUndoByteForByte) {
     ConfigUI& window = open(true);
     const std::string before = read_config();
     prompts_.file_names = {QString::fromStdString(new_template_.string())};
-    UpgradePreview* preview = window.files().upgrade_config(nullptr);
+    UpgradePreview* preview = WindowSeam(window).files().upgrade_config(nullptr);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("升级配置"));
     // Two files only: what differs from the template is the user's.
@@ -120,7 +122,7 @@ TEST_F(UpgradeTest, PreviewAConflictBothWaysApplyAndUndoByteForByte) {
     ASSERT_EQ(backups().size(), 1U);
     EXPECT_EQ(read_file(backups().front()), before);
     // Kept by name: the retention rule never takes the copy that undoes the upgrade.
-    const auto listed = window.session().backups();
+    const auto listed = WindowSeam(window).session().backups();
     ASSERT_TRUE(listed);
     ASSERT_EQ(listed.value().size(), 1U);
     EXPECT_EQ(listed.value().front().marks.note, "升级前 1.0.0 → 2.0.0");
@@ -131,7 +133,8 @@ TEST_F(UpgradeTest, PreviewAConflictBothWaysApplyAndUndoByteForByte) {
         << backups().front();
     EXPECT_EQ(status(),
               "已升级到新模板 2.0.0，升级前的备份: " + backups().front().filename().string());
-    EXPECT_EQ(window.session().tree().find("bot")->as_table().find("fresh")->as_float(), 0.5);
+    EXPECT_EQ(WindowSeam(window).session().tree().find("bot")->as_table().find("fresh")->as_float(),
+              0.5);
     auto* undo = window.findChild<QPushButton*>(QStringLiteral("undoUpgradeButton"));
     ASSERT_NE(undo, nullptr);
     EXPECT_TRUE(undo->isVisible());
@@ -140,14 +143,14 @@ TEST_F(UpgradeTest, PreviewAConflictBothWaysApplyAndUndoByteForByte) {
     EXPECT_EQ(read_config(), before);
     EXPECT_FALSE(undo->isVisible());
     EXPECT_EQ(status(), "已撤销升级，配置已恢复为升级前的文件");
-    EXPECT_FALSE(window.session().tree().find("bot")->as_table().contains("fresh"));
+    EXPECT_FALSE(WindowSeam(window).session().tree().find("bot")->as_table().contains("fresh"));
 }
 
 TEST_F(UpgradeTest, AFileThatAlreadyFollowsTheTemplateIsLeftAlone) {
     write_config(read_file(new_template_));
     ConfigUI& window = open();
     prompts_.file_names = {QString::fromStdString(new_template_.string())};
-    EXPECT_EQ(window.files().upgrade_config(nullptr), nullptr);
+    EXPECT_EQ(WindowSeam(window).files().upgrade_config(nullptr), nullptr);
     ASSERT_FALSE(prompts_.asked.empty());
     EXPECT_EQ(prompts_.asked.back().text, "已是最新，无需升级");
     EXPECT_TRUE(backups().empty());

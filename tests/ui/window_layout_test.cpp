@@ -23,7 +23,7 @@ TEST_F(WindowLayoutTest, AtItsSmallestTheToolbarsControlsStandApartWithTheirWhol
     QApplication::processEvents();
     ASSERT_EQ(window.size(), QSize(800, 600));
 
-    QWidget* toolbar = window.toolbar_button(QStringLiteral("saveButton"))->parentWidget();
+    QWidget* toolbar = find_part<QPushButton>(window, QStringLiteral("saveButton"))->parentWidget();
     std::vector<QWidget*> controls;
     for (auto* control : toolbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (control->isVisible()) {
@@ -54,7 +54,8 @@ TEST_F(WindowLayoutTest, TheCategoryListsScrollHandleStandsWhereTheListIs) {
     write_config(read_file(VELMORO_EXAMPLES_DIR "/bot_config.toml"));
     ConfigUI& window = open(true);
     QScrollBar* bar = nullptr;
-    for (auto* candidate : window.category_panel()->findChildren<QScrollBar*>()) {
+    for (auto* candidate :
+         find_part<CategoryPanel>(window, "categoryPanel")->findChildren<QScrollBar*>()) {
         if (candidate->orientation() == Qt::Vertical && candidate->isVisible()) {
             bar = candidate;
         }
@@ -107,14 +108,16 @@ TEST_F(WindowLayoutTest, TablesNestedFarDownScrollSidewaysWithTheirFieldsWhole) 
     QApplication::processEvents();
     auto* deepest = editor<QLineEdit>(path + ".name");
     ASSERT_NE(deepest, nullptr);
-    QWidget* page = window.content_frame()->widget();
+    QWidget* page = find_part<QScrollArea>(window, "contentFrame")->widget();
     const QRect in_page(deepest->mapTo(page, QPoint()), deepest->size());
     EXPECT_GE(deepest->width(), 100)
         << "squeezed to " << deepest->width() << " at x " << in_page.x() << " of " << page->width();
     EXPECT_LE(in_page.right(), page->width()) << "cut off at the page's edge";
-    QScrollBar* sideways = window.content_frame()->horizontalScrollBar();
+    QScrollBar* sideways = find_part<QScrollArea>(window, "contentFrame")->horizontalScrollBar();
     EXPECT_TRUE(sideways->isVisible());
-    EXPECT_GE(sideways->maximum() + window.content_frame()->viewport()->width(), in_page.right());
+    EXPECT_GE(
+        sideways->maximum() + find_part<QScrollArea>(window, "contentFrame")->viewport()->width(),
+        in_page.right());
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ class WindowReadingTest : public UiFixture {
     }
 
     [[nodiscard]] FlatButton* category_button(const std::string& section) const {
-        for (const auto& [key, button] : window_->category_panel()->buttons()) {
+        for (const auto& [key, button] :
+             find_part<CategoryPanel>(*window_, "categoryPanel")->buttons()) {
             if (key == section) {
                 return button;
             }
@@ -80,9 +81,9 @@ TEST_F(WindowReadingTest, ACategoryButtonSaysWhatItsMarksShow) {
     EXPECT_EQ(std::get<2>(heard(category_button("bot"))), "有未保存的更改，有错误");
     EXPECT_TRUE(no_marks("message"));
 
-    window.mark_keeper().revert({"bot", "qq"});
+    WindowSeam(window).mark_keeper().revert({"bot", "qq"});
     EXPECT_EQ(std::get<2>(heard(category_button("bot"))), "有未保存的更改");
-    window.mark_keeper().revert({"bot", "nickname"});
+    WindowSeam(window).mark_keeper().revert({"bot", "nickname"});
     EXPECT_TRUE(no_marks("bot"));
 }
 
@@ -120,7 +121,9 @@ TEST_F(WindowReadingTest, TheListHintReadsAtFourAndAHalfToOneInEitherMode) {
     // And the hint the window shows is painted in it, on the window's own colour.
     ConfigUI& window = open(true);
     window.show_category("bot");
-    auto* hint = window.content_frame()->widget()->findChild<QLabel*>(QStringLiteral("listHint"));
+    auto* hint = find_part<QScrollArea>(window, "contentFrame")
+                     ->widget()
+                     ->findChild<QLabel*>(QStringLiteral("listHint"));
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->palette().color(QPalette::WindowText), pick(HINT_TEXT, Mode::Light));
     EXPECT_GE(contrast(hint->palette().color(QPalette::WindowText),
@@ -140,9 +143,9 @@ TEST_F(WindowReadingTest, AfterAReloadTheFocusIsOnTheCategoryShown) {
         field->setFocus();
         QApplication::processEvents();
         ASSERT_TRUE(field->hasFocus());
-        window.set_status({});
+        WindowSeam(window).set_status({});
         if (by_button) {
-            QTest::mouseClick(window.toolbar_button(QStringLiteral("reloadButton")),
+            QTest::mouseClick(find_part<QPushButton>(window, QStringLiteral("reloadButton")),
                               Qt::LeftButton);
         } else {
             QTest::keyClick(field, Qt::Key_F5);
@@ -156,9 +159,9 @@ TEST_F(WindowReadingTest, AfterAReloadTheFocusIsOnTheCategoryShown) {
     }
 
     // Reached by Tab and pressed with Space, the button keeps the focus.
-    QPushButton* reload = window.toolbar_button(QStringLiteral("reloadButton"));
+    QPushButton* reload = find_part<QPushButton>(window, QStringLiteral("reloadButton"));
     reload->setFocus(Qt::TabFocusReason);
-    window.set_status({});
+    WindowSeam(window).set_status({});
     QTest::keyClick(reload, Qt::Key_Space);
     ASSERT_EQ(status(), "配置已重新加载");
     EXPECT_EQ(QApplication::focusWidget(), reload);
@@ -168,7 +171,7 @@ TEST_F(WindowReadingTest, AfterAFailedLoadThePanelSaysWhy) {
     write_config("[bot\nqq = 1\n");
     ConfigUI& window = open(true);
     ASSERT_EQ(prompts_.asked.size(), 1U);
-    QWidget* page = window.content_frame()->widget();
+    QWidget* page = find_part<QScrollArea>(window, "contentFrame")->widget();
     ASSERT_NE(page, nullptr);
     QStringList texts;
     for (auto* label : page->findChildren<QLabel*>()) {
@@ -182,16 +185,16 @@ TEST_F(WindowReadingTest, AfterAFailedLoadThePanelSaysWhy) {
 
     // Loaded after all, without a category, then with them: the panel says no more of it.
     const auto shown_page = [&window] {
-        return window.content_frame()->widget()->objectName().toStdString();
+        return find_part<QScrollArea>(window, "contentFrame")->widget()->objectName().toStdString();
     };
     ASSERT_EQ(shown_page(), "loadFailedPage");
     write_config("[inner]\nversion = \"1.0.0\"\n");
-    window.files().reload_config();
+    WindowSeam(window).files().reload_config();
     EXPECT_EQ(status(), "配置已重新加载");
     EXPECT_NE(shown_page(), "loadFailedPage");
     write_config(FIXTURE);
-    window.files().reload_config();
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("bot"));
+    WindowSeam(window).files().reload_config();
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("bot"));
     EXPECT_NE(shown_page(), "loadFailedPage");
 }
 

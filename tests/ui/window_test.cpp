@@ -16,6 +16,7 @@
 #include "ui/dialogs/import_export_menu.h"
 #include "ui/fields/field_builder.h"
 #include "ui/fields/field_editors.h"
+#include "ui/fields/mark_keeper.h"
 #include "ui/fields/scrollable_text_frame.h"
 #include "ui/file_operations.h"
 #include "ui_fixture.h"
@@ -86,7 +87,7 @@ pri_in = 2.0
 
 std::vector<std::string> button_texts(const ConfigUI& window) {
     std::vector<std::string> texts;
-    for (const auto& [key, button] : window.category_panel()->buttons()) {
+    for (const auto& [key, button] : find_part<CategoryPanel>(window, "categoryPanel")->buttons()) {
         texts.push_back(button->text().toStdString());
     }
     return texts;
@@ -94,7 +95,7 @@ std::vector<std::string> button_texts(const ConfigUI& window) {
 
 std::string highlighted(const ConfigUI& window) {
     std::string active;
-    for (const auto& [key, button] : window.category_panel()->buttons()) {
+    for (const auto& [key, button] : find_part<CategoryPanel>(window, "categoryPanel")->buttons()) {
         if (button->is_active()) {
             active += key + ";";
         }
@@ -103,8 +104,9 @@ std::string highlighted(const ConfigUI& window) {
 }
 
 std::string title_text(const ConfigUI& window) {
-    auto* title =
-        window.content_frame()->widget()->findChild<QLabel*>(QStringLiteral("categoryTitle"));
+    auto* title = find_part<QScrollArea>(window, "contentFrame")
+                      ->widget()
+                      ->findChild<QLabel*>(QStringLiteral("categoryTitle"));
     return title == nullptr ? "" : title->text().toStdString();
 }
 
@@ -129,13 +131,16 @@ TEST_F(WindowTest, OpensOnTheFirstCategoryWithEveryOtherSectionListedInFileOrder
                                         "keywords_reaction (关键词反应)", "extra (extra)",
                                         "model (模型设置)"}));
     // A root-level value that is not a table is a category like any other, and opens first.
-    EXPECT_EQ(window.active_category(), "motto");
+    EXPECT_EQ(WindowSeam(window).active_category(), "motto");
     EXPECT_EQ(highlighted(window), "motto;");
     EXPECT_EQ(title_text(window), "motto (motto) 配置");
     auto* entry = editor<QLineEdit>("motto");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->text().toStdString(), "根级的设置");
-    EXPECT_EQ(window.config_vars().size(), 1U);
+    // Every setting has its field from the load, in the tree's order, shown or not.
+    ASSERT_FALSE(WindowSeam(window).config_vars().empty());
+    EXPECT_EQ(WindowSeam(window).config_vars().begin()->path, document::Path{"motto"});
+    EXPECT_NE(WindowSeam(window).config_vars().find({"bot", "nickname"}), nullptr);
 }
 
 TEST_F(WindowTest, ToolbarHoldsEveryControlInOrderWithItsWidth) {
@@ -152,25 +157,25 @@ TEST_F(WindowTest, ToolbarHoldsEveryControlInOrderWithItsWidth) {
     int previous_x = -1;
     for (const Control& control : expected) {
         SCOPED_TRACE(control.name);
-        QPushButton* button = window.toolbar_button(QString::fromUtf8(control.name));
+        QPushButton* button = find_part<QPushButton>(window, QString::fromUtf8(control.name));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text().toStdString(), control.text);
         EXPECT_EQ(button->width(), control.width);
         EXPECT_GT(button->x(), previous_x);
         previous_x = button->x();
     }
-    EXPECT_EQ(window.auto_save_box()->text().toStdString(), "自动保存");
-    EXPECT_FALSE(window.auto_save_box()->isChecked());
+    EXPECT_EQ(find_part<QCheckBox>(window, "autoSaveBox")->text().toStdString(), "自动保存");
+    EXPECT_FALSE(find_part<QCheckBox>(window, "autoSaveBox")->isChecked());
     // "保留注释" right after it, alike, off at first.
-    QCheckBox* keep = window.keep_comments_box();
+    QCheckBox* keep = find_part<QCheckBox>(window, "keepCommentsBox");
     EXPECT_EQ(keep->text().toStdString(), "保留注释");
     EXPECT_EQ(keep->toolTip().toStdString(),
               "保存时只改写修改过的设置，文件中的注释、空行和格式保持不变");
     EXPECT_FALSE(keep->isChecked());
-    EXPECT_EQ(keep->parentWidget(), window.auto_save_box()->parentWidget());
-    EXPECT_GT(keep->x(), window.auto_save_box()->x());
-    EXPECT_LT(keep->x(), window.toolbar_button(QStringLiteral("reloadButton"))->x());
-    EXPECT_EQ(keep->font(), window.auto_save_box()->font());
+    EXPECT_EQ(keep->parentWidget(), find_part<QCheckBox>(window, "autoSaveBox")->parentWidget());
+    EXPECT_GT(keep->x(), find_part<QCheckBox>(window, "autoSaveBox")->x());
+    EXPECT_LT(keep->x(), find_part<QPushButton>(window, QStringLiteral("reloadButton"))->x());
+    EXPECT_EQ(keep->font(), find_part<QCheckBox>(window, "autoSaveBox")->font());
 }
 
 TEST_F(WindowTest, ShowingACategoryAgainShowsWhatItsEntriesHold) {
@@ -181,22 +186,22 @@ TEST_F(WindowTest, ShowingACategoryAgainShowsWhatItsEntriesHold) {
     editor<QLineEdit>("bot.nickname")->setText(QStringLiteral("新名字"));
 
     window.show_category("keywords_reaction");
-    const auto* nickname = window.config_vars().find({"bot", "nickname"});
+    const auto* nickname = WindowSeam(window).config_vars().find({"bot", "nickname"});
     ASSERT_NE(nickname, nullptr);
-    EXPECT_EQ(nickname->holder->text, "新名字");  // kept for the next save
-    EXPECT_NE(window.config_vars().find({"motto"}), nullptr);
+    EXPECT_EQ(nickname->holder.text, "新名字");  // kept for the next save
+    EXPECT_NE(WindowSeam(window).config_vars().find({"motto"}), nullptr);
 
     // Coming back shows what was typed, from the same entry, which keeps its first place.
     window.show_category("bot");
     EXPECT_EQ(editor<QLineEdit>("bot.nickname")->text().toStdString(), "新名字");
-    EXPECT_EQ(window.config_vars().find({"bot", "nickname"})->holder->text, "新名字");
-    EXPECT_EQ(window.config_vars().begin()->path, (Path{"motto"}));
+    EXPECT_EQ(WindowSeam(window).config_vars().find({"bot", "nickname"})->holder.text, "新名字");
+    EXPECT_EQ(WindowSeam(window).config_vars().begin()->path, (Path{"motto"}));
     editor<QLineEdit>("bot.nickname")->setText(QStringLiteral("再改"));
-    EXPECT_EQ(window.config_vars().find({"bot", "nickname"})->holder->text, "再改");
+    EXPECT_EQ(WindowSeam(window).config_vars().find({"bot", "nickname"})->holder.text, "再改");
 
     // Only a reload starts the fields afresh from the tree.
     prompts_.answers = {Answer::No};
-    window.files().reload_config();
+    WindowSeam(window).files().reload_config();
     EXPECT_EQ(editor<QLineEdit>("bot.nickname")->text().toStdString(), "小助手");
 }
 
@@ -206,7 +211,7 @@ TEST_F(WindowTest, AOneLineFieldKeepsAPasteOfAnyLength) {
     const QString long_text(100000, QChar(u'长'));
     auto* line = editor<QLineEdit>("bot.nickname");
     line->setText(long_text);  // beyond Qt's usual limit of 32,767 characters
-    EXPECT_EQ(window.config_vars().find({"bot", "nickname"})->holder->text.size(),
+    EXPECT_EQ(WindowSeam(window).config_vars().find({"bot", "nickname"})->holder.text.size(),
               long_text.toStdString().size());
     window.show_category("extra");
     window.show_category("bot");
@@ -217,25 +222,25 @@ TEST_F(WindowTest, AReloadListsTheSectionsOfAFileMendedOrChangedOutside) {
     write_config("[inner\nbroken");
     prompts_.answers = {};
     ConfigUI& window = open();
-    ASSERT_TRUE(window.category_panel()->buttons().empty());
+    ASSERT_TRUE(find_part<CategoryPanel>(window, "categoryPanel")->buttons().empty());
     write_config(FIXTURE);
-    window.files().reload_config();
+    WindowSeam(window).files().reload_config();
     EXPECT_EQ(status(), "配置已重新加载");
     EXPECT_EQ(button_texts(window).size(), 5U);
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("motto"));
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("motto"));
     EXPECT_EQ(highlighted(window), "motto;");
 
     // Another file with other sections: the one shown stays when it is still there.
     window.show_category("bot");
     write_config("[inner]\nversion = \"1.0.0\"\n[groups]\ntalk = [1]\n[bot]\nqq = 2\n");
-    window.files().reload_config();
+    WindowSeam(window).files().reload_config();
     EXPECT_EQ(button_texts(window),
               (std::vector<std::string>{"groups (群组设置)", "bot (机器人设置)"}));
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("bot"));
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("bot"));
     EXPECT_EQ(editor<QLineEdit>("bot.qq")->text().toStdString(), "2");
     write_config("[inner]\nversion = \"1.0.0\"\n[groups]\ntalk = [1]\n");
-    window.files().reload_config();
-    EXPECT_EQ(window.active_category(), std::optional<std::string>("groups"));
+    WindowSeam(window).files().reload_config();
+    EXPECT_EQ(WindowSeam(window).active_category(), std::optional<std::string>("groups"));
     EXPECT_EQ(highlighted(window), "groups;");
 }
 
@@ -245,8 +250,11 @@ TEST_F(WindowTest, ShowingASectionTheTreeLacksShowsTheTitleAlone) {
     window.show_category("gone");
     EXPECT_EQ(title_text(window), "gone (gone) 配置");
     EXPECT_EQ(highlighted(window), "");
-    EXPECT_EQ(window.active_category(), "bot");
-    EXPECT_TRUE(window.content_frame()->widget()->findChildren<QLineEdit*>().isEmpty());
+    EXPECT_EQ(WindowSeam(window).active_category(), "bot");
+    EXPECT_TRUE(find_part<QScrollArea>(window, "contentFrame")
+                    ->widget()
+                    ->findChildren<QLineEdit*>()
+                    .isEmpty());
 }
 
 TEST_F(WindowTest, EachValueGetsTheEditorOfItsKindSizedByItsText) {
@@ -332,21 +340,21 @@ TEST_F(WindowTest, RegistryRecordsEveryLeafWithItsPathKindAndNumberType) {
     };
     for (const Row& row : expected) {
         SCOPED_TRACE(dotted(row.path));
-        const auto* entry = window.config_vars().find(row.path);
+        const auto* entry = WindowSeam(window).config_vars().find(row.path);
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->kind, row.kind);
         if (row.kind == FieldKind::Number) {
             EXPECT_EQ(entry->number_type, row.number_type);
         }
-        EXPECT_EQ(entry->holder->text, row.text);
+        EXPECT_EQ(entry->holder.text, row.text);
     }
-    const auto* flag = window.config_vars().find({"extra", "nested", "deeper", "flag"});
+    const auto* flag = WindowSeam(window).config_vars().find({"extra", "nested", "deeper", "flag"});
     ASSERT_NE(flag, nullptr);
     EXPECT_EQ(flag->kind, FieldKind::Bool);
-    EXPECT_FALSE(flag->holder->checked);
+    EXPECT_FALSE(flag->holder.checked);
     // Tables are groups, never entries; the "." inside a key is not a level.
-    EXPECT_EQ(window.config_vars().find({"extra", "nested"}), nullptr);
-    EXPECT_EQ(window.config_vars().find({"extra", "nonebot", "qq"}), nullptr);
+    EXPECT_EQ(WindowSeam(window).config_vars().find({"extra", "nested"}), nullptr);
+    EXPECT_EQ(WindowSeam(window).config_vars().find({"extra", "nonebot", "qq"}), nullptr);
 }
 
 TEST_F(WindowTest, NestedTablesAreTitledGroupsIndentedOneLevelEach) {
@@ -370,11 +378,13 @@ TEST_F(WindowTest, NestedTablesAreTitledGroupsIndentedOneLevelEach) {
     QApplication::processEvents();
     auto* top_entry = editor<QLineEdit>("bot.nickname");
     ASSERT_NE(top_entry, nullptr);
-    const int top_x = top_entry->mapTo(window.content_frame()->widget(), QPoint()).x();
+    const int top_x =
+        top_entry->mapTo(find_part<QScrollArea>(window, "contentFrame")->widget(), QPoint()).x();
     window.show_category("model");
     QApplication::processEvents();
     nested_entry = editor<QLineEdit>("model.llm_normal.name");
-    const int nested_x = nested_entry->mapTo(window.content_frame()->widget(), QPoint()).x();
+    const int nested_x =
+        nested_entry->mapTo(find_part<QScrollArea>(window, "contentFrame")->widget(), QPoint()).x();
     // group margin 10 + group content margin 5 + one more indent step of 10
     EXPECT_EQ(nested_x - top_x, 10 + 5 + 10 + frame_width);
 }
@@ -395,20 +405,23 @@ TEST_F(WindowTest, EditorsExposeTheirCaptionAndPathToScreenReaders) {
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->accessibleName().toStdString(), c.name);
     }
-    for (const auto& [key, button] : window.category_panel()->buttons()) {
+    for (const auto& [key, button] : find_part<CategoryPanel>(window, "categoryPanel")->buttons()) {
         SCOPED_TRACE(key);
         EXPECT_EQ(button->accessibleName(), button->text());
     }
-    EXPECT_FALSE(window.category_panel()->search_button()->accessibleName().isEmpty());
+    EXPECT_FALSE(find_part<CategoryPanel>(window, "categoryPanel")
+                     ->search_button()
+                     ->accessibleName()
+                     .isEmpty());
 
     // What a screen reader reads for the status line and a group header is their text.
     auto spoken = [](QWidget* widget) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
         return face == nullptr ? std::string() : face->text(QAccessible::Name).toStdString();
     };
-    EXPECT_EQ(spoken(window.status_label()), "就绪");
-    window.set_status(QStringLiteral("配置已重新加载"));
-    EXPECT_EQ(spoken(window.status_label()), "配置已重新加载");
+    EXPECT_EQ(spoken(find_part<QLabel>(window, "statusLine")), "就绪");
+    WindowSeam(window).set_status(QStringLiteral("配置已重新加载"));
+    EXPECT_EQ(spoken(find_part<QLabel>(window, "statusLine")), "配置已重新加载");
     window.show_category("model");
     auto* header =
         editor<QFrame>("model.llm_normal")->findChild<QWidget*>(QStringLiteral("groupHeader"));
@@ -449,12 +462,13 @@ TEST_F(WindowTest, MultiLineHolderFollowsTextPutInWithoutAKey) {
     ASSERT_NE(box, nullptr);
     box->moveCursor(QTextCursor::End);
     box->insertPlainText(QStringLiteral("\n粘贴"));  // what a middle-click paste does
-    EXPECT_EQ(window.config_vars().find({"extra", "lines3"})->holder->text, "a\nb\nc\nd\n粘贴");
+    EXPECT_EQ(WindowSeam(window).config_vars().find({"extra", "lines3"})->holder.text,
+              "a\nb\nc\nd\n粘贴");
 
     auto* list = editor<QPlainTextEdit>("extra.five");
     list->selectAll();
     list->insertPlainText(QStringLiteral("[9]"));
-    EXPECT_EQ(window.config_vars().find({"extra", "five"})->holder->text, "[9]");
+    EXPECT_EQ(WindowSeam(window).config_vars().find({"extra", "five"})->holder.text, "[9]");
 }
 
 TEST_F(WindowTest, PlacesDialogsCentredOverTheWindowAndModal) {
@@ -491,7 +505,7 @@ TEST_F(DeepGroupTest, CaptionsFourLevelsDeepLineUpWithTheirEditors) {
             }
         }
         ASSERT_NE(caption, nullptr);
-        const QWidget* content = window.content_frame()->widget();
+        const QWidget* content = find_part<QScrollArea>(window, "contentFrame")->widget();
         EXPECT_EQ(caption->mapTo(content, caption->contentsRect().topLeft()).x(),
                   entry->mapTo(content, QPoint()).x());
     }
@@ -501,12 +515,13 @@ TEST_F(WindowTest, AFailureInsideAHandlerIsReportedAndTheWindowGoesOn) {
     ConfigUI& window = open(true);
     std::ofstream(root_ / "config" / "old") << "a file where the backups would go";
     ::testing::internal::CaptureStderr();
-    QTest::mouseClick(window.toolbar_button(QStringLiteral("backupsButton")), Qt::LeftButton);
+    QTest::mouseClick(find_part<QPushButton>(window, QStringLiteral("backupsButton")),
+                      Qt::LeftButton);
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("查看备份: "), std::string::npos) << errors;
     EXPECT_EQ(prompts_.titles(), std::vector<std::string>{"error:错误"});
 
-    QTest::mouseClick(window.toolbar_button(QStringLiteral("saveButton")), Qt::LeftButton);
+    QTest::mouseClick(find_part<QPushButton>(window, QStringLiteral("saveButton")), Qt::LeftButton);
     EXPECT_EQ(status(), "无更改，无需保存");
 }
 
@@ -521,11 +536,11 @@ TEST_F(WindowTest, ClickingAControlLeavesTheKeyboardFocusWhereItWas) {
         QWidget* control;
     };
     const std::vector<Case> cases = {
-        {"保存配置", window.toolbar_button(QStringLiteral("saveButton"))},
-        {"关于", window.toolbar_button(QStringLiteral("aboutButton"))},
-        {"自动保存", window.auto_save_box()},
-        {"search", window.category_panel()->search_button()},
-        {"dialog", menu->import_button()},
+        {"保存配置", find_part<QPushButton>(window, QStringLiteral("saveButton"))},
+        {"关于", find_part<QPushButton>(window, QStringLiteral("aboutButton"))},
+        {"自动保存", find_part<QCheckBox>(window, "autoSaveBox")},
+        {"search", find_part<CategoryPanel>(window, "categoryPanel")->search_button()},
+        {"dialog", find_part<QPushButton>(*menu, "importButton")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -536,7 +551,7 @@ TEST_F(WindowTest, ClickingAControlLeavesTheKeyboardFocusWhereItWas) {
         QApplication::setActiveWindow(c.control->window());
         QWidget* before = c.control->window() == &window
                               ? static_cast<QWidget*>(editor<QLineEdit>("bot.nickname"))
-                              : menu->export_button();
+                              : find_part<QPushButton>(*menu, "exportButton");
         before->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(before->hasFocus());
         // A press and release without a click's action: only where the focus goes counts.
@@ -551,13 +566,13 @@ TEST_F(WindowTest, ClickingAControlLeavesTheKeyboardFocusWhereItWas) {
 TEST_F(WindowTest, WithAutoSaveOnTheSaveButtonSavesWhatWasJustTyped) {
     ConfigUI& window = open(true);
     window.show_category("bot");
-    QTest::mouseClick(window.auto_save_box(), Qt::LeftButton);
-    ASSERT_TRUE(window.files().auto_save());
+    QTest::mouseClick(find_part<QCheckBox>(window, "autoSaveBox"), Qt::LeftButton);
+    ASSERT_TRUE(WindowSeam(window).files().auto_save());
     auto* nickname = editor<QLineEdit>("bot.nickname");
     nickname->setFocus();
     nickname->selectAll();
     QTest::keyClicks(nickname, QStringLiteral("abc"));
-    QTest::mouseClick(window.toolbar_button(QStringLiteral("saveButton")), Qt::LeftButton);
+    QTest::mouseClick(find_part<QPushButton>(window, QStringLiteral("saveButton")), Qt::LeftButton);
     ASSERT_EQ(prompts_.titles(), std::vector<std::string>{"info:成功"});
     EXPECT_EQ(prompts_.asked[0].text, "配置已保存！");
     EXPECT_TRUE(nickname->hasFocus());
@@ -572,14 +587,22 @@ TEST_F(WindowTest, TabLeavesAMultiLineBoxForTheNextOrPreviousFieldAndCtrlTabType
     box->moveCursor(QTextCursor::End);
     QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(box->hasFocus());
-    EXPECT_EQ(window.config_vars().find({"extra", "lines3"})->holder->text, "a\nb\nc\nd\t");
+    EXPECT_EQ(WindowSeam(window).config_vars().find({"extra", "lines3"})->holder.text,
+              "a\nb\nc\nd\t");
 
+    // The box is changed now: its "还原" comes right after it, then the next field.
     QTest::keyClick(box, Qt::Key_Tab);
+    QPushButton* revert =
+        WindowSeam(window).mark_keeper().marks().revert_button({"extra", "lines3"});
+    ASSERT_NE(revert, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), revert);
+    QTest::keyClick(revert, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), editor("extra.lines6"));
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), editor("extra.lines1"));
-    EXPECT_EQ(window.config_vars().find({"extra", "lines3"})->holder->text, "a\nb\nc\nd\t");
+    EXPECT_EQ(WindowSeam(window).config_vars().find({"extra", "lines3"})->holder.text,
+              "a\nb\nc\nd\t");
 
     // A list's box is left the same way.
     auto* list = editor<QPlainTextEdit>("extra.five");

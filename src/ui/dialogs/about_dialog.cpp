@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "editing/installation.h"
+#include "location/config_location.h"
 #include "ui/common/appearance.h"
 #include "ui/common/buttons.h"
 #include "ui/common/ui_support.h"
@@ -15,7 +15,7 @@ namespace velmoro::ui {
 QString about_file_lines(const std::filesystem::path& config_path,
                          const std::filesystem::path& executable_dir) {
     const QString first = QStringLiteral("用于修改Velmoro-Core的配置文件\n配置文件路径: ");
-    if (editing::is_installation_config(config_path, executable_dir)) {
+    if (location::is_installation_config(config_path, executable_dir)) {
         return first + QStringLiteral("config/bot_config.toml");
     }
     return first + QString::fromStdU16String(config_path.u16string());
@@ -29,7 +29,7 @@ constexpr int HEIGHT = 200;
 }  // namespace
 
 AboutDialog::AboutDialog(const std::filesystem::path& config_path, QWidget* parent)
-    : AboutDialog(config_path, editing::executable_dir(), parent) {}
+    : AboutDialog(config_path, location::executable_dir(), parent) {}
 
 AboutDialog::AboutDialog(const std::filesystem::path& config_path,
                          const std::filesystem::path& executable_dir, QWidget* parent)

@@ -91,17 +91,17 @@ void paint_cell_button(QPainter* painter, const QStyleOptionViewItem& opt, const
 /// are the few on screen: opening the browser costs the same for 100 backups as for 10,000.
 class BackupModel final : public QAbstractTableModel {
   public:
-    BackupModel(std::vector<editing::BackupFile> backups, QObject* parent)
+    BackupModel(std::vector<document::BackupFile> backups, QObject* parent)
         : QAbstractTableModel(parent),
           backups_(std::move(backups)),
           time_font_(ui_font(12, true)),
           name_font_(ui_font(11)) {}
 
-    [[nodiscard]] const editing::BackupFile& backup(int row) const {
+    [[nodiscard]] const document::BackupFile& backup(int row) const {
         return backups_[static_cast<std::size_t>(row)];
     }
 
-    void set_backups(std::vector<editing::BackupFile> backups) {
+    void set_backups(std::vector<document::BackupFile> backups) {
         beginResetModel();
         backups_ = std::move(backups);
         endResetModel();
@@ -129,7 +129,7 @@ class BackupModel final : public QAbstractTableModel {
     }
 
     /// "永久保留 · 手动备份 · 恢复前": what the index says of a copy.
-    static QString marks_text(const editing::BackupMarks& marks) {
+    static QString marks_text(const document::BackupMarks& marks) {
         QStringList parts;
         if (marks.kept) {
             parts << QStringLiteral("永久保留");
@@ -147,7 +147,7 @@ class BackupModel final : public QAbstractTableModel {
         if (!index.isValid() || index.row() >= rowCount()) {
             return {};
         }
-        const editing::BackupFile& file = backup(index.row());
+        const document::BackupFile& file = backup(index.row());
         switch (role) {
             case Qt::DisplayRole:
             case Qt::AccessibleTextRole:
@@ -194,7 +194,7 @@ class BackupModel final : public QAbstractTableModel {
     }
 
   private:
-    std::vector<editing::BackupFile> backups_;
+    std::vector<document::BackupFile> backups_;
     QFont time_font_;
     QFont name_font_;
 };
@@ -412,7 +412,7 @@ class ItemRowDelegate final : public QStyledItemDelegate {
     QPersistentModelIndex pressed_;
 };
 
-BackupBrowser::BackupBrowser(std::vector<editing::BackupFile> backups, CompareAction compare,
+BackupBrowser::BackupBrowser(std::vector<document::BackupFile> backups, CompareAction compare,
                              QWidget* parent)
     : QDialog(parent), compare_(std::move(compare)), mode_(current_mode()) {
     setWindowTitle(QStringLiteral("备份文件"));
@@ -548,15 +548,15 @@ BackupBrowser::BackupBrowser(std::vector<editing::BackupFile> backups, CompareAc
     connect(note_button_, &QPushButton::clicked, this, [this] {
         const int row = selected_row();
         if (row >= 0) {
-            const editing::BackupFile& copy = model_->backup(row);
+            const document::BackupFile& copy = model_->backup(row);
             Q_EMIT note_requested(copy.path(), copy.marks);
         }
     });
     connect(keep_button_, &QPushButton::clicked, this, [this] {
         const int row = selected_row();
         if (row >= 0) {
-            const editing::BackupFile& copy = model_->backup(row);
-            editing::BackupMarks marks = copy.marks;
+            const document::BackupFile& copy = model_->backup(row);
+            document::BackupMarks marks = copy.marks;
             marks.kept = !marks.kept;
             Q_EMIT keep_requested(copy.path(), marks);
         }
@@ -623,7 +623,7 @@ void BackupBrowser::restore_item(int row) {
     show_comparison(selected_row());
 }
 
-void BackupBrowser::set_backups(std::vector<editing::BackupFile> backups) {
+void BackupBrowser::set_backups(std::vector<document::BackupFile> backups) {
     const int selected = selected_row();
     const std::string was_selected =
         selected >= 0 ? model_->backup(selected).path_text : std::string();

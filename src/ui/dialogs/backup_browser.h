@@ -13,9 +13,10 @@
 #include <functional>
 #include <vector>
 
+#include "document/backup_file.h"
 #include "document/path.h"
+#include "document/result.h"
 #include "editing/backup_comparison.h"
-#include "editing/results.h"
 #include "ui/common/appearance.h"
 
 class QLabel;
@@ -42,7 +43,7 @@ class BackupBrowser : public QDialog {
     /// The comparison setting by setting, for the rows under the panel's text.
     using ItemsAction = std::function<editing::BackupComparison(const std::filesystem::path&)>;
 
-    BackupBrowser(std::vector<editing::BackupFile> backups, CompareAction compare,
+    BackupBrowser(std::vector<document::BackupFile> backups, CompareAction compare,
                   QWidget* parent = nullptr);
 
     /// Lists every differing setting of the selected backup under the comparison text, each
@@ -57,7 +58,7 @@ class BackupBrowser : public QDialog {
     /// boxes never run inside the view's own mouse handling.
     void restore_row(int row);
     /// Lists `backups` instead, keeping the selected copy selected while it is listed.
-    void set_backups(std::vector<editing::BackupFile> backups);
+    void set_backups(std::vector<document::BackupFile> backups);
     /// The editor's edits were saved or dropped: no setting counts as taken from a backup any
     /// more, and the comparison is made again.
     void edits_settled();
@@ -80,10 +81,10 @@ class BackupBrowser : public QDialog {
     void item_restore_requested(const document::Path& path, const editing::FieldHolder& content);
     /// "加备注" on the selected copy, which the index now marks with `marks`.
     void note_requested(const std::filesystem::path& backup_path,
-                        const editing::BackupMarks& marks);
+                        const document::BackupMarks& marks);
     /// "永久保留" or "取消永久保留" on the selected copy: `marks` are what it is to have.
     void keep_requested(const std::filesystem::path& backup_path,
-                        const editing::BackupMarks& marks);
+                        const document::BackupMarks& marks);
     /// "清理预览".
     void cleanup_preview_requested();
     /// "保留规则".

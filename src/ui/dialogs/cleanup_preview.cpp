@@ -15,7 +15,7 @@
 
 namespace velmoro::ui {
 
-CleanupPreview::CleanupPreview(editing::CleanupPlan plan, QWidget* parent)
+CleanupPreview::CleanupPreview(document::CleanupPlan plan, QWidget* parent)
     : QDialog(parent), plan_(std::move(plan)) {
     setWindowTitle(QStringLiteral("清理预览"));
     auto* layout = new QVBoxLayout(this);
@@ -44,7 +44,7 @@ CleanupPreview::CleanupPreview(editing::CleanupPlan plan, QWidget* parent)
     table_->horizontalHeader()->setSectionResizeMode(REASON_COLUMN, QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(SIZE_COLUMN, QHeaderView::ResizeToContents);
     for (std::size_t i = 0; i < plan_.removals.size(); ++i) {
-        const editing::BackupRemoval& removal = plan_.removals[i];
+        const document::BackupRemoval& removal = plan_.removals[i];
         const int row = static_cast<int>(i);
         table_->setItem(row, NAME_COLUMN, new QTableWidgetItem(qs(removal.file_name())));
         table_->setItem(row, REASON_COLUMN, new QTableWidgetItem(qs(removal.reason)));

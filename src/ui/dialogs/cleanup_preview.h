@@ -4,7 +4,8 @@
 
 #include <QDialog>
 
-#include "editing/results.h"
+#include "document/backup_file.h"
+#include "document/result.h"
 
 class QLabel;
 class QPushButton;
@@ -17,9 +18,9 @@ class CleanupPreview : public QDialog {
   public:
     enum Column { NAME_COLUMN = 0, REASON_COLUMN = 1, SIZE_COLUMN = 2 };
 
-    explicit CleanupPreview(editing::CleanupPlan plan, QWidget* parent = nullptr);
+    explicit CleanupPreview(document::CleanupPlan plan, QWidget* parent = nullptr);
 
-    [[nodiscard]] const editing::CleanupPlan& plan() const { return plan_; }
+    [[nodiscard]] const document::CleanupPlan& plan() const { return plan_; }
     [[nodiscard]] QLabel* summary() const { return summary_; }
     [[nodiscard]] QTableWidget* table() const { return table_; }
     [[nodiscard]] QPushButton* clean_button() const { return clean_button_; }
@@ -27,10 +28,10 @@ class CleanupPreview : public QDialog {
 
   Q_SIGNALS:
     /// "立即清理": the plan shown is to be carried out.
-    void clean_up_requested(const editing::CleanupPlan& plan);
+    void clean_up_requested(const document::CleanupPlan& plan);
 
   private:
-    editing::CleanupPlan plan_;
+    document::CleanupPlan plan_;
     QLabel* summary_;
     QTableWidget* table_;
     QPushButton* clean_button_;

@@ -22,8 +22,9 @@ ImportExportMenu::ImportExportMenu(QWidget* parent) : QDialog(parent) {
     heading->setAlignment(Qt::AlignHCenter);
     add_with_margins(layout, heading, QMargins(0, 20, 0, 10));
 
-    auto add_button = [&](const QString& text, int width) {
+    auto add_button = [&](const QString& name, const QString& text, int width) {
         auto* button = new AccentButton(text, this);
+        button->setObjectName(name);
         button->setFixedSize(width, 28);
         button->setAutoDefault(false);
         layout->addSpacing(10);
@@ -31,10 +32,13 @@ ImportExportMenu::ImportExportMenu(QWidget* parent) : QDialog(parent) {
         layout->addSpacing(10);
         return button;
     };
-    export_button_ = add_button(QStringLiteral("导出配置到文件"), 200);
-    import_button_ = add_button(QStringLiteral("从文件导入配置"), 200);
-    upgrade_button_ = add_button(QStringLiteral("升级到新模板"), 200);
-    QPushButton* cancel = add_button(QStringLiteral("取消"), 100);
+    connect(add_button(QStringLiteral("exportButton"), QStringLiteral("导出配置到文件"), 200),
+            &QPushButton::clicked, this, &ImportExportMenu::export_requested);
+    connect(add_button(QStringLiteral("importButton"), QStringLiteral("从文件导入配置"), 200),
+            &QPushButton::clicked, this, &ImportExportMenu::import_requested);
+    connect(add_button(QStringLiteral("upgradeButton"), QStringLiteral("升级到新模板"), 200),
+            &QPushButton::clicked, this, &ImportExportMenu::upgrade_requested);
+    QPushButton* cancel = add_button(QStringLiteral("cancelButton"), QStringLiteral("取消"), 100);
     layout->addStretch(1);
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 }

@@ -3,8 +3,6 @@
 
 #include <QDialog>
 
-class QPushButton;
-
 namespace velmoro::ui {
 
 inline constexpr int MENU_WIDTH = 300;
@@ -13,16 +11,16 @@ inline constexpr int MENU_HEIGHT = 250;
 class ImportExportMenu : public QDialog {
     Q_OBJECT
   public:
+    /// Its buttons are named "exportButton", "importButton" and "upgradeButton".
     explicit ImportExportMenu(QWidget* parent = nullptr);
 
-    [[nodiscard]] QPushButton* export_button() const { return export_button_; }
-    [[nodiscard]] QPushButton* import_button() const { return import_button_; }
-    [[nodiscard]] QPushButton* upgrade_button() const { return upgrade_button_; }
-
-  private:
-    QPushButton* export_button_;
-    QPushButton* import_button_;
-    QPushButton* upgrade_button_;
+  Q_SIGNALS:
+    /// "导出配置到文件".
+    void export_requested();
+    /// "从文件导入配置".
+    void import_requested();
+    /// "升级到新模板".
+    void upgrade_requested();
 };
 
 }  // namespace velmoro::ui

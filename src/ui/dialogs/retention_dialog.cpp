@@ -27,7 +27,7 @@ QSpinBox* number_box(QWidget* parent, int value, int lowest, int highest, const 
 
 }  // namespace
 
-RetentionDialog::RetentionDialog(const editing::RetentionRule& rule, QWidget* parent)
+RetentionDialog::RetentionDialog(const document::RetentionRule& rule, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("保留规则"));
     auto* layout = new QVBoxLayout(this);
@@ -82,8 +82,8 @@ RetentionDialog::RetentionDialog(const editing::RetentionRule& rule, QWidget* pa
     layout->addLayout(buttons);
 }
 
-editing::RetentionRule RetentionDialog::rule() const {
-    editing::RetentionRule rule;
+document::RetentionRule RetentionDialog::rule() const {
+    document::RetentionRule rule;
     rule.on = on_box_->isChecked();
     rule.recent_count = recent_count_->value();
     rule.recent_hours = recent_hours_->value();

@@ -3,7 +3,8 @@
 
 #include <QDialog>
 
-#include "editing/results.h"
+#include "document/backup_file.h"
+#include "document/result.h"
 
 class QCheckBox;
 class QPushButton;
@@ -14,10 +15,10 @@ namespace velmoro::ui {
 class RetentionDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit RetentionDialog(const editing::RetentionRule& rule, QWidget* parent = nullptr);
+    explicit RetentionDialog(const document::RetentionRule& rule, QWidget* parent = nullptr);
 
     /// The rule as the dialog's controls now stand.
-    [[nodiscard]] editing::RetentionRule rule() const;
+    [[nodiscard]] document::RetentionRule rule() const;
 
     [[nodiscard]] QCheckBox* on_box() const { return on_box_; }
     [[nodiscard]] QSpinBox* recent_count() const { return recent_count_; }
@@ -29,7 +30,7 @@ class RetentionDialog : public QDialog {
 
   Q_SIGNALS:
     /// "确定": the rule to remember and apply from now on.
-    void rule_chosen(const editing::RetentionRule& rule);
+    void rule_chosen(const document::RetentionRule& rule);
 
   private:
     QCheckBox* on_box_;

@@ -383,6 +383,7 @@ void SearchResultsView::drawRow(QPainter* painter, const QStyleOptionViewItem& o
 // number that counts its header, hidden or not: one more than the row, which our list's
 // items are numbered by. The item view's versions do the rest of the work.
 void SearchResultsView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call)
     QAbstractItemView::currentChanged(current, previous);
     viewport()->update();  // the current row's frame and its button's focus ring
     if (QAccessible::isActive() && current.isValid() && hasFocus()) {
@@ -394,6 +395,7 @@ void SearchResultsView::currentChanged(const QModelIndex& current, const QModelI
 
 void SearchResultsView::selectionChanged(const QItemSelection& selected,
                                          const QItemSelection& deselected) {
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call)
     QAbstractItemView::selectionChanged(selected, deselected);
     if (!QAccessible::isActive()) {
         return;

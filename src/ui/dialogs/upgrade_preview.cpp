@@ -216,7 +216,7 @@ void UpgradePreview::fill() {
 }
 
 void UpgradePreview::refresh_diff() {
-    const editing::Result<editing::UpgradeText> text = editing::upgraded_text(draft_);
+    const document::Result<editing::UpgradeText> text = editing::upgraded_text(draft_);
     apply_->setEnabled(text.ok());
     if (!text) {
         diff_->setPlainText(QStringLiteral("无法生成升级后的文件: %1").arg(qs(text.reason())));

@@ -9,19 +9,19 @@
 
 #include "catalog/catalog.h"
 #include "document/text_forms.h"
+#include "editing/editing_session.h"
 #include "ui/common/appearance.h"
 #include "ui/common/heading_label.h"
 #include "ui/common/ui_support.h"
+#include "ui/fields/field_editor.h"
 #include "ui/fields/field_editors.h"
 #include "ui/fields/row_blocks.h"
-#include "ui/fields/scrollable_text_frame.h"
 
 namespace velmoro::ui {
 
 using document::ConfigValue;
 using document::display_text;
 using document::dotted;
-using document::list_text;
 using document::Path;
 using document::Table;
 using document::ValueKind;
@@ -45,7 +45,7 @@ void add_caption(QVBoxLayout* layout, QWidget* parent, const QString& text, int 
 
 /// Puts `editor` into `layout` with the field margins; a stretched editor fills the row, the
 /// others keep their width at the left.
-void add_editor(QVBoxLayout* layout, QWidget* editor, int indent, bool stretched) {
+QBoxLayout* add_editor(QVBoxLayout* layout, QWidget* editor, int indent, bool stretched) {
     auto* line = new QHBoxLayout;
     line->setContentsMargins(field_margin(indent), 5, field_margin(indent), 5);
     line->addWidget(editor, stretched ? 1 : 0);
@@ -53,6 +53,7 @@ void add_editor(QVBoxLayout* layout, QWidget* editor, int indent, bool stretched
         line->addStretch(1);
     }
     layout->addLayout(line);
+    return line;
 }
 
 void describe(QWidget* editor, const QString& caption, const Path& path) {
@@ -86,7 +87,14 @@ class FieldBuilder::Rows {
     RowBlocks blocks_;
 };
 
-FieldBuilder::FieldBuilder(editing::FieldRegistry& registry) : registry_(registry) {}
+FieldBuilder::FieldBuilder(editing::EditingSession& session) : session_(session) {
+    connect(&session_, &editing::EditingSession::field_content_changed, this,
+            [this](const Path& path) { show_content(path); });
+    // The pages of the fields before are dropped with them; none of their editors is shown
+    // any field's content from now on.
+    connect(&session_, &editing::EditingSession::fields_replaced, this,
+            [this] { editors_.clear(); });
+}
 
 QWidget* FieldBuilder::category_page(const QString& title, const std::string& category,
                                      const ConfigValue* value) {
@@ -126,9 +134,18 @@ QWidget* FieldBuilder::category_page(const QString& title, const std::string& ca
     return content;
 }
 
-QWidget* FieldBuilder::editor(const Path& path) const {
+FieldEditor* FieldBuilder::editor(const Path& path) const {
     const auto found = editors_.find(path);
     return found == editors_.end() ? nullptr : found->second.data();
+}
+
+void FieldBuilder::show_content(const Path& path) {
+    FieldEditor* shown = editor(path);
+    const FieldEntry* field = session_.fields().find(path);
+    // The editor the user typed into shows the content already.
+    if (shown != nullptr && field != nullptr && shown->content() != field->holder) {
+        shown->show_content(field->holder);
+    }
 }
 
 void FieldBuilder::add_config_section(QWidget* parent, const Path& section_path,
@@ -149,78 +166,76 @@ void FieldBuilder::add_field(QWidget* parent, const Path& path, const ConfigValu
 }
 
 void FieldBuilder::add_row(Rows& rows, const Path& path, const ConfigValue& value, int indent) {
-    switch (value.kind()) {
-        case ValueKind::Table:
-            make_group(rows.next(10), path, value.as_table(), indent);
-            return;
-        case ValueKind::List:
-            make_list_field(rows.next(5), path, value, indent);
-            return;
-        case ValueKind::Boolean:
-            make_bool_field(rows.next(5), path, value.as_bool(), indent);
-            return;
-        case ValueKind::Integer:
-        case ValueKind::Float:
-        case ValueKind::DateTime:
-            make_entry_field(rows.next(5), path, value, indent);
-            return;
-        case ValueKind::Text:
-            make_text_field(rows.next(5), path, value.as_text(), indent);
-            return;
+    // By the field the session made at the load, whatever the tree holds there since: a list
+    // text saved as a table is still edited as a list text.
+    if (const FieldEntry* field = session_.fields().find(path)) {
+        make_field(rows.next(5), *field, value, indent);
+    } else if (value.is_table()) {
+        make_group(rows.next(10), path, value.as_table(), indent);
     }
 }
 
-FieldEntry* FieldBuilder::kept_field(const Path& path, FieldKind kind, NumberType number_type) {
-    FieldEntry* field = registry_.find(path);
-    if (field == nullptr || field->kind != kind ||
-        (kind == FieldKind::Number && field->number_type != number_type)) {
-        return nullptr;
+FieldEditor* FieldBuilder::make_editor(const FieldEntry& field, const ConfigValue& value,
+                                       const QString& caption, QWidget* parent) const {
+    // Sized by the tree's value, as when the field was first shown, whatever was typed since.
+    const QString shown = qs(field.holder.text);
+    switch (field.kind) {
+        case FieldKind::Bool:
+            return new CheckFieldEditor(caption, field.holder.checked, parent);
+        case FieldKind::List:
+            return new ListFieldEditor(shown, value.is_list() ? value.as_list().size() : 0, parent);
+        case FieldKind::Number:
+            return new LineFieldEditor(shown, number_entry_width(display_text(value)), true,
+                                       parent);
+        case FieldKind::DateTime:
+            return new LineFieldEditor(shown, text_entry_width(display_text(value)), false, parent);
+        case FieldKind::String:
+            break;
     }
-    return field;
+    // Chosen by the tree's text, so that a field shown again gets the editor it had.
+    const std::string text = display_text(value);
+    if (needs_multiline(text)) {
+        return new TextFieldEditor(shown, multiline_text_height(text), parent);
+    }
+    return new LineFieldEditor(shown, text_entry_width(text), false, parent);
 }
 
-FieldEntry& FieldBuilder::register_field(const Path& path, FieldKind kind, NumberType number_type) {
-    // A field shown again keeps its entry: the holder has what the user typed and not saved,
-    // which fresh text from the tree would silently undo. Only reload, restore and import
-    // empty the registry and so start the fields afresh.
-    if (FieldEntry* kept = kept_field(path, kind, number_type)) {
-        return *kept;
-    }
-    return registry_.assign(
-        FieldEntry{path, kind, number_type, std::make_shared<editing::FieldHolder>()});
-}
-
-void FieldBuilder::bind_entry(FieldLineEdit* entry, FieldEntry& field, const std::string& text,
-                              bool kept) {
-    // A new holder starts from the tree's text, not from what the entry made of it: a value
-    // nobody edited must go back exactly as it came.
-    if (!kept) {
-        field.holder->text = text;
-    }
-    connect(entry, &QLineEdit::textChanged, entry,
-            [this, holder = field.holder, path = field.path](const QString& now) {
-                holder->text = now.toStdString();
-                Q_EMIT field_edited(path);
-            });
-    connect(entry, &FieldLineEdit::focus_entered, entry,
-            [this, path = field.path] { Q_EMIT field_entered(path); });
-    connect(entry, &FieldLineEdit::focus_left, entry,
-            [this, path = field.path] { Q_EMIT field_changed(path); });
-}
-
-void FieldBuilder::bind_text_frame(ScrollableTextFrame* frame, FieldEntry& field, bool kept) {
-    if (kept) {
-        frame->share_holder(field.holder);
+void FieldBuilder::make_field(const Row& row, const FieldEntry& field, const ConfigValue& value,
+                              int indent) {
+    const Path& path = field.path;
+    const std::string description = description_of(path);
+    QString caption;
+    if (field.kind == FieldKind::Bool) {
+        // The check box's own text, without a caption above it.
+        caption = description.empty()
+                      ? qs(path.back())
+                      : QStringLiteral("%1 (%2)").arg(qs(path.back()), qs(description));
     } else {
-        field.holder = frame->text_var();
+        caption = field_caption(path.back(), description);
+        const bool list = field.kind == FieldKind::List;
+        add_caption(row.layout, row.parent, caption,
+                    list ? 5 + 5 + indent * 10 : field_margin(indent));
+        if (list) {
+            auto* hint = new QLabel(QStringLiteral("(列表格式: JSON)"), row.parent);
+            hint->setFont(ui_font(9));
+            hint->setObjectName(QStringLiteral("listHint"));
+            set_color(hint, QPalette::WindowText, pick(HINT_TEXT));
+            add_with_margins(row.layout, hint, QMargins(5 + 5 + indent * 10, 0, 5, 5));
+        }
     }
-    // After the frame's own connection, which brings the holder up to date.
-    connect(frame->text_box(), &QPlainTextEdit::textChanged, frame,
-            [this, path = field.path] { Q_EMIT field_edited(path); });
-    connect(frame, &ScrollableTextFrame::focus_entered, frame,
-            [this, path = field.path] { Q_EMIT field_entered(path); });
-    connect(frame, &ScrollableTextFrame::focus_left, frame,
-            [this, path = field.path] { Q_EMIT field_changed(path); });
+    FieldEditor* editor = make_editor(field, value, caption, row.parent);
+    describe(editor->focus_widget(), caption, path);
+    const bool stretched = field.kind != FieldKind::Bool && field.kind != FieldKind::Number;
+    editor->set_place({row.layout, add_editor(row.layout, editor->outer(), indent, stretched)});
+    editors_[path] = editor;
+    bind(editor, path);
+}
+
+void FieldBuilder::bind(FieldEditor* editor, const Path& path) {
+    connect(editor, &FieldEditor::edited, this,
+            [this, editor, path] { session_.set_content(path, editor->content()); });
+    connect(editor, &FieldEditor::entered, this, [this, path] { Q_EMIT field_entered(path); });
+    connect(editor, &FieldEditor::left, this, [this, path] { Q_EMIT field_left(path); });
 }
 
 void FieldBuilder::make_group(const Row& row, const Path& path, const Table& table, int indent) {
@@ -261,96 +276,6 @@ void FieldBuilder::make_group(const Row& row, const Path& path, const Table& tab
     content_layout->setSpacing(0);
     group_layout->addWidget(content);
     add_config_section(content, path, table, indent + 1);
-}
-
-void FieldBuilder::make_list_field(const Row& row, const Path& path, const ConfigValue& value,
-                                   int indent) {
-    const QString caption = field_caption(path.back(), description_of(path));
-    add_caption(row.layout, row.parent, caption, 5 + 5 + indent * 10);
-    auto* hint = new QLabel(QStringLiteral("(列表格式: JSON)"), row.parent);
-    hint->setFont(ui_font(9));
-    hint->setObjectName(QStringLiteral("listHint"));
-    set_color(hint, QPalette::WindowText, pick(HINT_TEXT));
-    add_with_margins(row.layout, hint, QMargins(5 + 5 + indent * 10, 0, 5, 5));
-
-    FieldEntry* kept = kept_field(path, FieldKind::List, {});
-    auto* frame =
-        new ScrollableTextFrame(kept != nullptr ? qs(kept->holder->text) : qs(list_text(value)),
-                                list_text_height(value.as_list().size()), 550, row.parent);
-    describe(frame->text_box(), caption, path);
-    editors_[path] = frame->text_box();
-    add_editor(row.layout, frame, indent, true);
-    bind_text_frame(frame, register_field(path, FieldKind::List), kept != nullptr);
-}
-
-void FieldBuilder::make_bool_field(const Row& row, const Path& path, bool value, int indent) {
-    const std::string description = description_of(path);
-    const QString text = description.empty()
-                             ? qs(path.back())
-                             : QStringLiteral("%1 (%2)").arg(qs(path.back()), qs(description));
-    FieldEntry* kept = kept_field(path, FieldKind::Bool, {});
-    auto holder = register_field(path, FieldKind::Bool).holder;
-    if (kept == nullptr) {
-        holder->checked = value;
-    }
-    auto* box = new QCheckBox(text, row.parent);
-    box->setChecked(holder->checked);
-    describe(box, text, path);
-    editors_[path] = box;
-    add_editor(row.layout, box, indent, false);
-
-    connect(box, &QCheckBox::toggled, box, [this, holder, path](bool on) {
-        holder->checked = on;
-        Q_EMIT box_toggled(path, on);
-        Q_EMIT field_edited(path);
-        Q_EMIT field_changed(path);
-    });
-}
-
-void FieldBuilder::make_entry_field(const Row& row, const Path& path, const ConfigValue& value,
-                                    int indent) {
-    const QString caption = field_caption(path.back(), description_of(path));
-    add_caption(row.layout, row.parent, caption, field_margin(indent));
-
-    // Sized by the tree's value, as when the field was first shown, whatever was typed since.
-    const std::string text = display_text(value);
-    const bool is_number = value.is_number();
-    const FieldKind kind = is_number ? FieldKind::Number : FieldKind::DateTime;
-    const NumberType number_type = value.is_float() ? NumberType::Float : NumberType::Integer;
-    FieldEntry* kept = kept_field(path, kind, number_type);
-    auto* entry = new FieldLineEdit(kept != nullptr ? qs(kept->holder->text) : qs(text),
-                                    is_number ? number_entry_width(text) : text_entry_width(text),
-                                    row.parent);
-    if (is_number) {
-        entry->setFixedWidth(entry->preferred_width());
-    }
-    describe(entry, caption, path);
-    editors_[path] = entry;
-    add_editor(row.layout, entry, indent, !is_number);
-    bind_entry(entry, register_field(path, kind, number_type), text, kept != nullptr);
-}
-
-void FieldBuilder::make_text_field(const Row& row, const Path& path, const std::string& text,
-                                   int indent) {
-    const QString caption = field_caption(path.back(), description_of(path));
-    add_caption(row.layout, row.parent, caption, field_margin(indent));
-
-    FieldEntry* kept = kept_field(path, FieldKind::String, {});
-    const QString shown = kept != nullptr ? qs(kept->holder->text) : qs(text);
-    // Chosen by the tree's text, so that a field shown again gets the editor it had.
-    if (needs_multiline(text)) {
-        auto* frame = new ScrollableTextFrame(shown, multiline_text_height(text), 550, row.parent);
-        describe(frame->text_box(), caption, path);
-        editors_[path] = frame->text_box();
-        add_editor(row.layout, frame, indent, true);
-        bind_text_frame(frame, register_field(path, FieldKind::String), kept != nullptr);
-        return;
-    }
-    auto* entry = new FieldLineEdit(shown, text_entry_width(text), row.parent);
-    describe(entry, caption, path);
-    editors_[path] = entry;
-    add_editor(row.layout, entry, indent, true);
-    bind_entry(entry, register_field(path, FieldKind::String), text, kept != nullptr);
 }
 
 }  // namespace velmoro::ui

@@ -1,9 +1,10 @@
 #pragma once
-// Building a category's rows: one editor per value of a section, chosen by the value's kind and
-// sized by its length, each registered with the field registry.
+// Building a category's rows: one editor per setting of a section, chosen by the kind of its
+// field and sized by its value's length, bound to the field the editing session already holds.
 //
 // The builder adds rows to a container in blocks (see row_blocks.h), so that a category of
-// thousands of fields shows in linear time.
+// thousands of fields shows in linear time. What the user types goes to the session; what the
+// session's fields get from anywhere else (undo, "还原") comes back into the editor shown.
 
 #include <QObject>
 #include <QPointer>
@@ -18,17 +19,20 @@
 
 class QVBoxLayout;
 
+namespace velmoro::editing {
+class EditingSession;
+}
+
 namespace velmoro::ui {
 
-class FieldLineEdit;
-class ScrollableTextFrame;
+class FieldEditor;
 
-/// Builds the editors of a category into `parent` (which has a QVBoxLayout) and registers one
-/// entry per leaf; what the user does in them is told by its signals.
+/// Builds the editors of a category into `parent` (which has a QVBoxLayout), each bound to its
+/// field in the session; what the user does in them is told by its signals.
 class FieldBuilder : public QObject {
     Q_OBJECT
   public:
-    explicit FieldBuilder(editing::FieldRegistry& registry);
+    explicit FieldBuilder(editing::EditingSession& session);
 
     /// The content panel of `category`: `title` as its heading, then the editors of `value` (the
     /// category's value in the tree; nullptr shows the heading alone). Made without a parent.
@@ -46,17 +50,13 @@ class FieldBuilder : public QObject {
     /// The editor made for the field at `path` when its category was last built, while it
     /// lives (its page may be shown or waiting to be); what the marks, search and the refused
     /// close find a field by.
-    [[nodiscard]] QWidget* editor(const document::Path& path) const;
+    [[nodiscard]] FieldEditor* editor(const document::Path& path) const;
 
   Q_SIGNALS:
     /// A field lost the focus, or a box was toggled: what auto-save and the marks wait for.
-    void field_changed(const document::Path& path);
-    /// The field's holder changed (every keystroke, every toggle), before field_changed.
-    void field_edited(const document::Path& path);
-    /// A text field's editor got the focus: for the undo history, where an edit starts.
+    void field_left(const document::Path& path);
+    /// A field's editor got the focus: for the undo history, where an edit starts.
     void field_entered(const document::Path& path);
-    /// A box was toggled, before field_edited.
-    void box_toggled(const document::Path& path, bool on);
 
   private:
     class Rows;
@@ -70,29 +70,20 @@ class FieldBuilder : public QObject {
                  int indent);
     void make_group(const Row& row, const document::Path& path, const document::Table& table,
                     int indent);
-    void make_list_field(const Row& row, const document::Path& path,
-                         const document::ConfigValue& value, int indent);
-    void make_bool_field(const Row& row, const document::Path& path, bool value, int indent);
-    void make_entry_field(const Row& row, const document::Path& path,
-                          const document::ConfigValue& value, int indent);
-    void make_text_field(const Row& row, const document::Path& path, const std::string& text,
-                         int indent);
-    /// The entry the field had when its category was shown before (same kind and number
-    /// type), whose holder keeps what the user typed; nullptr when it has none yet.
-    [[nodiscard]] editing::FieldEntry* kept_field(const document::Path& path,
-                                                  editing::FieldKind kind,
-                                                  editing::NumberType number_type);
-    /// The kept entry, or a new one whose holder starts from the tree's value.
-    editing::FieldEntry& register_field(const document::Path& path, editing::FieldKind kind,
-                                        editing::NumberType number_type = {});
-    /// Mirrors the entry's changes into the field's holder and runs the change hook on focus
-    /// out. A new holder starts with `text`, the tree's value.
-    void bind_entry(FieldLineEdit* entry, editing::FieldEntry& field, const std::string& text,
-                    bool kept);
-    void bind_text_frame(ScrollableTextFrame* frame, editing::FieldEntry& field, bool kept);
+    /// The row of the field `field`, whose value in the tree is `value`.
+    void make_field(const Row& row, const editing::FieldEntry& field,
+                    const document::ConfigValue& value, int indent);
+    /// The editor of `field`'s kind, showing its content, sized by `value`.
+    [[nodiscard]] FieldEditor* make_editor(const editing::FieldEntry& field,
+                                           const document::ConfigValue& value,
+                                           const QString& caption, QWidget* parent) const;
+    /// Sends what the user does in `editor` to the session and the builder's signals.
+    void bind(FieldEditor* editor, const document::Path& path);
+    /// The session's field changed: the editor shown for it, if any, shows the new content.
+    void show_content(const document::Path& path);
 
-    editing::FieldRegistry& registry_;
-    std::map<document::Path, QPointer<QWidget>> editors_;
+    editing::EditingSession& session_;
+    std::map<document::Path, QPointer<FieldEditor>> editors_;
 };
 
 }  // namespace velmoro::ui

@@ -78,9 +78,22 @@ void FieldLineEdit::focusInEvent(QFocusEvent* event) {
     // The field's own undo starts with this visit: what it could take back from an earlier
     // visit is in the window's history already, and undoing it here would do so twice. Setting
     // the same text clears the stack without a textChanged.
+    // The selection stays: "转到" selects the text before the window is active again, and the
+    // focus comes in only then.
     const int cursor = cursorPosition();
+    const int selection_start = selectionStart();
+    const auto selection_length = static_cast<int>(selectedText().size());
     setText(text());
-    setCursorPosition(cursor);
+    if (selection_start >= 0) {
+        // Ending where the cursor was, as the user or the code left it.
+        if (cursor == selection_start) {
+            setSelection(selection_start + selection_length, -selection_length);
+        } else {
+            setSelection(selection_start, selection_length);
+        }
+    } else {
+        setCursorPosition(cursor);
+    }
     QLineEdit::focusInEvent(event);
     Q_EMIT focus_entered();
 }

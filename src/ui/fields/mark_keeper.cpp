@@ -1,12 +1,9 @@
 #include "ui/fields/mark_keeper.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QSignalBlocker>
 #include <utility>
 #include <vector>
 
+#include "editing/editing_session.h"
 #include "ui/category_panel.h"
 #include "ui/common/guard.h"
 #include "ui/common/ui_support.h"
@@ -15,34 +12,36 @@ namespace velmoro::ui {
 
 using document::Path;
 
-MarkKeeper::MarkKeeper(const editing::FieldRegistry& registry, SavedValue saved_value,
-                       MarkPainter::EditorLookup editors, CategoryPanel* categories,
-                       QObject* parent)
+MarkKeeper::MarkKeeper(editing::EditingSession& session, MarkPainter::EditorLookup editors,
+                       CategoryPanel* categories, QObject* parent)
     : QObject(parent),
-      registry_(registry),
-      saved_value_(std::move(saved_value)),
+      session_(session),
       categories_(categories),
       marks_(std::move(editors), this) {
+    connect(&session_, &editing::EditingSession::field_content_changed, this,
+            &MarkKeeper::content_changed);
+    // Fields made anew from the file hold what it holds: no field or category is marked.
+    connect(&session_, &editing::EditingSession::fields_replaced, this, &MarkKeeper::all_saved);
     connect(&marks_, &MarkPainter::revert_requested, this,
             [this](const Path& path) { guard("revert", [&] { revert(path); }); });
     connect(categories_, &CategoryPanel::revert_requested, this,
             [this](const std::string& category) { revert_category(category); });
 }
 
-void MarkKeeper::field_edited(const Path& path) {
-    const editing::FieldEntry* field = registry_.find(path);
+void MarkKeeper::content_changed(const Path& path, bool differs) {
+    const editing::FieldEntry* field = session_.fields().find(path);
     if (field == nullptr) {
         return;
     }
-    bool touched =
-        state_.set_changed(path, editing::differs_from_saved(*field, saved_value_(path)));
+    bool touched = state_.set_changed(path, differs);
     if (state_.invalid(path) && !editing::invalid_reason(*field)) {
         touched = state_.set_invalid(path, false) || touched;
     }
     if (touched) {
         show(path);
     }
-    marks_.set_notice(path, qs(editing::kind_notice(*field, saved_value_(path)).value_or("")));
+    marks_.set_notice(path,
+                      qs(editing::kind_notice(*field, session_.saved_value(path)).value_or("")));
 }
 
 void MarkKeeper::field_left(const Path& path) {
@@ -50,7 +49,7 @@ void MarkKeeper::field_left(const Path& path) {
 }
 
 bool MarkKeeper::show_invalid(const Path& path) {
-    const editing::FieldEntry* field = registry_.find(path);
+    const editing::FieldEntry* field = session_.fields().find(path);
     if (field == nullptr) {
         return false;
     }
@@ -64,37 +63,39 @@ bool MarkKeeper::show_invalid(const Path& path) {
 }
 
 void MarkKeeper::category_shown(const std::string& category) {
-    // The fields show what their holders keep: the tree's text for a field never shown before,
-    // else what the user typed there, valid or not, which keeps its marks.
-    for (const auto& field : registry_) {
+    // The state follows the session's fields whether or not they were shown: only the new
+    // editors are to be marked.
+    for (const auto& field : session_.fields()) {
         if (field.path.front() != category) {
             continue;
         }
-        state_.set_changed(field.path,
-                           editing::differs_from_saved(field, saved_value_(field.path)));
         if (state_.changed(field.path)) {
             marks_.set_changed(field.path, true);
         }
-        const std::optional<std::string> reason =
-            state_.invalid(field.path) ? editing::invalid_reason(field) : std::nullopt;
-        state_.set_invalid(field.path, reason.has_value());
-        if (reason) {
-            marks_.set_invalid(field.path, qs(*reason));
+        if (state_.invalid(field.path)) {
+            marks_.set_invalid(field.path, qs(editing::invalid_reason(field).value_or("")));
+        }
+        if (field.touched) {
+            marks_.set_notice(
+                field.path,
+                qs(editing::kind_notice(field, session_.saved_value(field.path)).value_or("")));
         }
     }
     show_category_marks(category);
 }
 
 void MarkKeeper::all_saved() {
-    for (const auto& field : registry_) {
+    std::vector<std::pair<Path, std::string>> mended;
+    for (const auto& field : session_.fields()) {
         if (field.kind != editing::FieldKind::Number) {
             continue;  // spares the saved value's lookup for every other field of a long file
         }
-        if (auto text = editing::float_text_after_save(field, saved_value_(field.path))) {
-            editing::FieldHolder shown;
-            shown.text = std::move(*text);
-            put_into_field(field.path, shown);
+        if (auto text = editing::float_text_after_save(field, session_.saved_value(field.path))) {
+            mended.emplace_back(field.path, std::move(*text));
         }
+    }
+    for (auto& [path, text] : mended) {
+        session_.set_content(path, {std::move(text), false});
     }
     state_.clear();
     for (const auto& [category, button] : categories_->buttons()) {
@@ -123,44 +124,21 @@ void MarkKeeper::revert(const Path& path) {
 }
 
 std::optional<editing::FieldChange> MarkKeeper::put_back(const Path& path) {
-    const editing::FieldEntry* field = registry_.find(path);
-    const document::ConfigValue* saved = saved_value_(path);
+    const editing::FieldEntry* field = session_.fields().find(path);
+    const document::ConfigValue* saved = session_.saved_value(path);
     if (field == nullptr || saved == nullptr) {
         return std::nullopt;
     }
-    editing::FieldChange change{path, *field->holder, {}};
-    editing::FieldHolder wanted;
-    editing::put_value(wanted, field->kind, *saved);
+    editing::FieldChange change{path, field->holder, editing::content_of(field->kind, *saved)};
     state_.set_invalid(path, false);
-    put_into_field(path, wanted);
+    session_.set_content(path, change.after);
     show(path);
-    change.after = *field->holder;
     return change;
-}
-
-void MarkKeeper::put_into_field(const Path& path, const editing::FieldHolder& content) {
-    const editing::FieldEntry* field = registry_.find(path);
-    if (field == nullptr) {
-        return;
-    }
-    QWidget* editor = marks_.editor(path);
-    const bool was_putting = std::exchange(putting_, true);
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        line->setText(qs(content.text));
-    } else if (auto* box = qobject_cast<QPlainTextEdit*>(editor)) {
-        box->setPlainText(qs(content.text));
-    } else if (auto* check = qobject_cast<QCheckBox*>(editor)) {
-        check->setChecked(content.checked);
-    } else {
-        *field->holder = content;
-    }
-    putting_ = was_putting;
-    field_edited(path);
 }
 
 void MarkKeeper::revert_category(const std::string& category) {
     std::vector<Path> paths;
-    for (const auto& field : registry_) {
+    for (const auto& field : session_.fields()) {
         if (field.path.front() == category &&
             (state_.changed(field.path) || state_.invalid(field.path))) {
             paths.push_back(field.path);

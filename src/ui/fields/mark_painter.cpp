@@ -2,17 +2,14 @@
 
 #include <QContextMenuEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
-#include <vector>
 
 #include "ui/common/appearance.h"
 #include "ui/common/buttons.h"
 #include "ui/common/ui_support.h"
-#include "ui/fields/scrollable_text_frame.h"
+#include "ui/fields/field_editor.h"
 
 namespace velmoro::ui {
 
@@ -20,22 +17,6 @@ using document::dotted;
 using document::Path;
 
 namespace {
-
-/// The layouts from `layout` down to the one that holds `widget` itself, outermost first.
-bool layouts_holding(QLayout* layout, const QWidget* widget, std::vector<QLayout*>& chain) {
-    chain.push_back(layout);
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == widget) {
-            return true;
-        }
-        if (item->layout() != nullptr && layouts_holding(item->layout(), widget, chain)) {
-            return true;
-        }
-    }
-    chain.pop_back();
-    return false;
-}
 
 int index_in(QLayout* layout, const QLayoutItem* item) {
     for (int i = 0; i < layout->count(); ++i) {
@@ -57,11 +38,12 @@ void set_text_color(QWidget* widget, const QColor& color) {
 }  // namespace
 
 struct MarkPainter::Mark {
-    QPointer<QWidget> editor;    // what takes the focus: the entry, text box or check box
-    QPointer<QWidget> outer;     // what stands in the row: the editor, or its text frame
-    QPointer<QWidget> block;     // the container whose layout holds the row, and paints the marks
-    QBoxLayout* line = nullptr;  // the editor's own line
-    QBoxLayout* row = nullptr;   // the field's row: caption, line and the reason under it
+    QPointer<FieldEditor> field;  // the editor the mark was made for
+    QPointer<QWidget> editor;     // what takes the focus: the entry, text box or check box
+    QPointer<QWidget> outer;      // what stands in the row: the editor, or its text frame
+    QPointer<QWidget> block;      // the container whose layout holds the row, and paints the marks
+    QBoxLayout* line = nullptr;   // the editor's own line
+    QBoxLayout* row = nullptr;    // the field's row: caption, line and the reason under it
     bool changed = false;
     QString reason;
     QString notice;
@@ -86,7 +68,7 @@ void MarkPainter::clear_marks() {
     }
 }
 
-QWidget* MarkPainter::editor(const Path& path) {
+FieldEditor* MarkPainter::editor(const Path& path) const {
     return editors_(path);
 }
 
@@ -94,28 +76,18 @@ MarkPainter::Mark* MarkPainter::mark_for(const Path& path) {
     if (auto found = marks_.find(path); found != marks_.end() && is_live(path, found->second)) {
         return &found->second;
     }
-    QWidget* shown = editor(path);
-    if (shown == nullptr) {
+    FieldEditor* shown = editor(path);
+    if (shown == nullptr || shown->place().line == nullptr || shown->place().row == nullptr ||
+        shown->outer()->parentWidget() == nullptr) {
         return nullptr;
     }
     Mark mark;
-    mark.editor = shown;
-    QWidget* outer = shown;
-    if (auto* frame = qobject_cast<ScrollableTextFrame*>(shown->parentWidget())) {
-        outer = frame;
-    }
-    mark.outer = outer;
-    mark.block = outer->parentWidget();
-    std::vector<QLayout*> chain;
-    if (mark.block == nullptr || mark.block->layout() == nullptr ||
-        !layouts_holding(mark.block->layout(), outer, chain)) {
-        return nullptr;
-    }
-    mark.line = qobject_cast<QBoxLayout*>(chain.back());
-    mark.row = chain.size() > 1 ? qobject_cast<QBoxLayout*>(chain[chain.size() - 2]) : mark.line;
-    if (mark.line == nullptr || mark.row == nullptr) {
-        return nullptr;
-    }
+    mark.field = shown;
+    mark.editor = shown->focus_widget();
+    mark.outer = shown->outer();
+    mark.block = mark.outer->parentWidget();
+    mark.line = shown->place().line;
+    mark.row = shown->place().row;
     mark.block->installEventFilter(this);
     return &marks_.insert_or_assign(path, std::move(mark)).first->second;
 }
@@ -123,7 +95,7 @@ MarkPainter::Mark* MarkPainter::mark_for(const Path& path) {
 bool MarkPainter::is_live(const Path& path, const Mark& mark) const {
     // A mark belongs to the editor it was made for: once its page is gone, or the category was
     // built anew, the field's editor is another one, and the mark is left behind.
-    return mark.editor && mark.editor == editors_(path);
+    return mark.field && mark.field == editors_(path);
 }
 
 const MarkPainter::Mark* MarkPainter::find(const Path& path) const {
@@ -187,9 +159,12 @@ void MarkPainter::update_mark(const Path& path, Mark& mark) {
         button->setObjectName(QStringLiteral("revertButton"));
         button->setFixedSize(44, 24);
         button->setToolTip(QStringLiteral("还原为上次加载或保存的值"));
-        button->setAccessibleName(QStringLiteral("还原"));
+        // Named with its field, so that a screen reader tells one "还原" from the next.
+        button->setAccessibleName(QStringLiteral("还原 ") + qs(dotted(path)));
         button->setAccessibleDescription(qs(dotted(path)) + QStringLiteral(" 还原"));
         mark.line->insertWidget(mark.line->indexOf(mark.outer) + 1, button, 0, Qt::AlignVCenter);
+        // Right after its field in Tab order, not after every field of the page.
+        QWidget::setTabOrder(mark.editor, button);
         connect(button, &QPushButton::clicked, this,
                 [this, path] { Q_EMIT revert_requested(path); });
         button->show();
@@ -200,6 +175,14 @@ void MarkPainter::update_mark(const Path& path, Mark& mark) {
         mark.revert_button->hide();
         mark.revert_button->deleteLater();
         mark.revert_button = nullptr;
+    }
+
+    // A screen reader hears why the field's text does not convert, beside its path.
+    const QString described = mark.reason.isEmpty()
+                                  ? qs(dotted(path))
+                                  : QStringLiteral("%1: %2").arg(qs(dotted(path)), mark.reason);
+    if (mark.editor->accessibleDescription() != described) {
+        mark.editor->setAccessibleDescription(described);
     }
 
     const QString& line = mark.reason.isEmpty() ? mark.notice : mark.reason;
@@ -225,15 +208,8 @@ void MarkPainter::update_mark(const Path& path, Mark& mark) {
 }
 
 QMenu* MarkPainter::context_menu(const Path& path) {
-    QWidget* shown = editor(path);
-    QMenu* menu = nullptr;
-    if (auto* line = qobject_cast<QLineEdit*>(shown)) {
-        menu = line->createStandardContextMenu();
-    } else if (auto* box = qobject_cast<QPlainTextEdit*>(shown)) {
-        menu = box->createStandardContextMenu();
-    } else {
-        menu = new QMenu(shown);
-    }
+    FieldEditor* shown = editor(path);
+    QMenu* menu = shown != nullptr ? shown->context_menu() : new QMenu;
     if (is_changed(path)) {
         if (!menu->isEmpty()) {
             menu->addSeparator();

@@ -29,12 +29,14 @@ class QWidget;
 
 namespace velmoro::ui {
 
+class FieldEditor;
+
 class MarkPainter : public QObject {
     Q_OBJECT
   public:
     /// The editor of the field at a path, as the builder recorded it when it made the field's
     /// page; nullptr when the field has none.
-    using EditorLookup = std::function<QWidget*(const document::Path&)>;
+    using EditorLookup = std::function<FieldEditor*(const document::Path&)>;
 
     /// Marks the editors `editors` finds.
     explicit MarkPainter(EditorLookup editors, QObject* parent = nullptr);
@@ -63,7 +65,7 @@ class MarkPainter : public QObject {
     [[nodiscard]] QMenu* context_menu(const document::Path& path);
 
     /// The editor of the field at `path` (on the page shown, or one waiting), or nullptr.
-    [[nodiscard]] QWidget* editor(const document::Path& path);
+    [[nodiscard]] FieldEditor* editor(const document::Path& path) const;
 
   Q_SIGNALS:
     /// "还原" of the field at `path`, by its button or its context menu.

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "ui/common/shortcuts.h"
@@ -75,10 +76,6 @@ void ScrollableTextFrame::update_var() {
     text_var_->text = get().toStdString();
 }
 
-void ScrollableTextFrame::share_holder(std::shared_ptr<editing::FieldHolder> holder) {
-    text_var_ = std::move(holder);
-}
-
 void ScrollableTextFrame::start_from(const QString& text) {
     shown_ = text_box_->document()->toRawText();
     breaks_.clear();
@@ -134,7 +131,7 @@ void ScrollableTextFrame::follow_change(int position) {
     const std::ptrdiff_t first = breaks_in(before.first(prefix));
     const std::ptrdiff_t gone = breaks_in(before.sliced(prefix, shown_.size() - suffix - prefix));
     const std::ptrdiff_t come = breaks_in(after.sliced(prefix, now.size() - suffix - prefix));
-    const auto start = breaks_.begin() + std::min<std::ptrdiff_t>(first, breaks_.size());
+    const auto start = breaks_.begin() + std::min<std::ptrdiff_t>(first, std::ssize(breaks_));
     const auto stop = start + std::min<std::ptrdiff_t>(gone, breaks_.end() - start);
     breaks_.insert(breaks_.erase(start, stop), static_cast<std::size_t>(come),
                    QStringLiteral("\n"));

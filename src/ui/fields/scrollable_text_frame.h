@@ -1,5 +1,6 @@
 #pragma once
-// A multi-line text field of a given size whose text is mirrored into a holder.
+// A multi-line text field of a given size whose text is mirrored into a holder of its own. The
+// field's content in the editing session is TextFieldEditor's to keep in step with it.
 
 #include <QFrame>
 #include <QString>
@@ -29,10 +30,6 @@ class ScrollableTextFrame : public QFrame {
     void set(const QString& text);
     /// Copies the box's whole text into `text_var`.
     void update_var();
-    /// Makes `holder` the frame's `text_var` from now on. For a field shown again: its holder
-    /// already has the user's text, which the frame was made with, and keeps being what save
-    /// and the unsaved-changes check read.
-    void share_holder(std::shared_ptr<editing::FieldHolder> holder);
 
     [[nodiscard]] QPlainTextEdit* text_box() const { return text_box_; }
     [[nodiscard]] const std::shared_ptr<editing::FieldHolder>& text_var() const {
