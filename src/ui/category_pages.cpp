@@ -64,6 +64,8 @@ void CategoryPages::put_in_frame(QWidget* page) {
             // hidden inside the window instead: a page that leaves or joins the window is
             // looked for along the whole chain, and theirs made it long.
             kept->scrolled = frame_->verticalScrollBar()->value();
+            // Counted again: its rows were made as they came into view while it was shown.
+            kept->widgets = static_cast<std::size_t>(shown->findChildren<QWidget*>().size()) + 1;
             frame_->takeWidget();
         }
     }

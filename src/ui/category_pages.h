@@ -52,7 +52,7 @@ class CategoryPages {
     struct Page {
         std::string category;
         QPointer<QWidget> widget;
-        std::size_t widgets = 0;  // its own and its children, as built
+        std::size_t widgets = 0;  // its own and its children, when it last went to wait
         int scrolled = 0;         // where its panel was scrolled when it was last shown
     };
 

@@ -160,6 +160,8 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     });
     connect(field_builder_.get(), &FieldBuilder::field_entered, undo_.get(),
             &UndoSteps::field_entered);
+    // A row made after its page (scrolled to, Tab, 转到) gets the marks its field carries.
+    connect(field_builder_.get(), &FieldBuilder::row_made, marks_, &MarkKeeper::row_made);
     connect(undo_.get(), &UndoSteps::field_to_show, this,
             [this](const Path& path) { goto_config_item(path, nullptr); });
     connect(undo_.get(), &UndoSteps::status_changed, this, &ConfigUI::set_status);
@@ -376,6 +378,7 @@ void ConfigUI::show_category(const std::string& category) {
         QWidget* page = field_builder_->category_page(
             QStringLiteral("%1 配置").arg(category_title(category)), category, value);
         if (value != nullptr && table_depth(*value) >= DEEP_TABLES) {
+            field_builder_->make_every_row(category);  // measured whole
             make_room_for_deep_fields(page);
         }
         return page;
@@ -503,6 +506,8 @@ void ConfigUI::goto_config_item(const Path& path, QDialog* dialog) {
     if (!has_category(setting.front())) {
         return;
     }
+    // The row may lie far down a page whose rows are made as they come into view.
+    field_builder_->make_row(setting);
     FieldEditor* editor = field_builder_->editor(setting);
     // A table has no editor of its own: the first field shown inside it stands for it.
     for (const auto& field : session_.fields()) {

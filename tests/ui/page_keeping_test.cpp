@@ -158,10 +158,11 @@ TEST_F(PageKeepingTest, ACategoryComesBackAsItWasLeftHoweverItIsShownAgain) {
                  << "and the field has the focus";
          },
          true},
-        {"its button after a category too large to wait beside it",
+        {"its button after a category too large to wait beside it, once scrolled through",
          [this](const Path&) {
              click_category("message");
              click_category("big");
+             scroll_through();
              click_category("message");
              click_category("bot");
          },

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -90,6 +91,31 @@ class UiFixture : public ::testing::Test {
             }
         }
         return nullptr;
+    }
+
+    /// The same editor, scrolled down to page by page as a user scrolls to it: a row far down
+    /// its category is made only when it comes near the view.
+    template <typename Widget = QWidget>
+    Widget* scrolled_to(const std::string& dotted_path) const {
+        QScrollBar* scroll = find_part<QScrollArea>(*window_, "contentFrame")->verticalScrollBar();
+        Widget* found = editor<Widget>(dotted_path);
+        while (found == nullptr && scroll->value() < scroll->maximum()) {
+            scroll->setValue(scroll->value() + scroll->pageStep());
+            QApplication::processEvents();
+            found = editor<Widget>(dotted_path);
+        }
+        return found;
+    }
+
+    /// Scrolls the category shown from its top to its end, page by page, and back to the top.
+    void scroll_through() const {
+        QScrollBar* scroll = find_part<QScrollArea>(*window_, "contentFrame")->verticalScrollBar();
+        for (int value = 0; value <= scroll->maximum(); value += scroll->pageStep()) {
+            scroll->setValue(value);
+            QApplication::processEvents();
+        }
+        scroll->setValue(0);
+        QApplication::processEvents();
     }
 
     [[nodiscard]] std::string status() const {

@@ -96,7 +96,7 @@ class UndoTest : public UiFixture, public ::testing::WithParamInterface<Case> {
     void run(const Action& action) {
         if (const auto* type = std::get_if<Type>(&action)) {
             show(type->path);
-            QWidget* widget = editor(type->path);
+            QWidget* widget = scrolled_to(type->path);
             ASSERT_NE(widget, nullptr) << type->path;
             widget->setFocus();
             QApplication::processEvents();

@@ -65,55 +65,50 @@ std::string description_of(const Path& path) {
     return catalog::get_description(dotted(path));
 }
 
+/// Whether Latin's font alone draws `text`: a caption in another script takes a font of its
+/// own, whose line is higher.
+bool plain_text(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+QString check_caption(const Path& path, const std::string& description) {
+    return description.empty() ? qs(path.back())
+                               : QStringLiteral("%1 (%2)").arg(qs(path.back()), qs(description));
+}
+
 }  // namespace
-
-/// Adds rows to a container in blocks. A row is a layout, not a widget of its own: its caption
-/// and editor are children of the block, which keeps the number of widgets, and of layout
-/// requests Qt queues for them, at two or three per field.
-class FieldBuilder::Rows {
-  public:
-    explicit Rows(QWidget* parent) : blocks_(parent, static_cast<QVBoxLayout*>(parent->layout())) {}
-
-    Row next(int margin) {
-        QVBoxLayout* block = blocks_.next();
-        auto* layout = new QVBoxLayout;
-        layout->setContentsMargins(margin, margin, margin, margin);
-        layout->setSpacing(0);
-        block->addLayout(layout);
-        return {blocks_.block(), layout};
-    }
-
-  private:
-    RowBlocks blocks_;
-};
 
 FieldBuilder::FieldBuilder(editing::EditingSession& session) : session_(session) {
     connect(&session_, &editing::EditingSession::field_content_changed, this,
             [this](const Path& path) { show_content(path); });
     // The pages of the fields before are dropped with them; none of their editors is shown
     // any field's content from now on.
-    connect(&session_, &editing::EditingSession::fields_replaced, this,
-            [this] { editors_.clear(); });
+    connect(&session_, &editing::EditingSession::fields_replaced, this, [this] {
+        editors_.clear();
+        pages_.clear();
+    });
 }
 
 QWidget* FieldBuilder::category_page(const QString& title, const std::string& category,
                                      const ConfigValue* value) {
     // How a category's content is swapped, and why (profiled offscreen with perf):
-    //  - The new panel is built whole, without a parent, and replaces the old one in one
-    //    setWidget(). Rows added to a panel already on screen are shown one by one, and each
-    //    show makes Qt's repaint walk the new widget's siblings (subtractOpaqueSiblings).
+    //  - The new panel is built without a parent and replaces the old one in one setWidget().
+    //    Rows added to a panel already on screen are shown one by one, and each show makes
+    //    Qt's repaint walk the new widget's siblings (subtractOpaqueSiblings).
     //  - Its rows come in blocks of fifty (RowBlocks), so no widget has thousands of
     //    siblings: with all rows direct children of one panel that walk made 5,000 fields cost
     //    0.8 s, quadratic; in blocks it is linear.
+    //  - Only the first block is made with the page, the others when they come near the view:
+    //    made whole, 1,000 fields took 55 ms and 5,000 fields 340 ms before anything showed.
     //  - A row is a layout, not a widget (two or three widgets per field): Qt queues a layout
     //    request per widget and scans that queue for each new one (compressEvent), so fewer
     //    widgets also keeps that scan short.
-    //  Measured: 100 fields 7.7 ms, 1,000 fields 55 ms, 5,000 fields 340 ms.
     // The editors of other categories stay findable: their pages may be kept to be shown again.
     const auto first = editors_.lower_bound(Path{category});
     editors_.erase(first, std::find_if(first, editors_.end(), [&](const auto& entry) {
                        return entry.first.front() != category;
                    }));
+    pages_.erase(category);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("categoryContent"));
     auto* layout = new QVBoxLayout(content);
@@ -125,13 +120,80 @@ QWidget* FieldBuilder::category_page(const QString& title, const std::string& ca
     layout->addWidget(heading);
     if (value != nullptr) {
         if (value->is_table()) {
-            add_config_section(content, {category}, value->as_table(), 0);
+            PageRows& page = pages_[category];
+            for (const auto& [key, member] : value->as_table()) {
+                page.keys.push_back(key);
+            }
+            page.rows = add_rows(content, {category}, value->as_table(), 0, true);
+            connect(page.rows, &RowBlocks::rows_made, this, [this] { announce_made(); });
+            page.rows->follow_view();
+            page.rows->build_row(0);
         } else {
             add_field(content, {category}, *value, 0);
         }
     }
     layout->addStretch(1);
     return content;
+}
+
+RowBlocks* FieldBuilder::add_rows(QWidget* parent, const Path& section_path,
+                                  const Table& section_data, int indent, bool lazy) {
+    std::vector<int> heights;
+    std::vector<std::string> keys;
+    heights.reserve(section_data.size());
+    keys.reserve(section_data.size());
+    Path path = section_path;
+    path.emplace_back();
+    for (const auto& [key, value] : section_data) {
+        path.back() = key;
+        // A made row's height is only known once made; an estimate that misses makes the page
+        // jump when the row comes, so every row that is not made yet is measured by a row of
+        // its look (the same widgets, a caption in the same script).
+        heights.push_back(lazy ? row_height(path, value) : 0);
+        keys.push_back(key);
+    }
+    auto* rows =
+        new RowBlocks(parent, static_cast<QVBoxLayout*>(parent->layout()), std::move(heights),
+                      [this, section_path, indent, keys = std::move(keys)](
+                          std::size_t row, QWidget* block, QVBoxLayout* block_layout) {
+                          // Looked up when made: a save may have put another value there since.
+                          Path at = section_path;
+                          at.push_back(keys[row]);
+                          if (const ConfigValue* value = document::find_path(session_.tree(), at)) {
+                              add_row(block, block_layout, at, *value, indent);
+                          }
+                      });
+    if (!lazy) {
+        rows->build_all();
+    }
+    return rows;
+}
+
+void FieldBuilder::make_row(const Path& path) {
+    const auto page = pages_.find(path.front());
+    if (page == pages_.end() || !page->second.rows || path.size() < 2) {
+        return;
+    }
+    const std::vector<std::string>& keys = page->second.keys;
+    const auto key = std::find(keys.begin(), keys.end(), path[1]);
+    if (key != keys.end()) {
+        page->second.rows->build_row(static_cast<std::size_t>(key - keys.begin()));
+    }
+}
+
+void FieldBuilder::make_every_row(const std::string& category) {
+    const auto page = pages_.find(category);
+    if (page != pages_.end() && page->second.rows) {
+        page->second.rows->build_all();
+    }
+}
+
+void FieldBuilder::announce_made() {
+    std::vector<Path> made;
+    made.swap(made_);
+    for (const Path& path : made) {
+        Q_EMIT row_made(path);
+    }
 }
 
 FieldEditor* FieldBuilder::editor(const Path& path) const {
@@ -150,29 +212,96 @@ void FieldBuilder::show_content(const Path& path) {
 
 void FieldBuilder::add_config_section(QWidget* parent, const Path& section_path,
                                       const Table& section_data, int indent) {
-    Rows rows(parent);
-    Path path = section_path;
-    path.emplace_back();
-    for (const auto& [key, value] : section_data) {
-        path.back() = key;
-        add_row(rows, path, value, indent);
-    }
+    (void)add_rows(parent, section_path, section_data, indent, false);
 }
 
 void FieldBuilder::add_field(QWidget* parent, const Path& path, const ConfigValue& value,
                              int indent) {
-    Rows rows(parent);
-    add_row(rows, path, value, indent);
+    add_row(parent, static_cast<QVBoxLayout*>(parent->layout()), path, value, indent);
+    announce_made();
 }
 
-void FieldBuilder::add_row(Rows& rows, const Path& path, const ConfigValue& value, int indent) {
+FieldBuilder::Row FieldBuilder::next_row(QWidget* parent, QVBoxLayout* layout, int margin) {
+    auto* row = new QVBoxLayout;
+    row->setContentsMargins(margin, margin, margin, margin);
+    row->setSpacing(0);
+    layout->addLayout(row);
+    return {parent, row};
+}
+
+void FieldBuilder::add_row(QWidget* parent, QVBoxLayout* layout, const Path& path,
+                           const ConfigValue& value, int indent) {
     // By the field the session made at the load, whatever the tree holds there since: a list
     // text saved as a table is still edited as a list text.
     if (const FieldEntry* field = session_.fields().find(path)) {
-        make_field(rows.next(5), *field, value, indent);
+        make_field(next_row(parent, layout, 5), *field, value, indent);
     } else if (value.is_table()) {
-        make_group(rows.next(10), path, value.as_table(), indent);
+        make_group(next_row(parent, layout, 10), path, value.as_table(), indent,
+                   description_of(path));
     }
+}
+
+int FieldBuilder::row_height(const Path& path, const ConfigValue& value) {
+    if (const FieldEntry* field = session_.fields().find(path)) {
+        const std::string description = description_of(path);
+        const bool plain =
+            plain_text(field->kind == FieldKind::Bool ? check_caption(path, description)
+                                                      : field_caption(path.back(), description));
+        int height = 0;
+        auto kind = field->kind;
+        if (kind == FieldKind::List) {
+            height = list_text_height(value.is_list() ? value.as_list().size() : 0);
+        } else if (kind == FieldKind::String) {
+            const std::string text = display_text(value);
+            if (needs_multiline(text)) {
+                height = multiline_text_height(text);
+            }
+        }
+        return measured({static_cast<int>(kind), height, plain, false});
+    }
+    if (!value.is_table()) {
+        return 0;
+    }
+    int height = measured({-1, 0, plain_text(qs(path.back())), !description_of(path).empty()});
+    Path inner = path;
+    inner.emplace_back();
+    for (const auto& [key, member] : value.as_table()) {
+        inner.back() = key;
+        height += row_height(inner, member);
+    }
+    return height;
+}
+
+int FieldBuilder::measured(const Look& look) {
+    if (const auto found = heights_.find(look); found != heights_.end()) {
+        return found->second;
+    }
+    const auto [kind, height, plain, info] = look;
+    QWidget holder;
+    auto* layout = new QVBoxLayout(&holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const QString key = plain ? QStringLiteral("k") : QStringLiteral("键");
+    if (kind < 0) {
+        make_group(next_row(&holder, layout, 10), {key.toStdString()}, Table{}, 0, info ? "i" : "");
+    } else {
+        const auto field_kind = static_cast<FieldKind>(kind);
+        const Row row = next_row(&holder, layout, 5);
+        const QString caption =
+            field_kind == FieldKind::Bool ? key : field_caption(key.toStdString(), "");
+        FieldEditor* editor = nullptr;
+        if (field_kind == FieldKind::Bool) {
+            editor = new CheckFieldEditor(caption, false, &holder);
+        } else if (height > 0) {
+            editor = new TextFieldEditor(QString(), height, &holder);
+        } else {
+            editor = new LineFieldEditor(QString(), 200, field_kind == FieldKind::Number, &holder);
+        }
+        lay_out_field(row, field_kind, caption, editor, 0);
+    }
+    const int measured_height = layout->sizeHint().height();
+    heights_.emplace(look, measured_height);
+    return measured_height;
 }
 
 FieldEditor* FieldBuilder::make_editor(const FieldEntry& field, const ConfigValue& value,
@@ -204,15 +333,21 @@ void FieldBuilder::make_field(const Row& row, const FieldEntry& field, const Con
                               int indent) {
     const Path& path = field.path;
     const std::string description = description_of(path);
-    QString caption;
-    if (field.kind == FieldKind::Bool) {
-        // The check box's own text, without a caption above it.
-        caption = description.empty()
-                      ? qs(path.back())
-                      : QStringLiteral("%1 (%2)").arg(qs(path.back()), qs(description));
-    } else {
-        caption = field_caption(path.back(), description);
-        const bool list = field.kind == FieldKind::List;
+    // A check box carries its own text, without a caption above it.
+    const QString caption = field.kind == FieldKind::Bool ? check_caption(path, description)
+                                                          : field_caption(path.back(), description);
+    FieldEditor* editor = make_editor(field, value, caption, row.parent);
+    lay_out_field(row, field.kind, caption, editor, indent);
+    describe(editor->focus_widget(), caption, path);
+    editors_[path] = editor;
+    bind(editor, path);
+    made_.push_back(path);
+}
+
+void FieldBuilder::lay_out_field(const Row& row, FieldKind kind, const QString& caption,
+                                 FieldEditor* editor, int indent) {
+    if (kind != FieldKind::Bool) {
+        const bool list = kind == FieldKind::List;
         add_caption(row.layout, row.parent, caption,
                     list ? 5 + 5 + indent * 10 : field_margin(indent));
         if (list) {
@@ -223,12 +358,8 @@ void FieldBuilder::make_field(const Row& row, const FieldEntry& field, const Con
             add_with_margins(row.layout, hint, QMargins(5 + 5 + indent * 10, 0, 5, 5));
         }
     }
-    FieldEditor* editor = make_editor(field, value, caption, row.parent);
-    describe(editor->focus_widget(), caption, path);
-    const bool stretched = field.kind != FieldKind::Bool && field.kind != FieldKind::Number;
+    const bool stretched = kind != FieldKind::Bool && kind != FieldKind::Number;
     editor->set_place({row.layout, add_editor(row.layout, editor->outer(), indent, stretched)});
-    editors_[path] = editor;
-    bind(editor, path);
 }
 
 void FieldBuilder::bind(FieldEditor* editor, const Path& path) {
@@ -238,9 +369,8 @@ void FieldBuilder::bind(FieldEditor* editor, const Path& path) {
     connect(editor, &FieldEditor::left, this, [this, path] { Q_EMIT field_left(path); });
 }
 
-void FieldBuilder::make_group(const Row& row, const Path& path, const Table& table, int indent) {
-    const std::string description = description_of(path);
-
+void FieldBuilder::make_group(const Row& row, const Path& path, const Table& table, int indent,
+                              const std::string& description) {
     auto* group = new QFrame(row.parent);
     group->setObjectName(QStringLiteral("fieldGroup"));
     group->setFrameShape(QFrame::StyledPanel);

@@ -63,25 +63,26 @@ bool MarkKeeper::show_invalid(const Path& path) {
 }
 
 void MarkKeeper::category_shown(const std::string& category) {
-    // The state follows the session's fields whether or not they were shown: only the new
-    // editors are to be marked.
-    for (const auto& field : session_.fields()) {
-        if (field.path.front() != category) {
-            continue;
-        }
-        if (state_.changed(field.path)) {
-            marks_.set_changed(field.path, true);
-        }
-        if (state_.invalid(field.path)) {
-            marks_.set_invalid(field.path, qs(editing::invalid_reason(field).value_or("")));
-        }
-        if (field.touched) {
-            marks_.set_notice(
-                field.path,
-                qs(editing::kind_notice(field, session_.saved_value(field.path)).value_or("")));
-        }
-    }
+    // The state follows the session's fields whether or not they were shown; the rows made
+    // with the page were marked as they were made (row_made).
     show_category_marks(category);
+}
+
+void MarkKeeper::row_made(const Path& path) {
+    const editing::FieldEntry* field = session_.fields().find(path);
+    if (field == nullptr) {
+        return;
+    }
+    if (state_.changed(path)) {
+        marks_.set_changed(path, true);
+    }
+    if (state_.invalid(path)) {
+        marks_.set_invalid(path, qs(editing::invalid_reason(*field).value_or("")));
+    }
+    if (field->touched) {
+        marks_.set_notice(
+            path, qs(editing::kind_notice(*field, session_.saved_value(path)).value_or("")));
+    }
 }
 
 void MarkKeeper::all_saved() {

@@ -37,6 +37,9 @@ class MarkKeeper : public QObject {
     /// The panel now shows `category` on a page built anew: the marks its fields carry are
     /// painted on their new editors. (A page that waited kept its marks.)
     void category_shown(const std::string& category);
+    /// The editor of the field at `path` was just made: the marks the field carries are
+    /// painted on it.
+    void row_made(const document::Path& path);
     /// Every field holds what was last loaded or saved: after a save, or a reload that loaded.
     /// A float field whose text reads otherwise is given the text of the value saved.
     void all_saved();

@@ -1,24 +1,204 @@
 #include "ui/fields/row_blocks.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
+#include <numeric>
 
 namespace velmoro::ui {
 
-RowBlocks::RowBlocks(QWidget* parent, QVBoxLayout* layout, QMargins margins, int spacing)
-    : parent_(parent), layout_(layout), margins_(margins), spacing_(spacing) {}
-
-QVBoxLayout* RowBlocks::next() {
-    if (block_ == nullptr || count_ == ROWS_PER_BLOCK) {
-        block_ = new QWidget(parent_);
-        block_layout_ = new QVBoxLayout(block_);
-        block_layout_->setContentsMargins(margins_);
-        block_layout_->setSpacing(spacing_);
-        layout_->addWidget(block_);
-        count_ = 0;
+RowBlocks::RowBlocks(QWidget* parent, QVBoxLayout* layout, std::vector<int> heights, MakeRow make)
+    : QObject(parent),
+      parent_(parent),
+      layout_(layout),
+      make_(std::move(make)),
+      rows_(heights.size()) {
+    tab_start_ = new QWidget(parent_);
+    tab_start_->setFocusPolicy(Qt::TabFocus);
+    tab_start_->hide();
+    for (std::size_t first = 0; first < rows_; first += ROWS_PER_BLOCK) {
+        Block block;
+        block.first = first;
+        block.end = std::min(rows_, first + ROWS_PER_BLOCK);
+        block.height = std::accumulate(heights.begin() + static_cast<std::ptrdiff_t>(first),
+                                       heights.begin() + static_cast<std::ptrdiff_t>(block.end), 0);
+        block.widget = new QWidget(parent_);
+        block.widget->setFixedHeight(block.height);
+        layout_->addWidget(block.widget);
+        blocks_.push_back(block);
     }
-    ++count_;
-    return block_layout_;
+}
+
+void RowBlocks::follow_view() {
+    if (following_) {
+        return;
+    }
+    following_ = true;
+    parent_->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { focus_moved(now); });
+}
+
+bool RowBlocks::is_built(std::size_t row) const {
+    const std::size_t block = row / ROWS_PER_BLOCK;
+    return block < blocks_.size() && blocks_[block].built;
+}
+
+void RowBlocks::build_row(std::size_t row) {
+    build(row / ROWS_PER_BLOCK);
+    if (moved_while_building_) {
+        build_near_view();
+    }
+}
+
+void RowBlocks::build_all() {
+    for (std::size_t block = 0; block < blocks_.size(); ++block) {
+        build(block);
+    }
+}
+
+bool RowBlocks::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                               event->type() == QEvent::Show)) {
+        build_near_view();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void RowBlocks::build_near_view() {
+    if (building_) {
+        moved_while_building_ = true;
+        return;
+    }
+    QWidget* viewport = parent_->parentWidget();
+    if (!following_ || viewport == nullptr || !parent_->isVisible()) {
+        return;
+    }
+    do {
+        moved_while_building_ = false;
+        // A view's height ahead on either side: a page step or a fast wheel finds its rows
+        // made, and a block made above the view is made before it is seen.
+        const int view = viewport->height();
+        const int top = -parent_->y() - view;
+        const int bottom = -parent_->y() + 2 * view;
+        for (std::size_t block = 0; block < blocks_.size(); ++block) {
+            const QWidget* widget = blocks_[block].widget;
+            if (!blocks_[block].built && widget->y() < bottom &&
+                widget->y() + widget->height() > top) {
+                build(block);
+            }
+        }
+    } while (moved_while_building_);
+}
+
+void RowBlocks::build(std::size_t index) {
+    if (index >= blocks_.size() || blocks_[index].built) {
+        return;
+    }
+    Block& block = blocks_[index];
+    block.built = true;
+    const bool guarded = building_;
+    building_ = true;
+    const int top = block.widget->y();
+    QWidget* viewport = parent_->parentWidget();
+    const bool shown = following_ && viewport != nullptr && parent_->isVisible();
+    const int view_top = -parent_->y();
+
+    auto* block_layout = new QVBoxLayout(block.widget);
+    block_layout->setContentsMargins(0, 0, 0, 0);
+    block_layout->setSpacing(0);
+    // Made hidden and shown at once: rows added to a widget on screen are shown one by one
+    // from Qt's event queue, after the paint that this scroll has already asked for.
+    auto* rows = new QWidget(block.widget);
+    auto* rows_layout = new QVBoxLayout(rows);
+    rows_layout->setContentsMargins(0, 0, 0, 0);
+    rows_layout->setSpacing(0);
+    for (std::size_t row = block.first; row < block.end; ++row) {
+        make_(row, rows, rows_layout);
+    }
+    block_layout->addWidget(rows);
+    block.widget->setMinimumHeight(0);
+    block.widget->setMaximumHeight(QWIDGETSIZE_MAX);
+    if (block.widget->isVisible()) {
+        rows->show();
+    }
+    const int grown = rows->sizeHint().height() - block.height;
+    if (shown) {
+        lay_out_now(block);
+        // A row whose height the estimate missed (a caption in a script of its own font) would
+        // push what is on screen down or up; the view follows what it showed instead.
+        if (grown != 0 && top < view_top) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(viewport->parentWidget())) {
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + grown);
+            }
+        }
+    }
+    link_tab_order(block);
+    building_ = guarded;
+    Q_EMIT rows_made(block.first, block.end);
+}
+
+void RowBlocks::lay_out_now(const Block& made) const {
+    if (QLayout* own = made.widget->layout()) {
+        own->activate();
+    }
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(parent_, &request);
+}
+
+void RowBlocks::link_tab_order(Block& block) {
+    QWidget* after = tab_start_;
+    const auto index = static_cast<std::size_t>(&block - blocks_.data());
+    for (std::size_t before = index; before-- > 0;) {
+        const Block& earlier = blocks_[before];
+        if (!earlier.built || !earlier.last_focus) {
+            continue;
+        }
+        after = earlier.last_focus;
+        // What a mark put after its field ("还原") belongs to that block's stretch of the chain.
+        for (QWidget* next = after->nextInFocusChain();
+             next != after && earlier.widget->isAncestorOf(next); next = next->nextInFocusChain()) {
+            if (next->focusPolicy() != Qt::NoFocus) {
+                after = next;
+            }
+        }
+        break;
+    }
+    for (QWidget* widget : block.widget->findChildren<QWidget*>()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) != 0 && widget->focusProxy() == nullptr) {
+            QWidget::setTabOrder(after, widget);
+            after = widget;
+            block.last_focus = widget;
+        }
+    }
+}
+
+void RowBlocks::focus_moved(QWidget* now) {
+    if (now == nullptr || !parent_->isAncestorOf(now)) {
+        return;
+    }
+    QWidget* child = now;
+    while (child->parentWidget() != parent_) {
+        child = child->parentWidget();
+    }
+    const auto found = std::find_if(blocks_.begin(), blocks_.end(),
+                                    [&](const Block& block) { return block.widget == child; });
+    if (found == blocks_.end()) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(found - blocks_.begin());
+    if (index > 0) {
+        build(index - 1);
+    }
+    build(index + 1);
+    if (moved_while_building_) {
+        build_near_view();
+    }
 }
 
 }  // namespace velmoro::ui

@@ -1,11 +1,25 @@
 #pragma once
-// Long lists of rows (a category's fields, the search results) laid out in blocks.
+// Long lists of rows (a category's fields) laid out in blocks, each block made only when it is
+// wanted: when it scrolls within reach of the view, when the keyboard focus comes next to it,
+// or when one of its rows is asked for (a search's "转到", an undo landing far down).
 //
 // Each block is a plain container widget holding up to ROWS_PER_BLOCK rows. Qt's repaint of
 // newly shown widgets walks each one's siblings, so thousands of rows under one parent show in
 // quadratic time; blocks of fifty keep it linear (5,000 rows: 0.8 s flat, 0.27 s in blocks).
+// Linear was still 0.3 s and 18 kB a field for a category of 5,000 settings before its first
+// screen showed: a block not made yet is an empty placeholder as high as its rows will be, so
+// that the scroll bar, the page's height and every scroll position are right from the start.
+//
+//     RowBlocks rows(page, layout, heights, [&](std::size_t row, QWidget* block,
+//                                               QVBoxLayout* block_layout) { ... });
+//     rows.follow_view();        // blocks made as they come near the view
+//     rows.build_row(0);         // the first screen, before the page is shown
 
-#include <QMargins>
+#include <QObject>
+#include <QPointer>
+#include <cstddef>
+#include <functional>
+#include <vector>
 
 class QVBoxLayout;
 class QWidget;
@@ -14,25 +28,66 @@ namespace velmoro::ui {
 
 inline constexpr int ROWS_PER_BLOCK = 50;
 
-class RowBlocks {
+class RowBlocks : public QObject {
+    Q_OBJECT
   public:
-    /// Blocks become children of `parent` and are added to `layout`, each with `margins`
-    /// around its rows and `spacing` between them.
-    RowBlocks(QWidget* parent, QVBoxLayout* layout, QMargins margins = {}, int spacing = 0);
+    /// Makes row `row` into `block`, whose layout is `block_layout`.
+    using MakeRow = std::function<void(std::size_t row, QWidget* block, QVBoxLayout* block_layout)>;
 
-    /// Makes room for one more row, opening a new block when the last one is full, and gives
-    /// the block's layout; the row's widgets are children of `block()`.
-    QVBoxLayout* next();
-    [[nodiscard]] QWidget* block() const { return block_; }
+    /// Rows as many as `heights`, added to `layout` of `parent` in blocks; row `i` will be
+    /// `heights[i]` pixels high once made. Nothing is made yet.
+    RowBlocks(QWidget* parent, QVBoxLayout* layout, std::vector<int> heights, MakeRow make);
+
+    /// From now on, the blocks within a view's height of what the scroll area showing `parent`
+    /// shows are made as the page moves or is resized, and the blocks beside the one the
+    /// keyboard focus enters, so that Tab and Shift+Tab always find the next field.
+    void follow_view();
+
+    /// Makes the block holding row `row`, if not made yet, and lays the page out at once.
+    void build_row(std::size_t row);
+    /// Makes every block: for a page measured whole, or a list that is short anyway.
+    void build_all();
+    /// Makes the blocks within reach of the view.
+    void build_near_view();
+
+    [[nodiscard]] std::size_t size() const { return rows_; }
+    [[nodiscard]] bool is_built(std::size_t row) const;
+
+  Q_SIGNALS:
+    /// The rows `first` to `end` (excluded) were made, laid out and put in the Tab order.
+    void rows_made(std::size_t first, std::size_t end);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    struct Block {
+        QWidget* widget = nullptr;
+        std::size_t first = 0;
+        std::size_t end = 0;
+        int height = 0;  // as estimated, until made
+        bool built = false;
+        QPointer<QWidget> last_focus;  // its last field in the Tab order, once made
+    };
+
+    void build(std::size_t block);
+    /// Lays out the widgets above a block made while its page is shown, now rather than when
+    /// Qt's posted request comes, so that the position of every row is known at once.
+    void lay_out_now(const Block& made) const;
+    /// Puts the fields of `block` into the window's Tab order after those of the block made
+    /// before it: Qt puts a new widget at the end of its window's chain, after the toolbar.
+    void link_tab_order(Block& block);
+    void focus_moved(QWidget* now);
+
     QWidget* parent_;
     QVBoxLayout* layout_;
-    QMargins margins_;
-    int spacing_;
-    QWidget* block_ = nullptr;
-    QVBoxLayout* block_layout_ = nullptr;
-    int count_ = 0;
+    MakeRow make_;
+    std::size_t rows_ = 0;
+    std::vector<Block> blocks_;
+    QWidget* tab_start_ = nullptr;  // hidden: where the list's place in the Tab order begins
+    bool following_ = false;
+    bool building_ = false;
+    bool moved_while_building_ = false;
 };
 
 }  // namespace velmoro::ui
