@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,15 @@ Table long_category(int fields) {
     return root;
 }
 
+/// Shows `category` and waits until its panel is laid out and painted, as the user sees it.
+void show_painted(velmoro::ui::ConfigUI& window, const std::string& category) {
+    window.show_category(category);
+    QApplication::processEvents();
+    find_part<QScrollArea>(window, "contentFrame")->widget()->repaint();
+}
+
+/// The first visit to a long category: its page is built, laid out and painted. Before each
+/// round the page kept from the round before is dropped, as a reload drops it.
 void BM_ShowLongCategory(benchmark::State& state) {
     SilentPrompts prompts;
     const fs::path config = install(long_category(static_cast<int>(state.range(0))),
@@ -116,19 +126,76 @@ void BM_ShowLongCategory(benchmark::State& state) {
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        window.show_category("long");
-        // Until the new panel is laid out and painted, as the user sees it.
-        QApplication::processEvents();
-        find_part<QScrollArea>(window, "contentFrame")->widget()->repaint();
         state.PauseTiming();
-        window.show_category("small");
+        show_painted(window, "small");
+        WindowSeam(window).pages().drop_all();
         QApplication::processEvents();
         state.ResumeTiming();
+        show_painted(window, "long");
     }
     state.SetComplexityN(state.range(0));
+    state.counters["per_field"] = benchmark::Counter(
+        static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ShowLongCategory)
     ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+/// The yardstick of the first visit: switching back to the same category once its page is
+/// kept.
+void BM_SwitchBackToLongCategory(benchmark::State& state) {
+    SilentPrompts prompts;
+    const fs::path config = install(long_category(static_cast<int>(state.range(0))),
+                                    "switch-" + std::to_string(state.range(0)));
+    velmoro::ui::ConfigUI window(config, prompts);
+    window.show();
+    QApplication::processEvents();
+    show_painted(window, "long");
+    for (auto _ : state) {
+        state.PauseTiming();
+        show_painted(window, "small");
+        state.ResumeTiming();
+        show_painted(window, "long");
+    }
+    state.counters["kept"] = static_cast<double>(WindowSeam(window).pages().pages().size());
+}
+BENCHMARK(BM_SwitchBackToLongCategory)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+/// The builder's whole work on a long category: its first visit, then scrolled from top to end
+/// a page at a time, each step painted, so that every row is made and shown once. Linear in
+/// the number of fields when no widget has thousands of siblings.
+void BM_ScrollThroughLongCategory(benchmark::State& state) {
+    SilentPrompts prompts;
+    const fs::path config = install(long_category(static_cast<int>(state.range(0))),
+                                    "scroll-" + std::to_string(state.range(0)));
+    velmoro::ui::ConfigUI window(config, prompts);
+    window.show();
+    QApplication::processEvents();
+    auto* frame = find_part<QScrollArea>(window, "contentFrame");
+    for (auto _ : state) {
+        state.PauseTiming();
+        show_painted(window, "small");
+        WindowSeam(window).pages().drop_all();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        show_painted(window, "long");
+        QScrollBar* scroll = frame->verticalScrollBar();
+        for (int value = 0; value <= scroll->maximum(); value += scroll->pageStep()) {
+            scroll->setValue(value);
+            QApplication::processEvents();
+            frame->viewport()->repaint();
+        }
+    }
+    state.SetComplexityN(state.range(0));
+    state.counters["per_field"] = benchmark::Counter(
+        static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScrollThroughLongCategory)
     ->Arg(1000)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)

@@ -65,10 +65,13 @@ std::string description_of(const Path& path) {
     return catalog::get_description(dotted(path));
 }
 
-/// Whether Latin's font alone draws `text`: a caption in another script takes a font of its
-/// own, whose line is higher.
-bool plain_text(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+/// Whether Latin's font alone draws the UTF-8 `texts`: a caption in another script takes a
+/// font of its own, whose line is higher.
+bool plain_text(std::initializer_list<std::string_view> texts) {
+    return std::all_of(texts.begin(), texts.end(), [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    });
 }
 
 QString check_caption(const Path& path, const std::string& description) {
@@ -243,10 +246,7 @@ void FieldBuilder::add_row(QWidget* parent, QVBoxLayout* layout, const Path& pat
 
 int FieldBuilder::row_height(const Path& path, const ConfigValue& value) {
     if (const FieldEntry* field = session_.fields().find(path)) {
-        const std::string description = description_of(path);
-        const bool plain =
-            plain_text(field->kind == FieldKind::Bool ? check_caption(path, description)
-                                                      : field_caption(path.back(), description));
+        const bool plain = plain_text({path.back(), description_of(path)});
         int height = 0;
         auto kind = field->kind;
         if (kind == FieldKind::List) {
@@ -262,7 +262,7 @@ int FieldBuilder::row_height(const Path& path, const ConfigValue& value) {
     if (!value.is_table()) {
         return 0;
     }
-    int height = measured({-1, 0, plain_text(qs(path.back())), !description_of(path).empty()});
+    int height = measured({-1, 0, plain_text({path.back()}), !description_of(path).empty()});
     Path inner = path;
     inner.emplace_back();
     for (const auto& [key, member] : value.as_table()) {

@@ -81,11 +81,11 @@ void RowBlocks::build_near_view() {
     }
     do {
         moved_while_building_ = false;
-        // A view's height ahead on either side: a page step or a fast wheel finds its rows
-        // made, and a block made above the view is made before it is seen.
+        // A quarter of a view ahead on either side: a block is made before it is seen, so
+        // that one whose height the estimate missed moves nothing on screen.
         const int view = viewport->height();
-        const int top = -parent_->y() - view;
-        const int bottom = -parent_->y() + 2 * view;
+        const int top = -parent_->y() - view / 4;
+        const int bottom = -parent_->y() + view + view / 4;
         for (std::size_t block = 0; block < blocks_.size(); ++block) {
             const QWidget* widget = blocks_[block].widget;
             if (!blocks_[block].built && widget->y() < bottom &&

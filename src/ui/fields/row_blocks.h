@@ -26,7 +26,7 @@ class QWidget;
 
 namespace velmoro::ui {
 
-inline constexpr int ROWS_PER_BLOCK = 50;
+inline constexpr int ROWS_PER_BLOCK = 25;
 
 class RowBlocks : public QObject {
     Q_OBJECT

@@ -1,0 +1,248 @@
+// A long category's rows are made as they come into view: what the user can reach far down the
+// page (转到, an undo, the refused close, Tab, scrolling) finds its field made, focused, on
+// screen, read by a screen reader and marked as its content is; and the page never jumps when
+// a row is made, since a row not made yet already takes the height it will have.
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <functional>
+
+#include "ui/fields/mark_keeper.h"
+#include "ui/fields/row_blocks.h"
+#include "ui/file_operations.h"
+#include "ui/undo_steps.h"
+#include "ui_fixture.h"
+
+namespace velmoro::ui::testing {
+namespace {
+
+using document::dotted;
+using document::Path;
+
+constexpr int ROWS = 200;
+
+/// `long`: every look a row has, over and over (numbers, short and multi-line texts, lists,
+/// boxes, captions in Latin and in Chinese), then a group; far beyond a few blocks.
+std::string fixture() {
+    std::string text =
+        "[inner]\nversion = \"1.0.0\"\n\n[message]\nmax_context_size = 15\n\n[long]\n";
+    for (int i = 0; i < ROWS; ++i) {
+        const std::string n = std::to_string(i);
+        switch (i % 7) {
+            case 0:
+                text += "n" + n + " = " + n + "\n";
+                break;
+            case 1:
+                text += "\"中文键" + n + "\" = \"文本\"\n";
+                break;
+            case 2:
+                text += "t" + n + " = \"第一行\\n第二行\\n第三行\"\n";
+                break;
+            case 3:
+                text += "l" + n + " = [1, 2, 3, 4, 5]\n";
+                break;
+            case 4:
+                text += "b" + n + " = true\n";
+                break;
+            case 5:
+                text += "\"开关" + n + "\" = false\n";
+                break;
+            default:
+                text += "f" + n + " = 0." + n + "\n";
+                break;
+        }
+    }
+    text += "\n[long.group]\ninner_a = 1\n\"内部\" = \"值\"\n";
+    return text;
+}
+
+/// The key of row `i` of `long`, as the fixture writes it.
+std::string key(int i) {
+    const std::string n = std::to_string(i);
+    switch (i % 7) {
+        case 0:
+            return "n" + n;
+        case 1:
+            return "中文键" + n;
+        case 2:
+            return "t" + n;
+        case 3:
+            return "l" + n;
+        case 4:
+            return "b" + n;
+        case 5:
+            return "开关" + n;
+        default:
+            return "f" + n;
+    }
+}
+
+class RowBlocksTest : public UiFixture {
+  protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        write_config(fixture());
+    }
+
+    ConfigUI& open_long() {
+        ConfigUI& window = open(true);
+        window.show_category("long");
+        QApplication::processEvents();
+        return window;
+    }
+
+    [[nodiscard]] QScrollArea* frame() const {
+        return find_part<QScrollArea>(*window_, "contentFrame");
+    }
+
+    [[nodiscard]] bool on_screen(const QWidget* widget) const {
+        const QWidget* viewport = frame()->viewport();
+        return viewport->rect().contains(
+            QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+    }
+
+    [[nodiscard]] MarkPainter& marks() const { return WindowSeam(*window_).mark_keeper().marks(); }
+};
+
+TEST_F(RowBlocksTest, AFieldFarDownIsMadeFocusedAndOnScreenHoweverItIsReached) {
+    const int far = ROWS - 10;
+    const Path path{"long", key(far)};
+    struct Way {
+        const char* name;
+        std::function<void(ConfigUI& window)> reach;
+    };
+    const std::vector<Way> ways = {
+        {"转到 from another category",
+         [&](ConfigUI& window) {
+             window.show_category("message");
+             window.goto_config_item(path, nullptr);
+         }},
+        {"an undo of a change made to its field before its row was made",
+         [&](ConfigUI& window) {
+             window.show_category("message");
+             const editing::FieldEntry* field = WindowSeam(window).config_vars().find(path);
+             ASSERT_NE(field, nullptr);
+             editing::FieldHolder after = field->holder;
+             after.text += "9";
+             after.checked = !after.checked;
+             WindowSeam(window).undo_steps().record(
+                 {editing::StepKind::Edit, {{path, field->holder, after}}});
+             WindowSeam(window).session().set_content(path, after);
+             WindowSeam(window).undo_steps().undo();
+             WindowSeam(window).undo_steps().redo();  // lands changed, so that it is marked
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ConfigUI& window = open_long();
+        ASSERT_EQ(editor(dotted(path)), nullptr) << "made before it was wanted";
+        way.reach(window);
+        QApplication::processEvents();
+
+        QWidget* field = editor(dotted(path));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_TRUE(on_screen(field));
+        EXPECT_FALSE(field->accessibleName().isEmpty());
+        EXPECT_TRUE(field->accessibleName().contains(QString::fromStdString(key(far))));
+        if (std::string(way.name).find("undo") != std::string::npos) {
+            EXPECT_TRUE(marks().is_changed(path));
+            ASSERT_NE(marks().revert_button(path), nullptr);
+            EXPECT_TRUE(on_screen(marks().revert_button(path)));
+        }
+    }
+}
+
+// A field changed while its row did not exist (a search's neighbour, a category's "还原", a
+// backup's value) carries its marks from the moment its row comes into view.
+TEST_F(RowBlocksTest, ARowScrolledToCarriesTheMarksOfWhatItsFieldHolds) {
+    ConfigUI& window = open_long();
+    const Path changed{"long", key(196)};  // a number
+    const Path invalid{"long", key(189)};  // another
+    ASSERT_EQ(editor(dotted(changed)), nullptr);
+    WindowSeam(window).session().set_content(changed, {"77", false});
+    WindowSeam(window).session().set_content(invalid, {"abc", false});
+    WindowSeam(window).mark_keeper().field_left(invalid);
+
+    ASSERT_NE(scrolled_to<QLineEdit>(dotted(changed)), nullptr);
+    ASSERT_NE(scrolled_to<QLineEdit>(dotted(invalid)), nullptr);
+    EXPECT_EQ(editor<QLineEdit>(dotted(changed))->text(), QStringLiteral("77"));
+    EXPECT_TRUE(marks().is_changed(changed));
+    EXPECT_NE(marks().revert_button(changed), nullptr);
+    EXPECT_EQ(marks().invalid_reason(invalid), QStringLiteral("必须是一个有效的数字"));
+    EXPECT_TRUE(editor(dotted(invalid))
+                    ->accessibleDescription()
+                    .endsWith(QStringLiteral(": 必须是一个有效的数字")));
+}
+
+TEST_F(RowBlocksTest, TabAndShiftTabGoFromRowToRowAcrossBlocksMadeInAnyOrder) {
+    ConfigUI& window = open_long();
+    // The block far down first, then Shift+Tab back over the blocks before it, which Tab made
+    // one by one as the focus came next to them, and Tab down again.
+    const int from = ROWS - 2 * ROWS_PER_BLOCK;
+    window.goto_config_item(Path{"long", key(from)}, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), editor(dotted(Path{"long", key(from)})));
+    for (int row = from - 1; row > from - ROWS_PER_BLOCK - 5; --row) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), editor(dotted(Path{"long", key(row)}))) << row;
+        EXPECT_TRUE(on_screen(QApplication::focusWidget())) << row;
+    }
+    for (int row = from - ROWS_PER_BLOCK - 3; row < ROWS; ++row) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), editor(dotted(Path{"long", key(row)}))) << row;
+    }
+}
+
+TEST_F(RowBlocksTest, ThePageKeepsItsHeightAsItsRowsAreMadeSoNothingOnScreenMoves) {
+    ConfigUI& window = open_long();
+    QWidget* page = frame()->widget();
+    const int height = page->height();
+    const int rows_shown = static_cast<int>(page->findChildren<QLineEdit*>().size());
+
+    // Scrolled up from the end, the row at the top of the view stays where it is while the
+    // rows above it are made.
+    QScrollBar* scroll = frame()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    QApplication::processEvents();
+    for (int value = scroll->maximum(); value > 0; value -= scroll->pageStep()) {
+        scroll->setValue(value);
+        QApplication::processEvents();
+        QWidget* top = frame()->viewport()->childAt(10, 5);
+        ASSERT_NE(top, nullptr);
+        const int at = top->mapTo(frame()->viewport(), QPoint(0, 0)).y();
+        scroll->setValue(value - scroll->pageStep() / 2);
+        QApplication::processEvents();
+        scroll->setValue(value);
+        QApplication::processEvents();
+        EXPECT_EQ(top->mapTo(frame()->viewport(), QPoint(0, 0)).y(), at) << value;
+    }
+    scroll_through();
+    EXPECT_EQ(page->height(), height);
+    EXPECT_GT(page->findChildren<QLineEdit*>().size(), 10 * rows_shown / 4);
+    // The group at the end, made with its block.
+    EXPECT_NE(editor(dotted(Path{"long", "group", "内部"})), nullptr);
+    (void)window;
+}
+
+TEST_F(RowBlocksTest, AKeptPageComesBackWithItsRowsAndWhereItWasScrolled) {
+    ConfigUI& window = open_long();
+    const Path far{"long", key(ROWS - 3)};
+    QWidget* field = scrolled_to(dotted(far));
+    ASSERT_NE(field, nullptr);
+    frame()->ensureWidgetVisible(field);
+    QApplication::processEvents();
+    const int scrolled = frame()->verticalScrollBar()->value();
+    window.show_category("message");
+    window.show_category("long");
+    QApplication::processEvents();
+    EXPECT_EQ(frame()->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(editor(dotted(far)), field);
+    EXPECT_TRUE(on_screen(field));
+}
+
+}  // namespace
+}  // namespace velmoro::ui::testing
