@@ -22,11 +22,14 @@ namespace velmoro::ui {
 class CategoryPages {
   public:
     /// How many widgets the waiting pages may hold together; the least recently shown pages go
-    /// first beyond it. Measured on the 10,000-setting tree, its pages shown and painted:
-    /// keeping those of all its 56 categories took 164 MB of heap beyond deleting each when the
-    /// next came, about 18 kB a field (its caption, editor and Qt's text layout); this bound
-    /// kept 17 MB, six pages as large as its largest category (169 fields). Every page of the
-    /// sample configuration (131 settings) waits within it.
+    /// first beyond it. Measured on the 10,000-setting tree, its pages shown and painted: when
+    /// every row was made with its page, keeping those of all its 56 categories took 164 MB of
+    /// heap beyond deleting each when the next came, about 18 kB a field (its caption, editor
+    /// and Qt's text layout), and this bound kept six pages. With rows made as they come into
+    /// view a page holds the rows its user saw: all 56 kept took 24 MB beyond (2.7 kB a field
+    /// of the tree), and the bound keeps 40. A page is counted again each time it goes to
+    /// wait, with the rows made while it was shown. Every page of the sample configuration
+    /// (131 settings) waits within it.
     static constexpr std::size_t WAITING_WIDGETS = 4000;
 
     /// Pages are shown in `frame`; the waiting ones hold at most `waiting_widgets` widgets.

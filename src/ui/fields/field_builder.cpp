@@ -98,11 +98,12 @@ QWidget* FieldBuilder::category_page(const QString& title, const std::string& ca
     //  - The new panel is built without a parent and replaces the old one in one setWidget().
     //    Rows added to a panel already on screen are shown one by one, and each show makes
     //    Qt's repaint walk the new widget's siblings (subtractOpaqueSiblings).
-    //  - Its rows come in blocks of fifty (RowBlocks), so no widget has thousands of
-    //    siblings: with all rows direct children of one panel that walk made 5,000 fields cost
-    //    0.8 s, quadratic; in blocks it is linear.
+    //  - Its rows come in blocks (RowBlocks), so no widget has thousands of siblings: with all
+    //    rows direct children of one panel that walk made 5,000 fields cost 0.8 s, quadratic;
+    //    in blocks it is linear.
     //  - Only the first block is made with the page, the others when they come near the view:
-    //    made whole, 1,000 fields took 55 ms and 5,000 fields 340 ms before anything showed.
+    //    made whole, 1,000 fields took 58 ms and 5,000 fields 320 ms before anything showed;
+    //    now 2.6 ms and 4.2 ms.
     //  - A row is a layout, not a widget (two or three widgets per field): Qt queues a layout
     //    request per widget and scans that queue for each new one (compressEvent), so fewer
     //    widgets also keeps that scan short.
@@ -151,8 +152,10 @@ RowBlocks* FieldBuilder::add_rows(QWidget* parent, const Path& section_path,
         path.back() = key;
         // A made row's height is only known once made; an estimate that misses makes the page
         // jump when the row comes, so every row that is not made yet is measured by a row of
-        // its look (the same widgets, a caption in the same script).
-        heights.push_back(lazy ? row_height(path, value) : 0);
+        // its look (the same widgets, a caption in the same script). The first block is made
+        // with the page: measuring its looks took start-up on the sample from 36 to 50 ms.
+        const bool made_with_page = heights.size() < static_cast<std::size_t>(ROWS_PER_BLOCK);
+        heights.push_back(lazy && !made_with_page ? row_height(path, value) : 0);
         keys.push_back(key);
     }
     auto* rows =

@@ -5,10 +5,13 @@
 //
 // Each block is a plain container widget holding up to ROWS_PER_BLOCK rows. Qt's repaint of
 // newly shown widgets walks each one's siblings, so thousands of rows under one parent show in
-// quadratic time; blocks of fifty keep it linear (5,000 rows: 0.8 s flat, 0.27 s in blocks).
-// Linear was still 0.3 s and 18 kB a field for a category of 5,000 settings before its first
-// screen showed: a block not made yet is an empty placeholder as high as its rows will be, so
-// that the scroll bar, the page's height and every scroll position are right from the start.
+// quadratic time; blocks keep it linear (5,000 rows: 0.8 s flat, 0.27 s in blocks of fifty).
+// Made whole, a category of 1,000 fields still took 58 ms before it showed (four times a switch
+// back to its kept page) and 5,000 fields 320 ms: a block not made yet is an empty placeholder
+// as high as its rows will be, so that the scroll bar, the page's height and every scroll
+// position are right from the start. Blocks of 25 rather than 50: the first one is made with
+// the page and covers a screen, and a first visit to 1,000 fields took 3.6 ms with fifty,
+// 2.6 ms with 25, beside 1.1 ms for a switch back.
 //
 //     RowBlocks rows(page, layout, heights, [&](std::size_t row, QWidget* block,
 //                                               QVBoxLayout* block_layout) { ... });
