@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "editing/editing_session.h"
@@ -116,27 +117,44 @@ void show_painted(velmoro::ui::ConfigUI& window, const std::string& category) {
     find_part<QScrollArea>(window, "contentFrame")->widget()->repaint();
 }
 
-/// The first visit to a long category: its page is built, laid out and painted. Before each
-/// round the page kept from the round before is dropped, as a reload drops it.
-void BM_ShowLongCategory(benchmark::State& state) {
+/// A window on `long_category(fields)`, shown on its small category.
+struct LongCategoryWindow {
     SilentPrompts prompts;
-    const fs::path config = install(long_category(static_cast<int>(state.range(0))),
-                                    "category-" + std::to_string(state.range(0)));
-    velmoro::ui::ConfigUI window(config, prompts);
-    window.show();
-    QApplication::processEvents();
-    for (auto _ : state) {
+    std::unique_ptr<velmoro::ui::ConfigUI> window;
+
+    LongCategoryWindow(int fields, const std::string& name) {
+        window = std::make_unique<velmoro::ui::ConfigUI>(
+            install(long_category(fields), name + "-" + std::to_string(fields)), prompts);
+        window->show();
+        QApplication::processEvents();
+    }
+
+    /// Back on the small category with no page kept, as after a reload: outside what is timed.
+    void start_afresh(benchmark::State& state) const {
         state.PauseTiming();
-        show_painted(window, "small");
-        WindowSeam(window).pages().drop_all();
+        show_painted(*window, "small");
+        WindowSeam(*window).pages().drop_all();
         QApplication::processEvents();
         state.ResumeTiming();
-        show_painted(window, "long");
     }
+};
+
+void count_fields(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     state.counters["per_field"] = benchmark::Counter(
         static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+/// The first visit to a long category: its page is built, laid out and painted. Before each
+/// round the page kept from the round before is dropped, as a reload drops it.
+void BM_ShowLongCategory(benchmark::State& state) {
+    const LongCategoryWindow setup(static_cast<int>(state.range(0)), "category");
+    for (auto _ : state) {
+        setup.start_afresh(state);
+        show_painted(*setup.window, "long");
+    }
+    count_fields(state);
 }
 BENCHMARK(BM_ShowLongCategory)
     ->Arg(100)
@@ -148,20 +166,15 @@ BENCHMARK(BM_ShowLongCategory)
 /// The yardstick of the first visit: switching back to the same category once its page is
 /// kept.
 void BM_SwitchBackToLongCategory(benchmark::State& state) {
-    SilentPrompts prompts;
-    const fs::path config = install(long_category(static_cast<int>(state.range(0))),
-                                    "switch-" + std::to_string(state.range(0)));
-    velmoro::ui::ConfigUI window(config, prompts);
-    window.show();
-    QApplication::processEvents();
-    show_painted(window, "long");
+    const LongCategoryWindow setup(static_cast<int>(state.range(0)), "switch");
+    show_painted(*setup.window, "long");
     for (auto _ : state) {
         state.PauseTiming();
-        show_painted(window, "small");
+        show_painted(*setup.window, "small");
         state.ResumeTiming();
-        show_painted(window, "long");
+        show_painted(*setup.window, "long");
     }
-    state.counters["kept"] = static_cast<double>(WindowSeam(window).pages().pages().size());
+    state.counters["kept"] = static_cast<double>(WindowSeam(*setup.window).pages().pages().size());
 }
 BENCHMARK(BM_SwitchBackToLongCategory)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -169,20 +182,11 @@ BENCHMARK(BM_SwitchBackToLongCategory)->Arg(1000)->Unit(benchmark::kMillisecond)
 /// a page at a time, each step painted, so that every row is made and shown once. Linear in
 /// the number of fields when no widget has thousands of siblings.
 void BM_ScrollThroughLongCategory(benchmark::State& state) {
-    SilentPrompts prompts;
-    const fs::path config = install(long_category(static_cast<int>(state.range(0))),
-                                    "scroll-" + std::to_string(state.range(0)));
-    velmoro::ui::ConfigUI window(config, prompts);
-    window.show();
-    QApplication::processEvents();
-    auto* frame = find_part<QScrollArea>(window, "contentFrame");
+    const LongCategoryWindow setup(static_cast<int>(state.range(0)), "scroll");
+    auto* frame = find_part<QScrollArea>(*setup.window, "contentFrame");
     for (auto _ : state) {
-        state.PauseTiming();
-        show_painted(window, "small");
-        WindowSeam(window).pages().drop_all();
-        QApplication::processEvents();
-        state.ResumeTiming();
-        show_painted(window, "long");
+        setup.start_afresh(state);
+        show_painted(*setup.window, "long");
         QScrollBar* scroll = frame->verticalScrollBar();
         for (int value = 0; value <= scroll->maximum(); value += scroll->pageStep()) {
             scroll->setValue(value);
@@ -190,10 +194,7 @@ void BM_ScrollThroughLongCategory(benchmark::State& state) {
             frame->viewport()->repaint();
         }
     }
-    state.SetComplexityN(state.range(0));
-    state.counters["per_field"] = benchmark::Counter(
-        static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    count_fields(state);
 }
 BENCHMARK(BM_ScrollThroughLongCategory)
     ->Arg(1000)

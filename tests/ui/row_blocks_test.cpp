@@ -22,60 +22,43 @@ using document::Path;
 
 constexpr int ROWS = 200;
 
-/// `long`: every look a row has, over and over (numbers, short and multi-line texts, lists,
-/// boxes, captions in Latin and in Chinese), then a group; far beyond a few blocks.
+/// The key of row `i` of `long`, and its value as the file writes it: every look a row has,
+/// over and over (numbers, short and multi-line texts, lists, boxes, captions in Latin and in
+/// Chinese).
+std::pair<std::string, std::string> row(int i) {
+    const std::string n = std::to_string(i);
+    switch (i % 7) {
+        case 0:
+            return {"n" + n, n};
+        case 1:
+            return {"中文键" + n, "\"文本\""};
+        case 2:
+            return {"t" + n, "\"第一行\\n第二行\\n第三行\""};
+        case 3:
+            return {"l" + n, "[1, 2, 3, 4, 5]"};
+        case 4:
+            return {"b" + n, "true"};
+        case 5:
+            return {"开关" + n, "false"};
+        default:
+            return {"f" + n, "0." + n};
+    }
+}
+
+std::string key(int i) {
+    return row(i).first;
+}
+
+/// `long` holds the rows, far beyond a few blocks, then a group.
 std::string fixture() {
     std::string text =
         "[inner]\nversion = \"1.0.0\"\n\n[message]\nmax_context_size = 15\n\n[long]\n";
     for (int i = 0; i < ROWS; ++i) {
-        const std::string n = std::to_string(i);
-        switch (i % 7) {
-            case 0:
-                text += "n" + n + " = " + n + "\n";
-                break;
-            case 1:
-                text += "\"中文键" + n + "\" = \"文本\"\n";
-                break;
-            case 2:
-                text += "t" + n + " = \"第一行\\n第二行\\n第三行\"\n";
-                break;
-            case 3:
-                text += "l" + n + " = [1, 2, 3, 4, 5]\n";
-                break;
-            case 4:
-                text += "b" + n + " = true\n";
-                break;
-            case 5:
-                text += "\"开关" + n + "\" = false\n";
-                break;
-            default:
-                text += "f" + n + " = 0." + n + "\n";
-                break;
-        }
+        const auto [name, value] = row(i);
+        text += "\"" + name + "\" = " + value + "\n";
     }
     text += "\n[long.group]\ninner_a = 1\n\"内部\" = \"值\"\n";
     return text;
-}
-
-/// The key of row `i` of `long`, as the fixture writes it.
-std::string key(int i) {
-    const std::string n = std::to_string(i);
-    switch (i % 7) {
-        case 0:
-            return "n" + n;
-        case 1:
-            return "中文键" + n;
-        case 2:
-            return "t" + n;
-        case 3:
-            return "l" + n;
-        case 4:
-            return "b" + n;
-        case 5:
-            return "开关" + n;
-        default:
-            return "f" + n;
-    }
 }
 
 class RowBlocksTest : public UiFixture {
