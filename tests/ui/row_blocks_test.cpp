@@ -184,31 +184,46 @@ TEST_F(RowBlocksTest, ThePageKeepsItsHeightAsItsRowsAreMadeSoNothingOnScreenMove
     ConfigUI& window = open_long();
     QWidget* page = frame()->widget();
     const int height = page->height();
-    const int rows_shown = static_cast<int>(page->findChildren<QLineEdit*>().size());
-
-    // Scrolled up from the end, the row at the top of the view stays where it is while the
-    // rows above it are made.
-    QScrollBar* scroll = frame()->verticalScrollBar();
-    scroll->setValue(scroll->maximum());
-    QApplication::processEvents();
-    for (int value = scroll->maximum(); value > 0; value -= scroll->pageStep()) {
-        scroll->setValue(value);
-        QApplication::processEvents();
-        QWidget* top = frame()->viewport()->childAt(10, 5);
-        ASSERT_NE(top, nullptr);
-        const int at = top->mapTo(frame()->viewport(), QPoint(0, 0)).y();
-        scroll->setValue(value - scroll->pageStep() / 2);
-        QApplication::processEvents();
-        scroll->setValue(value);
-        QApplication::processEvents();
-        EXPECT_EQ(top->mapTo(frame()->viewport(), QPoint(0, 0)).y(), at) << value;
-    }
+    const auto rows_shown = page->findChildren<QLineEdit*>().size();
     scroll_through();
-    EXPECT_EQ(page->height(), height);
-    EXPECT_GT(page->findChildren<QLineEdit*>().size(), 10 * rows_shown / 4);
-    // The group at the end, made with its block.
-    EXPECT_NE(editor(dotted(Path{"long", "group", "内部"})), nullptr);
+    EXPECT_EQ(page->height(), height) << "a row not made yet is as high as once made";
+    EXPECT_GT(page->findChildren<QLineEdit*>().size(), 4 * rows_shown);
+    EXPECT_NE(editor(dotted(Path{"long", "group", "内部"})), nullptr) << "made with its block";
     (void)window;
+}
+
+// Rows that grow as they are made (the reason under text that does not convert) above the
+// view, as the user scrolls up from the end: what is on screen moves by the scroll alone.
+TEST_F(RowBlocksTest, RowsMadeAboveTheViewMoveNothingOnScreen) {
+    for (const bool growing : {false, true}) {
+        SCOPED_TRACE(growing ? "rows that grow" : "rows as estimated");
+        ConfigUI& window = open_long();
+        if (growing) {
+            for (int i = 0; i < ROWS - ROWS_PER_BLOCK; i += 7) {  // the numbers
+                const Path path{"long", key(i)};
+                WindowSeam(window).session().set_content(path, {"abc", false});
+                WindowSeam(window).mark_keeper().field_left(path);
+            }
+        }
+        QScrollBar* scroll = frame()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        QApplication::processEvents();
+        const int step = scroll->pageStep() / 2;
+        while (scroll->value() > step) {
+            QWidget* top = frame()->viewport()->childAt(30, 5);
+            ASSERT_NE(top, nullptr);
+            ASSERT_NE(top, frame()->widget());
+            const int at = top->mapTo(frame()->viewport(), QPoint(0, 0)).y();
+            scroll->setValue(scroll->value() - step);
+            QApplication::processEvents();
+            ASSERT_EQ(top->mapTo(frame()->viewport(), QPoint(0, 0)).y(), at + step)
+                << scroll->value();
+        }
+        if (growing) {
+            EXPECT_EQ(marks().invalid_reason({"long", key(7)}),
+                      QStringLiteral("必须是一个有效的数字"));
+        }
+    }
 }
 
 TEST_F(RowBlocksTest, AKeptPageComesBackWithItsRowsAndWhereItWasScrolled) {

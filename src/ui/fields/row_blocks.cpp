@@ -127,28 +127,36 @@ void RowBlocks::build(std::size_t index) {
     if (block.widget->isVisible()) {
         rows->show();
     }
-    const int grown = rows->sizeHint().height() - block.height;
+    link_tab_order(block);
+    // Told before the page is laid out: what attaches to the new rows (a mark's reason under
+    // its field) makes them higher too.
+    Q_EMIT rows_made(block.first, block.end);
     if (shown) {
         lay_out_now(block);
-        // A row whose height the estimate missed (a caption in a script of its own font) would
-        // push what is on screen down or up; the view follows what it showed instead.
+        // A row whose height the estimate missed (a caption in a script of its own font, a
+        // mark's line) would push what is on screen down or up; the view follows what it
+        // showed instead.
+        const int grown = block.widget->height() - block.height;
         if (grown != 0 && top < view_top) {
             if (auto* area = qobject_cast<QAbstractScrollArea*>(viewport->parentWidget())) {
                 area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + grown);
             }
         }
     }
-    link_tab_order(block);
     building_ = guarded;
-    Q_EMIT rows_made(block.first, block.end);
 }
 
 void RowBlocks::lay_out_now(const Block& made) const {
     if (QLayout* own = made.widget->layout()) {
         own->activate();
     }
-    QEvent request(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(parent_, &request);
+    // Twice: a line that wraps (a mark's reason) knows its height only once the first pass gave
+    // it its width.
+    for (int pass = 0; pass < 2; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(parent_, &request);
+    }
 }
 
 void RowBlocks::link_tab_order(Block& block) {
