@@ -60,9 +60,9 @@ class FieldBuilder : public QObject {
     void add_field(QWidget* parent, const document::Path& path, const document::ConfigValue& value,
                    int indent);
 
-    /// The editor made for the field at `path` when its category was last built, while it
-    /// lives (its page may be shown or waiting to be); what the marks, search and the refused
-    /// close find a field by.
+    /// The editor made for the field at `path` on the page its category was last built on,
+    /// once its row is made (make_row makes it) and while it lives (its page may be shown or
+    /// waiting to be); what the marks, search and the refused close find a field by.
     [[nodiscard]] FieldEditor* editor(const document::Path& path) const;
 
   Q_SIGNALS:
