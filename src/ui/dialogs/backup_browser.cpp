@@ -68,21 +68,9 @@ QRect button_rect(const QRect& cell) {
 void paint_cell_button(QPainter* painter, const QStyleOptionViewItem& opt, const QString& text,
                        bool pressed, bool has_focus, Mode mode) {
     const bool hovered = (opt.state & QStyle::State_MouseOver) != 0;
-    const QColor fill = pick(hovered || pressed ? ACCENT_HOVER : ACCENT, mode);
-    const QRect button = button_rect(opt.rect);
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(fill);
-    painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    painter->setPen(Qt::white);
     painter->setFont(opt.font);
-    painter->drawText(pressed ? button.translated(0, 1) : button, Qt::AlignCenter, text);
-    if (has_focus) {
-        // Where the keyboard is: Space or Enter presses this one.
-        painter->setPen(QPen(pick(CATEGORY_TEXT, mode), 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(button).adjusted(-2.5, -2.5, 2.5, 2.5), 7, 7);
-    }
+    paint_accent_button(*painter, button_rect(opt.rect), text,
+                        {mode, hovered, pressed, has_focus, true});
 }
 
 }  // namespace
