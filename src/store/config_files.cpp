@@ -163,18 +163,23 @@ fs::path backup_dir_for(const fs::path& config_path) {
     return config_path.parent_path() / "old";
 }
 
+namespace {
+
+/// One read for both: the bytes go through toml++'s UTF-8 decoding once, not a check first.
+TextAndTree read_and_parse(const fs::path& path) {
+    TextAndTree read{read_stamped_file(path, Clock::now()).bytes, {}};
+    read.tree = parse_config(path, read.text);
+    return read;
+}
+
+}  // namespace
+
 Result<Table> read_config(const fs::path& config_path) {
-    return attempt<Table>([&] {
-        return parse_config(config_path, read_stamped_file(config_path, Clock::now()).bytes);
-    });
+    return attempt<Table>([&] { return read_and_parse(config_path).tree; });
 }
 
 Result<TextAndTree> read_config_with_text(const fs::path& path) {
-    return attempt<TextAndTree>([&] {
-        TextAndTree read{read_text_file(path), {}};
-        read.tree = parse_toml(read.text, path.string());
-        return read;
-    });
+    return attempt<TextAndTree>([&] { return read_and_parse(path); });
 }
 
 Result<Fingerprint> put_config_text(const fs::path& path, std::string_view text) {
