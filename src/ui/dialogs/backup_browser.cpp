@@ -192,10 +192,8 @@ class BackupModel final : public QAbstractTableModel {
 /// view reports it before the delegate sees it, without the point that was clicked.
 class BackupRowDelegate final : public QStyledItemDelegate {
   public:
-    BackupRowDelegate(std::function<void(int row)> activate, Mode mode, QObject* parent)
-        : QStyledItemDelegate(parent), activate_(std::move(activate)), mode_(mode) {}
-
-    void set_mode(Mode mode) { mode_ = mode; }
+    BackupRowDelegate(std::function<void(int row)> activate, QObject* parent)
+        : QStyledItemDelegate(parent), activate_(std::move(activate)) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), ROW_HEIGHT};
@@ -279,11 +277,10 @@ class BackupRowDelegate final : public QStyledItemDelegate {
     void paint_button(QPainter* painter, const QStyleOptionViewItem& opt, const QModelIndex& index,
                       const QString& text, bool has_focus) const {
         paint_cell_button(painter, opt, text, pressed_.isValid() && pressed_ == index, has_focus,
-                          mode_);
+                          current_mode());
     }
 
     std::function<void(int row)> activate_;
-    Mode mode_;
     QPersistentModelIndex pressed_;
 };
 
@@ -417,7 +414,6 @@ BackupBrowser::BackupBrowser(std::vector<editing::BackupFile> backups, CompareAc
     layout->addWidget(heading_);
 
     model_ = new BackupModel(std::move(backups), this);
-    delegate_ = new BackupRowDelegate([this](int row) { request_restore(row); }, mode_, this);
 
     view_ = new ButtonCellTable(this);
     view_->set_buttons([](const QModelIndex& index) { return index.column() == BUTTON_COLUMN; },
@@ -425,7 +421,7 @@ BackupBrowser::BackupBrowser(std::vector<editing::BackupFile> backups, CompareAc
     view_->setObjectName(QStringLiteral("backupList"));
     view_->setAccessibleName(HEADING);
     view_->setModel(model_);
-    view_->setItemDelegate(delegate_);
+    view_->setItemDelegate(new BackupRowDelegate([this](int row) { request_restore(row); }, this));
     view_->setShowGrid(false);
     view_->setWordWrap(false);
     view_->setAlternatingRowColors(true);
@@ -707,7 +703,6 @@ bool BackupBrowser::eventFilter(QObject* watched, QEvent* event) {
 
 void BackupBrowser::apply_mode(Mode mode) {
     close_button_->update();
-    delegate_->set_mode(mode);
     // A grey selection, like the active category: the blue "恢复" button must stay visible on
     // the selected row.
     QPalette palette = view_->palette();
