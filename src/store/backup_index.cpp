@@ -91,6 +91,12 @@ BackupMarks BackupIndex::marks_of(std::string_view name) const {
     return found == copies.end() ? BackupMarks{} : found->second;
 }
 
+void BackupIndex::mark(std::vector<document::BackupFile>& listing) const {
+    for (document::BackupFile& file : listing) {
+        file.marks = marks_of(file.file_name());
+    }
+}
+
 void BackupIndex::set(const std::string& name, const BackupMarks& marks) {
     if (marks.empty()) {
         copies.erase(name);

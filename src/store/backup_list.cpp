@@ -75,10 +75,7 @@ Result<std::vector<BackupFile>> find_backups(const std::filesystem::path& backup
         // The copies are listed even when the index cannot be had; the cleanup, which needs
         // it, then fails with the reason.
         try {
-            const BackupIndex index = read_backup_index(backup_dir);
-            for (BackupFile& file : backups) {
-                file.marks = index.marks_of(file.file_name());
-            }
+            read_backup_index(backup_dir).mark(backups);
         } catch (const StoreError&) {
         }
         return Result<std::vector<BackupFile>>::success(std::move(backups));

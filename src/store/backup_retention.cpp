@@ -183,9 +183,7 @@ Result<CleanupPlan> plan_backup_cleanup(const fs::path& backup_dir, const Retent
         }
         const BackupIndex index = read_backup_index(backup_dir);
         std::vector<BackupFile> listing = list_backups(backup_dir);
-        for (BackupFile& file : listing) {
-            file.marks = index.marks_of(file.file_name());
-        }
+        index.mark(listing);
         CleanupPlan plan = plan_cleanup(listing, rule, now);
         plan.needs_agreement = !index.cleanup_agreed && !plan.removals.empty();
         return Result<CleanupPlan>::success(std::move(plan));
