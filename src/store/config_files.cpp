@@ -272,9 +272,11 @@ MadeCopy backup_copy(const fs::path& config_path, Clock::time_point now, const B
     const std::string stamp = backup_stamp(now);
     constexpr int MAX_SAME_SECOND = 10000;
     for (int n = 0; n < MAX_SAME_SECOND; ++n) {
-        const std::string name =
-            n == 0 ? "bot_config_" + stamp + ".toml.bak"
-                   : "bot_config_" + stamp + "_" + std::to_string(n) + ".toml.bak";
+        std::string name = std::string(BACKUP_PREFIX) + stamp;
+        if (n > 0) {
+            name += "_" + std::to_string(n);
+        }
+        name += BACKUP_SUFFIX;
         fs::path candidate = backup_dir / name;
         if (fs::symlink_status(candidate, error).type() == fs::file_type::not_found) {
             // The marks go first: a kill between the two leaves an entry without its copy,
