@@ -435,11 +435,9 @@ BackupBrowser::BackupBrowser(std::vector<editing::BackupFile> backups, CompareAc
     view_->viewport()->setAttribute(Qt::WA_Hover);
     // Fixed sizes throughout: nothing is measured per row, so 10,000 rows lay out as fast as 10.
     QHeaderView* rows = view_->verticalHeader();
-    rows->hide();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(ROW_HEIGHT);
     QHeaderView* columns = view_->horizontalHeader();
-    columns->hide();
     columns->setMinimumSectionSize(0);
     columns->setSectionResizeMode(TIME_COLUMN, QHeaderView::Fixed);
     columns->setSectionResizeMode(NAME_COLUMN, QHeaderView::Stretch);
@@ -485,10 +483,8 @@ BackupBrowser::BackupBrowser(std::vector<editing::BackupFile> backups, CompareAc
     items_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     items_view_->setMouseTracking(true);
     items_view_->viewport()->setAttribute(Qt::WA_Hover);
-    items_view_->verticalHeader()->hide();
     items_view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     items_view_->verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
-    items_view_->horizontalHeader()->hide();
     items_view_->horizontalHeader()->setSectionResizeMode(ItemModel::CHANGE_COLUMN,
                                                           QHeaderView::Stretch);
     items_view_->horizontalHeader()->setSectionResizeMode(ItemModel::ACTION_COLUMN,

@@ -1,6 +1,7 @@
 #include "ui/dialogs/button_cell_table.h"
 
 #include <QAccessibleWidget>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -70,7 +71,7 @@ class CellAccessible final : public CellButtonAccessible {
 };
 
 /// The table: its cells as children, numbered row by row as the view numbers them when it
-/// reports a new current cell (both headers are hidden in the views that use this).
+/// reports a new current cell (the view hides both headers).
 class TableAccessible final : public QAccessibleWidget {
   public:
     explicit TableAccessible(ButtonCellTable* view) : QAccessibleWidget(view, QAccessible::Table) {}
@@ -140,6 +141,10 @@ ButtonCellTable::ButtonCellTable(QWidget* parent) : QTableView(parent) {
     (void)installed;
     // One Tab stop: the arrow keys move among the cells.
     setTabKeyNavigation(false);
+    // When it reports a new current cell, the view counts the cells of the headers shown;
+    // TableAccessible numbers the cells without them.
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
 }
 
 void ButtonCellTable::set_buttons(IsButton is_button, Press press) {
