@@ -33,6 +33,7 @@
 #include "ui/fields/field_editor.h"
 #include "ui/fields/field_editors.h"
 #include "ui/fields/field_highlight.h"
+#include "ui/fields/finding_line.h"
 #include "ui/fields/mark_keeper.h"
 #include "ui/file_changed_bar.h"
 #include "ui/file_operations.h"
@@ -204,6 +205,21 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
             &CheckSummary::recount_soon);
     connect(field_builder_.get(), &FieldBuilder::field_left, check_summary_,
             &CheckSummary::recount);
+    // An undo, a redo, a fix or a setting from a backup is a whole value, not typing: its
+    // findings are drawn at once. So are those of a save, which may reorder the tree.
+    connect(undo_.get(), &UndoSteps::field_to_show, check_summary_, &CheckSummary::recount);
+    connect(files_.get(), &FileOperations::saved, check_summary_, &CheckSummary::recount);
+    finding_lines_ =
+        new FindingLines([this](const Path& path) { return field_builder_->editor(path); }, this);
+    connect(check_summary_, &CheckSummary::counted, this, [this] {
+        finding_lines_->show(check_summary_->findings());
+        category_frame_->show_findings(check_summary_->findings());
+    });
+    connect(finding_lines_, &FindingLines::fix_requested, this,
+            [this](const Path& field, const std::string& text) {
+                guard("apply_fix", [&] { undo_->apply_fix(field, text); });
+            });
+    check_summary_->recount();
 
     connect(files_.get(), &FileOperations::status_changed, this, &ConfigUI::set_status);
     connect(files_.get(), &FileOperations::saved, marks_, &MarkKeeper::all_saved);
@@ -391,6 +407,9 @@ void ConfigUI::show_category(const std::string& category) {
     toolbar_->move_to_end_of_tab_order();
     if (listed && !kept) {
         marks_->category_shown(category);
+        if (finding_lines_ != nullptr) {  // the first category is shown before the count
+            finding_lines_->category_shown(category);
+        }
     }
 }
 
