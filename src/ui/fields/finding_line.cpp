@@ -117,17 +117,30 @@ std::vector<QString> FindingLines::lines(const Path& path) const {
 }
 
 void FindingLines::draw(const Path& path, const std::vector<checks::Finding>& findings) {
+    QPointer<QWidget> relaid;  // the block whose rows moved, and whose marks must follow
     if (auto old = shown_.find(path); old != shown_.end()) {
-        if (old->second.box) {
-            // Later: the lines may go because of a click on their own "改为".
-            old->second.box->hide();
-            old->second.box->deleteLater();
+        if (QWidget* box = old->second.box) {
+            relaid = box->parentWidget();
+            // Out of the row now, deleted later: the lines may go because of a click on their
+            // own "改为".
+            box->hide();
+            box->setParent(nullptr);
+            box->deleteLater();
         }
         shown_.erase(old);
     }
+    // The marks are painted by the block at its rows' places: laid out again at once, so that
+    // a changed field's bar is not drawn where its row stood before the lines came or went.
+    const auto relayout = [](QWidget* block) {
+        if (block != nullptr && block->layout() != nullptr) {
+            block->layout()->activate();
+            block->update();
+        }
+    };
     FieldEditor* editor = editors_(path);
     if (editor == nullptr || editor->place().row == nullptr ||
         editor->outer()->parentWidget() == nullptr) {
+        relayout(relaid);
         return;
     }
     QWidget* focus = editor->focus_widget();
@@ -158,7 +171,7 @@ void FindingLines::draw(const Path& path, const std::vector<checks::Finding>& fi
                 auto* fix = new AccentButton(QStringLiteral("改为 %1").arg(qs(*finding.fix)), box);
                 fix->setObjectName(QStringLiteral("findingFix"));
                 fix->setAutoDefault(false);
-                fix->setFixedHeight(24);
+                fix->setFixedSize(fix->fontMetrics().horizontalAdvance(fix->text()) + 24, 24);
                 fix->setAccessibleDescription(
                     QStringLiteral("%1: %2").arg(qs(finding.place), text));
                 QWidget::setTabOrder(before_in_tab_order, fix);
@@ -173,9 +186,11 @@ void FindingLines::draw(const Path& path, const std::vector<checks::Finding>& fi
         }
         editor->place().row->addWidget(box);
         box->show();
+        relaid = block;
         shown.box = box;
         shown_.emplace(path, std::move(shown));
     }
+    relayout(relaid);
     focus->setProperty(FINDINGS_PROPERTY, said.join(QStringLiteral("；")));
     describe_field(focus, path, focus->property(REASON_PROPERTY).toString());
 }
