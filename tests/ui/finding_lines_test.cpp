@@ -50,16 +50,6 @@ class FindingLinesTest : public UiFixture {
         return button->isVisible() ? button->text() : QString();
     }
 
-    [[nodiscard]] FlatButton* category_button(const std::string& section) const {
-        for (const auto& [key, button] :
-             find_part<CategoryPanel>(*window_, "categoryPanel")->buttons()) {
-            if (key == section) {
-                return button;
-            }
-        }
-        return nullptr;
-    }
-
     static void pause_typing() { QTest::qWait(CheckSummary::RECOUNT_DELAY_MS + 200); }
 };
 

@@ -15,6 +15,8 @@
 #include <sstream>
 
 #include "scripted_prompts.h"
+#include "ui/category_panel.h"
+#include "ui/common/buttons.h"
 #include "ui/common/editor_settings.h"
 #include "ui/config_ui.h"
 #include "ui/window_seam.h"
@@ -87,6 +89,17 @@ class UiFixture : public ::testing::Test {
             const QString described = widget->accessibleDescription();
             if (described == path || described.startsWith(path + QStringLiteral(": "))) {
                 return widget;
+            }
+        }
+        return nullptr;
+    }
+
+    /// The button of the category `section` in the list.
+    [[nodiscard]] FlatButton* category_button(const std::string& section) const {
+        for (const auto& [key, button] :
+             find_part<CategoryPanel>(*window_, "categoryPanel")->buttons()) {
+            if (key == section) {
+                return button;
             }
         }
         return nullptr;

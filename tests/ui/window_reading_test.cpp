@@ -37,16 +37,6 @@ class WindowReadingTest : public UiFixture {
         write_config(FIXTURE);
     }
 
-    [[nodiscard]] FlatButton* category_button(const std::string& section) const {
-        for (const auto& [key, button] :
-             find_part<CategoryPanel>(*window_, "categoryPanel")->buttons()) {
-            if (key == section) {
-                return button;
-            }
-        }
-        return nullptr;
-    }
-
     /// What a screen reader hears of `widget`: its role, name and description.
     static std::tuple<QAccessible::Role, std::string, std::string> heard(QWidget* widget) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
