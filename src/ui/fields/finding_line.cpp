@@ -167,7 +167,9 @@ void FindingLines::draw(const Path& path, const std::vector<checks::Finding>& fi
             label->setFont(ui_font(12));
             label->setWordWrap(true);
             line->addWidget(label, 1);
-            if (finding.fix) {
+            // A fix of one element of a list would have to be put into the list's text; the
+            // field holds the whole text, so only a fix of the whole value is offered.
+            if (finding.fix && finding.place == dotted(finding.field)) {
                 auto* fix = new AccentButton(QStringLiteral("改为 %1").arg(qs(*finding.fix)), box);
                 fix->setObjectName(QStringLiteral("findingFix"));
                 fix->setAutoDefault(false);
