@@ -144,6 +144,29 @@ TEST_F(FindingLinesTest, FindingsReachFieldsNotEditedAndPagesBuiltLater) {
     EXPECT_EQ(finding_texts(), QStringList{sum});
 }
 
+// A save writes what the fields hold, a reload brings a file mended or broken by hand: either
+// way the lines and the category's mark are those of what the editor then holds.
+TEST_F(FindingLinesTest, SavesAndReloadsLeaveTheLinesOfWhatIsHeld) {
+    write_config("[inner]\nversion = \"1.0.0\"\n\n[schedule]\ntime_zone = \"UTC\"\n");
+    open(true);
+    EXPECT_EQ(finding_texts(), QStringList());
+    WindowSeam(*window_).session().set_content({"schedule", "time_zone"}, {"Asia/Beijing", false});
+    WindowSeam(*window_).files().save_config(true);
+    EXPECT_THAT(read_config(), ::testing::HasSubstr("Asia/Beijing"));
+    EXPECT_EQ(finding_texts(), QStringList{ZONE_FINDING});
+    EXPECT_TRUE(category_button("schedule")->shows_finding());
+
+    write_config("[inner]\nversion = \"1.0.0\"\n\n[schedule]\ntime_zone = \"Asia/Shanghai\"\n");
+    WindowSeam(*window_).files().reload_config();
+    EXPECT_EQ(finding_texts(), QStringList());
+    EXPECT_FALSE(category_button("schedule")->shows_finding());
+    write_config("[inner]\nversion = \"1.0.0\"\n\n[schedule]\ntime_zone = \"asia/shanghai\"\n");
+    WindowSeam(*window_).files().reload_config();
+    EXPECT_EQ(finding_texts(),
+              QStringList{QStringLiteral("错误: 时区名区分大小写，应写作 Asia/Shanghai")});
+    EXPECT_TRUE(category_button("schedule")->shows_finding());
+}
+
 // A check says what is wrong and stops there: the text typed stays as it was typed, in the
 // editor, in the field and in the file, also where the check knows a likely value.
 TEST_F(FindingLinesTest, NoCheckChangesTheTextTyped) {
