@@ -15,6 +15,7 @@
 
 #include "catalog/catalog.h"
 #include "console/console.h"
+#include "editing/field_state.h"
 #include "ui/category_pages.h"
 #include "ui/category_panel.h"
 #include "ui/check_summary.h"
@@ -212,7 +213,16 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     finding_lines_ =
         new FindingLines([this](const Path& path) { return field_builder_->editor(path); }, this);
     connect(check_summary_, &CheckSummary::counted, this, [this] {
-        finding_lines_->show(check_summary_->findings());
+        // A field whose text does not convert is checked as the tree has it: a line under it
+        // would speak of a value it no longer shows, beside the red mark that says what is.
+        std::vector<checks::Finding> shown;
+        for (const checks::Finding& finding : check_summary_->findings()) {
+            const editing::FieldEntry* field = session_.fields().find(finding.field);
+            if (field == nullptr || !field->touched || !editing::invalid_reason(*field)) {
+                shown.push_back(finding);
+            }
+        }
+        finding_lines_->show(shown);
         category_frame_->show_findings(check_summary_->findings());
     });
     connect(finding_lines_, &FindingLines::fix_requested, this,

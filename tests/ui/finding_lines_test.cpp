@@ -167,6 +167,30 @@ TEST_F(FindingLinesTest, SavesAndReloadsLeaveTheLinesOfWhatIsHeld) {
     EXPECT_TRUE(category_button("schedule")->shows_finding());
 }
 
+// Text that does not convert has its red mark; the finding of the value it replaced is not
+// drawn beside it, and comes back with that value.
+TEST_F(FindingLinesTest, AFieldThatDoesNotConvertShowsItsRedMarkAlone) {
+    write_config("[inner]\nversion = \"1.0.0\"\n\n[bot]\nqq = 12\nnickname = \"小墨\"\n");
+    open(true);
+    const QStringList qq_finding{QStringLiteral("错误: QQ号应为 5 到 11 位的正整数")};
+    EXPECT_EQ(finding_texts(), qq_finding);
+    auto* qq = editor<QLineEdit>("bot.qq");
+    ASSERT_NE(qq, nullptr);
+    qq->setFocus();
+    qq->selectAll();
+    QTest::keyClicks(qq, QStringLiteral("abc"));
+    editor("bot.nickname")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(finding_texts(), QStringList());
+    EXPECT_EQ(qq->accessibleDescription(), QStringLiteral("bot.qq: 必须是一个有效的数字"));
+    EXPECT_EQ(summary(), QStringLiteral("发现 1 个问题"));  // the tree's value, as a save keeps it
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(qq->text(), QStringLiteral("12"));
+    EXPECT_EQ(finding_texts(), qq_finding);
+}
+
 // A check says what is wrong and stops there: the text typed stays as it was typed, in the
 // editor, in the field and in the file, also where the check knows a likely value.
 TEST_F(FindingLinesTest, NoCheckChangesTheTextTyped) {
