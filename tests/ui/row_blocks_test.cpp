@@ -159,6 +159,28 @@ TEST_F(RowBlocksTest, ARowScrolledToCarriesTheMarksOfWhatItsFieldHolds) {
                     .endsWith(QStringLiteral(": 必须是一个有效的数字")));
 }
 
+// The checks' finding under a field far down comes with its row.
+TEST_F(RowBlocksTest, ARowScrolledToCarriesTheLineOfItsFinding) {
+    std::string text = "[inner]\nversion = \"1.0.0\"\n\n[schedule]\n";
+    for (int i = 0; i < 4 * ROWS_PER_BLOCK; ++i) {
+        text += "filler_" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    }
+    write_config(text + "time_zone = \"Asia/Beijing\"\n");
+    ConfigUI& window = open(true);
+    window.show_category("schedule");
+    QApplication::processEvents();
+    ASSERT_EQ(editor("schedule.time_zone"), nullptr);
+    QWidget* zone = scrolled_to("schedule.time_zone");
+    ASSERT_NE(zone, nullptr);
+    EXPECT_TRUE(zone->accessibleDescription().startsWith(QStringLiteral("schedule.time_zone: ")))
+        << zone->accessibleDescription().toStdString();
+    qsizetype lines = 0;
+    for (auto* label : frame()->widget()->findChildren<QLabel*>(QStringLiteral("findingText"))) {
+        lines += label->isVisible() && label->text().contains(QStringLiteral("时区")) ? 1 : 0;
+    }
+    EXPECT_EQ(lines, 1);
+}
+
 TEST_F(RowBlocksTest, TabAndShiftTabGoFromRowToRowAcrossBlocksMadeInAnyOrder) {
     ConfigUI& window = open_long();
     // The block far down first, then Shift+Tab back over the blocks before it, which Tab made
