@@ -57,6 +57,8 @@ class FieldBuilder : public QObject {
     void field_left(const document::Path& path);
     /// A field's editor got the focus: for the undo history, where an edit starts.
     void field_entered(const document::Path& path);
+    /// An editor has a line for the status bar.
+    void status_changed(const QString& text);
 
   private:
     class Rows;
