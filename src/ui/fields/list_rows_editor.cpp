@@ -114,6 +114,24 @@ ListRowsEditor::ListRowsEditor(Path path, const QString& text, ItemKind empty_ki
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
+
+    build_rows_view();
+    layout->addWidget(rows_view_);
+
+    const std::optional<ConfigValue> value = document::parse_list_text(text.toStdString());
+    const std::size_t count = value && value->is_list() ? value->as_list().size() : 0;
+    text_frame_ = new ScrollableTextFrame(QString(), list_text_height(count), 550, outer_);
+    text_frame_->text_box()->setAccessibleDescription(qs(document::dotted(path_)));
+    layout->addWidget(text_frame_);
+    connect(text_frame_->text_box(), &QPlainTextEdit::textChanged, this, [this] {
+        if (!busy_) {
+            Q_EMIT edited();
+        }
+    });
+    connect(text_frame_, &ScrollableTextFrame::focus_entered, this, &FieldEditor::entered);
+    connect(text_frame_, &ScrollableTextFrame::focus_left, this, &FieldEditor::left);
+    // Made after the rows and the text, so that it comes after them in the Tab order (the
+    // least used), though it stands above them, beside the caption.
     auto* top = new QHBoxLayout;
     switch_reason_ = new QLabel(outer_);
     switch_reason_->setWordWrap(true);
@@ -128,25 +146,10 @@ ListRowsEditor::ListRowsEditor(Path path, const QString& text, ItemKind empty_ki
     switch_button_->setAccessibleDescription(qs(document::dotted(path_)));
     switch_button_->setCursor(Qt::PointingHandCursor);
     top->addWidget(switch_button_, 0, Qt::AlignRight);
-    layout->addLayout(top);
-
-    build_rows_view();
-    layout->addWidget(rows_view_);
-
-    text_frame_ = new ScrollableTextFrame(QString(), list_text_height(0), 550, outer_);
-    text_frame_->text_box()->setAccessibleDescription(qs(document::dotted(path_)));
-    layout->addWidget(text_frame_);
-    connect(text_frame_->text_box(), &QPlainTextEdit::textChanged, this, [this] {
-        if (!busy_) {
-            Q_EMIT edited();
-        }
-    });
-    connect(text_frame_, &ScrollableTextFrame::focus_entered, this, &FieldEditor::entered);
-    connect(text_frame_, &ScrollableTextFrame::focus_left, this, &FieldEditor::left);
+    layout->insertLayout(0, top);
     connect(switch_button_, &QPushButton::clicked, this, &ListRowsEditor::switch_view);
 
     outer_->installEventFilter(this);
-    std::optional<ConfigValue> value = document::parse_list_text(text.toStdString());
     if (value && editing::is_plain_list(*value)) {
         take_rows(*value);
     }
@@ -270,6 +273,8 @@ ListRowsEditor::Slot ListRowsEditor::make_slot(int number) {
     slot.remove = new QToolButton(slot.widget);
     slot.remove->setText(QStringLiteral("删除"));
     slot.remove->setAccessibleName(QStringLiteral("删除"));
+    // Off the Tab order, which goes from row to row; Delete on an emptied row removes it.
+    slot.remove->setFocusPolicy(Qt::NoFocus);
     line->addWidget(slot.remove);
     connect(slot.remove, &QToolButton::clicked, this, [this, number] {
         const std::size_t row = first_ + static_cast<std::size_t>(number);
@@ -287,8 +292,20 @@ QString ListRowsEditor::row_place(std::size_t row) const {
 
 void ListRowsEditor::bind_slots() {
     const std::size_t wanted = std::min<std::size_t>(rows_.size(), VISIBLE_ROWS);
-    while (slots_.size() < wanted) {
-        slots_.push_back(make_slot(static_cast<int>(slots_.size())));
+    if (slots_.size() < wanted) {
+        while (slots_.size() < wanted) {
+            slots_.push_back(make_slot(static_cast<int>(slots_.size())));
+        }
+        // Slots made after the buttons would come after them, or after the whole window.
+        std::vector<QWidget*> order;
+        for (const Slot& slot : slots_) {
+            order.push_back(slot.entry != nullptr ? static_cast<QWidget*>(slot.entry) : slot.box);
+        }
+        order.insert(order.end(), {add_button_, paste_button_, text_frame_->text_box(),
+                                   switch_button_});
+        for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+            QWidget::setTabOrder(order[i], order[i + 1]);
+        }
     }
     if (rows_.size() <= VISIBLE_ROWS) {
         first_ = 0;
@@ -360,7 +377,8 @@ void ListRowsEditor::changed_shown(bool /*changed*/) {
 }
 
 QWidget* ListRowsEditor::focus_widget() const {
-    return outer_;
+    // The text box itself in the text view, as the list's editor has always been.
+    return text_view_ ? static_cast<QWidget*>(text_frame_->text_box()) : outer_;
 }
 
 QWidget* ListRowsEditor::outer() const {
@@ -409,8 +427,11 @@ void ListRowsEditor::show_content(const editing::FieldHolder& content) {
 }
 
 QMenu* ListRowsEditor::context_menu() const {
+    if (text_view_) {
+        return text_frame_->text_box()->createStandardContextMenu();
+    }
     auto* menu = new QMenu(outer_);
-    if (!text_view_) {
+    {
         menu->addAction(QStringLiteral("粘贴多项"), this,
                         [this] { const_cast<ListRowsEditor*>(this)->paste_many(
                                      QApplication::clipboard()->text()); });
@@ -709,7 +730,13 @@ void ListRowsEditor::find_hint() {
 }
 
 void ListRowsEditor::show_text_view(bool on) {
+    // The caption and the path the builder gave the field's widget go with the view shown.
+    QWidget* described = focus_widget();
     text_view_ = on;
+    if (focus_widget() != described) {
+        focus_widget()->setAccessibleName(described->accessibleName());
+        focus_widget()->setAccessibleDescription(described->accessibleDescription());
+    }
     rows_view_->setVisible(!on);
     text_frame_->setVisible(on);
     switch_button_->setText(on ? QStringLiteral("逐项编辑") : QStringLiteral("以文本编辑"));
