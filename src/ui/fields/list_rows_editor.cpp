@@ -324,11 +324,19 @@ void ListRowsEditor::bind_slots() {
     for (std::size_t s = 0; s < slots_.size(); ++s) {
         Slot& slot = slots_[s];
         const std::size_t row = first_ + s;
+        const QString place = row < rows_.size() ? row_place(row) : QString();
         if (row >= rows_.size()) {
+            // A slot without an item names no place: it is no row.
+            for (QWidget* widget : {static_cast<QWidget*>(slot.entry),
+                                    static_cast<QWidget*>(slot.box),
+                                    static_cast<QWidget*>(slot.remove)}) {
+                if (widget != nullptr) {
+                    widget->setAccessibleDescription(place);
+                }
+            }
             slot.widget->hide();
             continue;
         }
-        const QString place = row_place(row);
         if (slot.entry != nullptr) {
             const QString text = qs(rows_[row].text);
             if (slot.entry->text() != text) {
