@@ -267,15 +267,15 @@ ListRowsEditor::Slot ListRowsEditor::make_slot(int number) {
     set_color(slot.note, QPalette::WindowText, pick(WARNING_TEXT));
     slot.note->setTextFormat(Qt::PlainText);
     line->addWidget(slot.note);
-    if (kind_ != ItemKind::Text) {
-        line->addStretch(1);
-    }
     slot.remove = new QToolButton(slot.widget);
     slot.remove->setText(QStringLiteral("删除"));
     slot.remove->setAccessibleName(QStringLiteral("删除"));
     // Off the Tab order, which goes from row to row; Delete on an emptied row removes it.
     slot.remove->setFocusPolicy(Qt::NoFocus);
     line->addWidget(slot.remove);
+    if (kind_ != ItemKind::Text) {
+        line->addStretch(1);  // a number's remove button beside it, not across the page
+    }
     connect(slot.remove, &QToolButton::clicked, this, [this, number] {
         const std::size_t row = first_ + static_cast<std::size_t>(number);
         if (row < rows_.size()) {
@@ -727,13 +727,23 @@ void ListRowsEditor::find_hint() {
     if (hint_ || place().row == nullptr) {
         return;
     }
-    for (int i = 0; i < place().row->count(); ++i) {
-        auto* label = qobject_cast<QLabel*>(place().row->itemAt(i)->widget());
-        if (label != nullptr && label->objectName() == QStringLiteral("listHint")) {
-            hint_ = label;
-            hint_->setVisible(text_view_);
-            return;
+    // The builder's "(列表格式: JSON)" under the caption is about the text view alone.
+    std::vector<QLayout*> layouts = {place().row};
+    while (!layouts.empty() && !hint_) {
+        QLayout* layout = layouts.back();
+        layouts.pop_back();
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (auto* label = qobject_cast<QLabel*>(item->widget());
+                label != nullptr && label->objectName() == QStringLiteral("listHint")) {
+                hint_ = label;
+            } else if (item->layout() != nullptr) {
+                layouts.push_back(item->layout());
+            }
         }
+    }
+    if (hint_) {
+        hint_->setVisible(text_view_);
     }
 }
 
