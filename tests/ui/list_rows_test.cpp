@@ -230,8 +230,24 @@ TEST_F(ListRowsTest, AnEmptyGroupListTakesNumbersAndLongListsMakeRowsForWhatIsSh
     ASSERT_NE(added, nullptr);
     type(added, QStringLiteral("３８８９００１２３４z"));
     EXPECT_EQ(added->text(), QStringLiteral("３８８９００１２３４"));
-    added->clearFocus();
-    EXPECT_EQ(content("groups.talk_allowed"), "[\n  3889001234\n]");
+    // A group number too short: the check's finding stands beside its row once it is left.
+    QTest::keyClick(added, Qt::Key_Return);
+    QLineEdit* short_one = row("groups.talk_allowed[2]");
+    ASSERT_NE(short_one, nullptr);
+    type(short_one, QStringLiteral("123"));
+    short_one->clearFocus();
+    EXPECT_EQ(content("groups.talk_allowed"), "[\n  3889001234,\n  123\n]");
+    const auto beside = [](QLineEdit* entry) {
+        QStringList shown;
+        for (auto* label : entry->parentWidget()->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty() && label->text() != QStringLiteral("⠿")) {
+                shown << label->text();
+            }
+        }
+        return shown.join(u'|').toStdString();
+    };
+    EXPECT_EQ(beside(short_one), "群号应为 5 到 11 位的正整数，不加引号");
+    EXPECT_EQ(beside(row("groups.talk_allowed[1]")), "");
 
     auto* rows = editor<QWidget>("groups.ban_user_id");
     EXPECT_LE(rows->findChildren<QLineEdit*>().size(),

@@ -20,9 +20,11 @@
 #include <QValidator>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <utility>
 
+#include "checks/run_checks.h"
 #include "document/list_text_parser.h"
 #include "editing/editing_session.h"
 #include "editing/field_state.h"
@@ -68,6 +70,12 @@ class NumberRowValidator final : public QValidator {
     ItemKind kind_;
 };
 
+/// A finding of the rule that marks an item equal to an earlier one.
+bool duplicate_rows_say(const checks::Finding& finding) {
+    return finding.level == checks::Level::Warning && finding.message.starts_with("与第") &&
+           finding.message.ends_with("项重复");
+}
+
 QString pieces_text(const std::vector<std::string>& pieces) {
     QStringList shown;
     for (const std::string& piece : pieces) {
@@ -102,11 +110,13 @@ class ViewChoices final : public QObject {
 }  // namespace
 
 ListRowsEditor::ListRowsEditor(Path path, const QString& text, ItemKind empty_kind,
-                               SavedLookup saved, bool text_view, QWidget* parent)
+                               SavedLookup saved, FindingsLookup findings, bool text_view,
+                               QWidget* parent)
     : FieldEditor(parent),
       path_(std::move(path)),
       kind_(empty_kind),
       saved_(std::move(saved)),
+      findings_(std::move(findings)),
       outer_(new QWidget(parent)) {
     setParent(outer_);
     outer_->setObjectName(QStringLiteral("listRows"));
@@ -258,6 +268,8 @@ ListRowsEditor::Slot ListRowsEditor::make_slot(int number) {
         });
         connect(slot.entry, &FieldLineEdit::focus_left, this, [this] {
             if (!busy_) {
+                update_findings();
+                update_marks();
                 Q_EMIT left();
             }
         });
@@ -354,6 +366,7 @@ void ListRowsEditor::bind_slots() {
         slot.remove->setAccessibleDescription(place);
         slot.widget->show();
     }
+    update_findings();
     update_marks();
     outer_->setFocusProxy(slots_.empty() || rows_.empty()
                               ? static_cast<QWidget*>(add_button_)
@@ -372,8 +385,52 @@ void ListRowsEditor::update_marks() {
         }
         const Slot& slot = slots_[s];
         slot.bar->setVisible(changed_[row]);
-        slot.note->setText(duplicate_[row] ? QStringLiteral("重复") : QString());
-        slot.note->setVisible(duplicate_[row]);
+        QStringList notes;
+        if (duplicate_[row]) {
+            notes << QStringLiteral("重复");
+        }
+        if (row < row_findings_.size() && !row_findings_[row].isEmpty()) {
+            notes << row_findings_[row];
+        }
+        slot.note->setText(notes.join(QStringLiteral("；")));
+        slot.note->setVisible(!notes.isEmpty());
+    }
+}
+
+void ListRowsEditor::update_findings() {
+    const std::string text = editing::rows_list_text(rows_, kind_);
+    if (!findings_ || text == findings_for_) {
+        return;
+    }
+    findings_for_ = text;
+    row_findings_.assign(rows_.size(), QString());
+    const std::optional<ConfigValue> list = document::parse_list_text(text);
+    if (!list) {
+        return;  // a number typed wrong: the field's own mark says so when it is left
+    }
+    // Places count the items, which leave out the empty rows the user added.
+    std::vector<std::size_t> row_of_item;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (editing::is_item(rows_[row], kind_)) {
+            row_of_item.push_back(row);
+        }
+    }
+    const std::string prefix = document::dotted(path_) + "[";
+    for (const checks::Finding& finding : findings_(*list)) {
+        if (!finding.place.starts_with(prefix)) {
+            continue;
+        }
+        const std::size_t item = std::strtoull(finding.place.c_str() + prefix.size(), nullptr, 10);
+        if (item == 0 || item > row_of_item.size()) {
+            continue;
+        }
+        QString& shown = row_findings_[row_of_item[item - 1]];
+        // The duplicate's own finding says what "重复" says already.
+        if (duplicate_rows_say(finding)) {
+            continue;
+        }
+        shown = shown.isEmpty() ? qs(finding.message)
+                                : shown + QStringLiteral("；") + qs(finding.message);
     }
 }
 
@@ -823,7 +880,13 @@ FieldEditor* make_list_editor(editing::EditingSession& session, const editing::F
     auto* editor = new ListRowsEditor(
         path, text,
         value.as_list().empty() ? editing::empty_list_kind(path) : editing::ItemKind::Text,
-        [&session, path] { return session.saved_value(path); }, choices.text_view(path), parent);
+        [&session, path] { return session.saved_value(path); },
+        [&session, path](const ConfigValue& list) {
+            return checks::check_setting(session.tree(), path, [&](const Path& asked) {
+                return asked == path ? &list : nullptr;
+            });
+        },
+        choices.text_view(path), parent);
     QObject::connect(editor, &ListRowsEditor::view_switched, &choices,
                      [&choices, path](bool text_view) { choices.set(path, text_view); });
     return editor;

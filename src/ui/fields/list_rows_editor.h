@@ -16,8 +16,10 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "checks/finding.h"
 #include "document/config_value.h"
 #include "document/path.h"
 #include "editing/list_items.h"
@@ -44,6 +46,9 @@ class ListRowsEditor final : public FieldEditor {
   public:
     /// The list as it was last loaded or saved, for the rows' changed bars; nullptr when none.
     using SavedLookup = std::function<const document::ConfigValue*()>;
+    /// What the checks find in the field's list, were it `list`.
+    using FindingsLookup =
+        std::function<std::vector<checks::Finding>(const document::ConfigValue& list)>;
 
     /// Rows at most on screen at once; more scroll.
     static constexpr int VISIBLE_ROWS = 8;
@@ -51,7 +56,8 @@ class ListRowsEditor final : public FieldEditor {
     /// The list at `path` whose content is `text`; an empty list's items are of `empty_kind`.
     /// With `text_view` (or a text that is no list of plain values) it shows the JSON text.
     ListRowsEditor(document::Path path, const QString& text, editing::ItemKind empty_kind,
-                   SavedLookup saved, bool text_view, QWidget* parent);
+                   SavedLookup saved, FindingsLookup findings, bool text_view,
+                   QWidget* parent);
 
     [[nodiscard]] QWidget* focus_widget() const override;
     [[nodiscard]] QWidget* outer() const override;
@@ -90,6 +96,8 @@ class ListRowsEditor final : public FieldEditor {
     /// Gives the slots the items from first_ on, with their marks.
     void bind_slots();
     void update_marks();
+    /// The checks' findings beside their rows, when the list changed since they were found.
+    void update_findings();
     /// Makes `row` one of the rows on screen and puts the keyboard focus there.
     void focus_row(std::size_t row);
     [[nodiscard]] std::optional<std::size_t> focused_row() const;
@@ -113,6 +121,9 @@ class ListRowsEditor final : public FieldEditor {
     document::Path path_;
     editing::ItemKind kind_;
     SavedLookup saved_;
+    FindingsLookup findings_;
+    std::string findings_for_;          // the list text the findings below were found in
+    std::vector<QString> row_findings_;  // per row: what the checks say about its item
     std::vector<editing::ItemRow> rows_;
     std::vector<bool> duplicate_;
     std::vector<bool> changed_;
