@@ -92,8 +92,8 @@ struct ShownList {
     explicit ShownList(int count) : session(install(count, false)) {
         (void)session.open();
         area.resize(900, 700);
-        area.setWidget(builder.category_page(QStringLiteral("lists"), "lists",
-                                             session.tree().find("lists")));
+        area.setWidget(
+            builder.category_page(QStringLiteral("lists"), "lists", session.tree().find("lists")));
         area.show();
         QApplication::processEvents();
         rows = area.widget()->findChild<velmoro::ui::ListRowsEditor*>();
@@ -128,8 +128,8 @@ void BM_KeystrokeInLongList(benchmark::State& state) {
     velmoro::ui::FieldBuilder builder(session);
     QScrollArea area;
     area.resize(900, 700);
-    area.setWidget(builder.category_page(QStringLiteral("lists"), "lists",
-                                         session.tree().find("lists")));
+    area.setWidget(
+        builder.category_page(QStringLiteral("lists"), "lists", session.tree().find("lists")));
     area.show();
     QApplication::processEvents();
     QWidget* target = nullptr;

@@ -64,8 +64,7 @@ class ListRowsTest : public UiFixture {
     /// their text, as from an input method.
     static void type(QWidget* widget, const QString& text) {
         for (const QChar ch : text) {
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch),
-                                Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         }
     }
 
@@ -192,11 +191,12 @@ TEST_F(ListRowsTest, TheTextViewKeepsEditsBothWaysAndHoldsAnInvalidTextWithItsRe
     box->setPlainText(QStringLiteral("[\"a\", [1]]"));
     QTest::mouseClick(list_button(list, QStringLiteral("逐项编辑")), Qt::LeftButton);
     EXPECT_TRUE(box->isVisible());
-    auto* reason = box->parentWidget()->parentWidget()->findChild<QLabel*>(
-        QStringLiteral("listSwitchReason"));
+    auto* reason =
+        box->parentWidget()->parentWidget()->findChild<QLabel*>(QStringLiteral("listSwitchReason"));
     ASSERT_NE(reason, nullptr);
     EXPECT_TRUE(reason->isVisible());
-    EXPECT_TRUE(reason->text().startsWith(QStringLiteral("无法逐项编辑: "))) << reason->text().toStdString();
+    EXPECT_TRUE(reason->text().startsWith(QStringLiteral("无法逐项编辑: ")))
+        << reason->text().toStdString();
     box->setPlainText(QStringLiteral("[\"a\","));
     QTest::mouseClick(list_button(list, QStringLiteral("逐项编辑")), Qt::LeftButton);
     EXPECT_TRUE(box->isVisible());
@@ -240,7 +240,8 @@ TEST_F(ListRowsTest, AnEmptyGroupListTakesNumbersAndLongListsMakeRowsForWhatIsSh
     const auto beside = [](QLineEdit* entry) {
         QStringList shown;
         for (auto* label : entry->parentWidget()->findChildren<QLabel*>()) {
-            if (label->isVisible() && !label->text().isEmpty() && label->text() != QStringLiteral("⠿")) {
+            if (label->isVisible() && !label->text().isEmpty() &&
+                label->text() != QStringLiteral("⠿")) {
                 shown << label->text();
             }
         }

@@ -331,9 +331,9 @@ TEST_F(PageKeepingTest, TabGoesThroughAPageShownAgainToTheToolbarAndNeverIntoAWa
     click_category("message");
     click_category("bot");
     // A list's first row, for the rows come first in its part of the order.
-    const std::vector<std::string> order = {"bot.qq", "bot.nickname", "bot.prompt",
-                                            "bot.alias_names[1]", "bot.alias_names[2]",
-                                            "添加", "粘贴多项", "以文本编辑", "bot.group.name"};
+    const std::vector<std::string> order = {
+        "bot.qq", "bot.nickname", "bot.prompt", "bot.alias_names[1]", "bot.alias_names[2]",
+        "添加",   "粘贴多项",     "以文本编辑", "bot.group.name"};
     // A field by its path, a list's button by its name.
     const auto named = [this](const std::string& name) -> QWidget* {
         if (QWidget* field = editor(name)) {

@@ -57,8 +57,8 @@ class NumberRowValidator final : public QValidator {
         }
         static const QString FLOAT_LETTERS = QStringLiteral(".eEinfityaINFITYA");
         for (const QChar c : input) {
-            const bool fits = c.isDigit() || c.isSpace() || c == u'+' || c == u'-' ||
-                              c == u'_' || (kind_ == ItemKind::Float && FLOAT_LETTERS.contains(c));
+            const bool fits = c.isDigit() || c.isSpace() || c == u'+' || c == u'-' || c == u'_' ||
+                              (kind_ == ItemKind::Float && FLOAT_LETTERS.contains(c));
             if (!fits) {
                 return Invalid;
             }
@@ -123,7 +123,6 @@ ListRowsEditor::ListRowsEditor(Path path, const QString& text, ItemKind empty_ki
     auto* layout = new QVBoxLayout(outer_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-
 
     build_rows_view();
     layout->addWidget(rows_view_);
@@ -313,8 +312,8 @@ void ListRowsEditor::bind_slots() {
         for (const Slot& slot : slots_) {
             order.push_back(slot.entry != nullptr ? static_cast<QWidget*>(slot.entry) : slot.box);
         }
-        order.insert(order.end(), {add_button_, paste_button_, text_frame_->text_box(),
-                                   switch_button_});
+        order.insert(order.end(),
+                     {add_button_, paste_button_, text_frame_->text_box(), switch_button_});
         for (std::size_t i = 0; i + 1 < order.size(); ++i) {
             QWidget::setTabOrder(order[i], order[i + 1]);
         }
@@ -326,8 +325,8 @@ void ListRowsEditor::bind_slots() {
     }
     {
         const QSignalBlocker quiet(scroll_);
-        const int last = rows_.size() > VISIBLE_ROWS ? static_cast<int>(rows_.size()) - VISIBLE_ROWS
-                                                     : 0;
+        const int last =
+            rows_.size() > VISIBLE_ROWS ? static_cast<int>(rows_.size()) - VISIBLE_ROWS : 0;
         scroll_->setRange(0, last);
         scroll_->setPageStep(VISIBLE_ROWS);
         scroll_->setValue(static_cast<int>(first_));
@@ -339,9 +338,9 @@ void ListRowsEditor::bind_slots() {
         const QString place = row < rows_.size() ? row_place(row) : QString();
         if (row >= rows_.size()) {
             // A slot without an item names no place: it is no row.
-            for (QWidget* widget : {static_cast<QWidget*>(slot.entry),
-                                    static_cast<QWidget*>(slot.box),
-                                    static_cast<QWidget*>(slot.remove)}) {
+            for (QWidget* widget :
+                 {static_cast<QWidget*>(slot.entry), static_cast<QWidget*>(slot.box),
+                  static_cast<QWidget*>(slot.remove)}) {
                 if (widget != nullptr) {
                     widget->setAccessibleDescription(place);
                 }
@@ -497,9 +496,9 @@ QMenu* ListRowsEditor::context_menu() const {
     }
     auto* menu = new QMenu(outer_);
     {
-        menu->addAction(QStringLiteral("粘贴多项"), this,
-                        [this] { const_cast<ListRowsEditor*>(this)->paste_many(
-                                     QApplication::clipboard()->text()); });
+        menu->addAction(QStringLiteral("粘贴多项"), this, [this] {
+            const_cast<ListRowsEditor*>(this)->paste_many(QApplication::clipboard()->text());
+        });
     }
     return menu;
 }
@@ -631,9 +630,8 @@ void ListRowsEditor::paste_at(std::optional<std::size_t> row, const QString& tex
 }
 
 void ListRowsEditor::set_skipped(const std::vector<std::string>& skipped) {
-    skipped_label_->setText(skipped.empty()
-                                ? QString()
-                                : QStringLiteral("未能添加: %1").arg(pieces_text(skipped)));
+    skipped_label_->setText(
+        skipped.empty() ? QString() : QStringLiteral("未能添加: %1").arg(pieces_text(skipped)));
     skipped_label_->setVisible(!skipped.empty());
 }
 
@@ -848,8 +846,9 @@ void ListRowsEditor::switch_view() {
         const std::optional<std::string> reason = editing::invalid_reason(probe);
         switch_reason_->setText(
             reason ? QStringLiteral("无法逐项编辑: %1").arg(qs(*reason))
-                   : QStringLiteral("无法逐项编辑: 此列表的每一项须是同一种简单的值（文字、整数、小数或"
-                                    "真假值），请以文本编辑"));
+                   : QStringLiteral(
+                         "无法逐项编辑: 此列表的每一项须是同一种简单的值（文字、整数、小数或"
+                         "真假值），请以文本编辑"));
         switch_reason_->show();
         return;
     }

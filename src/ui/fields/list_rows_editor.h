@@ -56,8 +56,7 @@ class ListRowsEditor final : public FieldEditor {
     /// The list at `path` whose content is `text`; an empty list's items are of `empty_kind`.
     /// With `text_view` (or a text that is no list of plain values) it shows the JSON text.
     ListRowsEditor(document::Path path, const QString& text, editing::ItemKind empty_kind,
-                   SavedLookup saved, FindingsLookup findings, bool text_view,
-                   QWidget* parent);
+                   SavedLookup saved, FindingsLookup findings, bool text_view, QWidget* parent);
 
     [[nodiscard]] QWidget* focus_widget() const override;
     [[nodiscard]] QWidget* outer() const override;
@@ -122,7 +121,7 @@ class ListRowsEditor final : public FieldEditor {
     editing::ItemKind kind_;
     SavedLookup saved_;
     FindingsLookup findings_;
-    std::string findings_for_;          // the list text the findings below were found in
+    std::string findings_for_;           // the list text the findings below were found in
     std::vector<QString> row_findings_;  // per row: what the checks say about its item
     std::vector<editing::ItemRow> rows_;
     std::vector<bool> duplicate_;
