@@ -312,4 +312,32 @@ std::vector<bool> changed_rows(const std::vector<ItemRow>& rows, ItemKind kind,
     return changed;
 }
 
+bool is_record_list(const ConfigValue& value) {
+    if (!value.is_list() || value.as_list().empty()) {
+        return false;
+    }
+    return std::all_of(value.as_list().begin(), value.as_list().end(), [](const ConfigValue& one) {
+        if (!one.is_table()) {
+            return false;
+        }
+        return std::all_of(one.as_table().begin(), one.as_table().end(), [](const auto& entry) {
+            return kind_of_item(entry.value).has_value() || is_plain_list(entry.value);
+        });
+    });
+}
+
+document::Table record_like(const document::Table& last) {
+    document::Table record;
+    for (const auto& [key, value] : last) {
+        if (value.is_text()) {
+            record.assign(key, ConfigValue(std::string{}));
+        } else if (value.is_list()) {
+            record.assign(key, ConfigValue(List{}));
+        } else {
+            record.assign(key, value);
+        }
+    }
+    return record;
+}
+
 }  // namespace velmoro::editing

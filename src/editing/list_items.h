@@ -79,4 +79,12 @@ struct PasteSplit {
 [[nodiscard]] std::vector<bool> changed_rows(const std::vector<ItemRow>& rows, ItemKind kind,
                                              const document::ConfigValue* saved);
 
+/// Whether `value` is a list of records that forms can show: at least one element, every one
+/// a table whose values are plain values or lists of plain values (the keyword rules).
+[[nodiscard]] bool is_record_list(const document::ConfigValue& value);
+
+/// The record "添加规则" adds after `last`: its keys in its order, texts and lists empty,
+/// numbers and booleans as they are in it.
+[[nodiscard]] document::Table record_like(const document::Table& last);
+
 }  // namespace velmoro::editing

@@ -265,5 +265,47 @@ TEST_F(ListRowsTest, AnEmptyGroupListTakesNumbersAndLongListsMakeRowsForWhatIsSh
     EXPECT_EQ(at_end->text(), QStringLiteral("100999"));
 }
 
+TEST_F(ListRowsTest, AKeywordRuleIsAddedWithTheLastOnesKeysFilledAndSaved) {
+    ConfigUI& window = open(true);
+    window.show_category("keywords_reaction");
+    const std::string rules = "keywords_reaction.rules";
+    QTest::mouseClick(list_button(rules, QStringLiteral("添加规则")), Qt::LeftButton);
+    auto* reaction = editor<QLineEdit>(rules + "[3].reaction");
+    ASSERT_NE(reaction, nullptr);
+    EXPECT_TRUE(reaction->text().isEmpty());
+    reaction->setFocus();
+    type(reaction, QStringLiteral("有人打招呼，回一句"));
+    QTest::mouseClick(list_button(rules + "[3].regex", QStringLiteral("添加")), Qt::LeftButton);
+    QLineEdit* pattern = row(rules + "[3].regex[1]");
+    ASSERT_NE(pattern, nullptr);
+    type(pattern, QStringLiteral("^你好$"));
+    pattern->clearFocus();
+
+    QTest::mouseClick(find_part<QPushButton>(window, "saveButton"), Qt::LeftButton);
+    const auto& list = WindowSeam(window)
+                           .config_data()
+                           .find("keywords_reaction")
+                           ->as_table()
+                           .find("rules")
+                           ->as_list();
+    ASSERT_EQ(list.size(), 3U);
+    const document::Table& added = list[2].as_table();
+    std::vector<std::string> keys;
+    for (const auto& entry : added) {
+        keys.push_back(entry.key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"enable", "regex", "reaction"}));
+    EXPECT_FALSE(added.find("enable")->as_bool());  // as in the last rule
+    EXPECT_EQ(added.find("regex")->as_list().at(0).as_text(), "^你好$");
+    EXPECT_EQ(added.find("reaction")->as_text(), "有人打招呼，回一句");
+    EXPECT_NE(read_config().find("^你好$"), std::string::npos) << read_config();
+
+    // 删除 of a rule takes it out as one step, and undo brings it back.
+    QTest::mouseClick(list_button(rules + "[1]", QStringLiteral("删除")), Qt::LeftButton);
+    EXPECT_EQ(editor<QLineEdit>(rules + "[3].reaction"), nullptr);
+    ASSERT_TRUE(WindowSeam(window).undo_steps().undo());
+    EXPECT_NE(editor<QLineEdit>(rules + "[3].reaction"), nullptr);
+}
+
 }  // namespace
 }  // namespace velmoro::ui::testing

@@ -92,7 +92,8 @@ class UiFixture : public ::testing::Test {
             const QString described = widget->accessibleDescription();
             if (described == path || described.startsWith(path + QStringLiteral(": "))) {
                 // A list shown as its JSON text is that text's box.
-                if (widget->objectName() == QStringLiteral("listRows") &&
+                if ((widget->objectName() == QStringLiteral("listRows") ||
+                     widget->objectName() == QStringLiteral("recordForms")) &&
                     qobject_cast<Widget*>(widget->focusProxy()) != nullptr &&
                     qobject_cast<QPlainTextEdit*>(widget->focusProxy()) != nullptr) {
                     return qobject_cast<Widget*>(widget->focusProxy());

@@ -31,6 +31,7 @@
 #include "ui/common/appearance.h"
 #include "ui/common/ui_support.h"
 #include "ui/fields/field_editors.h"
+#include "ui/fields/record_forms_editor.h"
 #include "ui/fields/scrollable_text_frame.h"
 
 namespace velmoro::ui {
@@ -871,6 +872,21 @@ FieldEditor* make_list_editor(editing::EditingSession& session, const editing::F
     const QString text = qs(field.holder.text);
     // By the tree's value, as the editor is chosen for every kind: a list whose text was typed
     // into another shape is still edited as rows, from its text view.
+    if (editing::is_record_list(value)) {
+        // What was typed since, when it still reads as records; JSON text otherwise.
+        const std::optional<ConfigValue> typed = document::parse_list_text(field.holder.text);
+        if (typed && editing::is_record_list(*typed)) {
+            const Path path = field.path;
+            ViewChoices& choices = ViewChoices::of(session);
+            auto* editor = new RecordFormsEditor(
+                path, *typed, [&session, path] { return session.saved_value(path); },
+                choices.text_view(path), parent);
+            QObject::connect(editor, &RecordFormsEditor::view_switched, &choices,
+                             [&choices, path](bool text_view) { choices.set(path, text_view); });
+            editor->show_content(field.holder);  // the text view shows it as it was typed
+            return editor;
+        }
+    }
     if (!editing::is_plain_list(value)) {
         return new ListFieldEditor(text, value.is_list() ? value.as_list().size() : 0, parent);
     }
