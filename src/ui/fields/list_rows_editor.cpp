@@ -779,24 +779,32 @@ bool ListRowsEditor::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void ListRowsEditor::find_hint() {
-    if (hint_ || place().row == nullptr) {
-        return;
+QLabel* list_hint(const FieldEditor::Place& place) {
+    if (place.row == nullptr) {
+        return nullptr;
     }
-    // The builder's "(列表格式: JSON)" under the caption is about the text view alone.
-    std::vector<QLayout*> layouts = {place().row};
-    while (!layouts.empty() && !hint_) {
+    std::vector<QLayout*> layouts = {place.row};
+    while (!layouts.empty()) {
         QLayout* layout = layouts.back();
         layouts.pop_back();
         for (int i = 0; i < layout->count(); ++i) {
             QLayoutItem* item = layout->itemAt(i);
             if (auto* label = qobject_cast<QLabel*>(item->widget());
                 label != nullptr && label->objectName() == QStringLiteral("listHint")) {
-                hint_ = label;
-            } else if (item->layout() != nullptr) {
+                return label;
+            }
+            if (item->layout() != nullptr) {
                 layouts.push_back(item->layout());
             }
         }
+    }
+    return nullptr;
+}
+
+void ListRowsEditor::find_hint() {
+    // The builder's "(列表格式: JSON)" under the caption is about the text view alone.
+    if (!hint_) {
+        hint_ = list_hint(place());
     }
     if (hint_) {
         hint_->setVisible(text_view_);

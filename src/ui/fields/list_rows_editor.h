@@ -146,6 +146,9 @@ class ListRowsEditor final : public FieldEditor {
     int drag_from_ = -1;
 };
 
+/// The builder's "(列表格式: JSON)" hint in the row `place`, if it has one.
+[[nodiscard]] QLabel* list_hint(const FieldEditor::Place& place);
+
 /// The editor of the list field `field`, whose value in the tree is `value`: rows for a list
 /// of plain values, JSON text for any other list. The choice between rows and text the user
 /// made for a field is kept until the session's fields are made anew.

@@ -1,5 +1,6 @@
 #include "ui/fields/record_forms_editor.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,6 +87,20 @@ RecordFormsEditor::RecordFormsEditor(Path path, const ConfigValue& records, Save
     connect(switch_button_, &QPushButton::clicked, this, &RecordFormsEditor::switch_view);
     build(records.as_list());
     show_text_view(text_view);
+    outer_->installEventFilter(this);
+}
+
+bool RecordFormsEditor::eventFilter(QObject* watched, QEvent* event) {
+    // The builder's "(列表格式: JSON)" is about the text view alone.
+    if (watched == outer_ && event->type() == QEvent::Show) {
+        if (!hint_) {
+            hint_ = list_hint(place());
+        }
+        if (hint_) {
+            hint_->setVisible(text_view_);
+        }
+    }
+    return false;
 }
 
 void RecordFormsEditor::show_text_view(bool on) {
@@ -101,6 +116,9 @@ void RecordFormsEditor::show_text_view(bool on) {
     text_frame_->setVisible(on);
     switch_button_->setText(on ? QStringLiteral("逐项编辑") : QStringLiteral("以文本编辑"));
     switch_button_->setAccessibleName(switch_button_->text());
+    if (hint_) {
+        hint_->setVisible(on);
+    }
     outer_->setFocusProxy(on ? static_cast<QWidget*>(text_frame_->text_box()) : nullptr);
     if (!on) {
         switch_reason_->hide();

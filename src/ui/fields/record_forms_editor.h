@@ -6,6 +6,7 @@
 // As with the rows, the field's content stays the list text: the forms are made from it and
 // give it back, and each operation on a whole record is one edit.
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <string>
@@ -43,6 +44,9 @@ class RecordFormsEditor final : public FieldEditor {
     /// The user switched between the forms and the text: the choice to keep for the field.
     void view_switched(bool text_view);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void show_text_view(bool on);
     void switch_view();
@@ -72,6 +76,7 @@ class RecordFormsEditor final : public FieldEditor {
     QLabel* switch_reason_ = nullptr;
     ScrollableTextFrame* text_frame_ = nullptr;
     bool text_view_ = false;
+    QPointer<QLabel> hint_;
     std::vector<std::vector<Field>> fields_;
 };
 
