@@ -33,6 +33,7 @@
 #include "ui/fields/field_editors.h"
 #include "ui/fields/record_forms_editor.h"
 #include "ui/fields/scrollable_text_frame.h"
+#include "ui/fields/view_switch.h"
 
 namespace velmoro::ui {
 
@@ -142,22 +143,8 @@ ListRowsEditor::ListRowsEditor(Path path, const QString& text, ItemKind empty_ki
     connect(text_frame_, &ScrollableTextFrame::focus_left, this, &FieldEditor::left);
     // Made after the rows and the text, so that it comes after them in the Tab order (the
     // least used), though it stands above them, beside the caption.
-    auto* top = new QHBoxLayout;
-    switch_reason_ = new QLabel(outer_);
-    switch_reason_->setWordWrap(true);
-    switch_reason_->setTextFormat(Qt::PlainText);
-    switch_reason_->setObjectName(QStringLiteral("listSwitchReason"));
-    set_color(switch_reason_, QPalette::WindowText, pick(WARNING_TEXT));
-    switch_reason_->hide();
-    top->addWidget(switch_reason_, 1);
-    top->addStretch(0);
-    switch_button_ = new QPushButton(outer_);
-    switch_button_->setFlat(true);
-    switch_button_->setAccessibleDescription(qs(document::dotted(path_)));
-    switch_button_->setCursor(Qt::PointingHandCursor);
-    top->addWidget(switch_button_, 0, Qt::AlignRight);
-    layout->insertLayout(0, top);
-    connect(switch_button_, &QPushButton::clicked, this, &ListRowsEditor::switch_view);
+    switch_ = std::make_unique<ViewSwitch>(outer_, layout, path_);
+    connect(switch_->button(), &QPushButton::clicked, this, &ListRowsEditor::switch_view);
 
     outer_->installEventFilter(this);
     if (value && editing::is_plain_list(*value)) {
@@ -169,6 +156,8 @@ ListRowsEditor::ListRowsEditor(Path path, const QString& text, ItemKind empty_ki
     }
     show_text_view(text_view || !value || !editing::is_plain_list(*value));
 }
+
+ListRowsEditor::~ListRowsEditor() = default;
 
 void ListRowsEditor::build_rows_view() {
     rows_view_ = new QWidget(outer_);
@@ -314,7 +303,7 @@ void ListRowsEditor::bind_slots() {
             order.push_back(slot.entry != nullptr ? static_cast<QWidget*>(slot.entry) : slot.box);
         }
         order.insert(order.end(),
-                     {add_button_, paste_button_, text_frame_->text_box(), switch_button_});
+                     {add_button_, paste_button_, text_frame_->text_box(), switch_->button()});
         for (std::size_t i = 0; i + 1 < order.size(); ++i) {
             QWidget::setTabOrder(order[i], order[i + 1]);
         }
@@ -812,24 +801,14 @@ void ListRowsEditor::find_hint() {
 }
 
 void ListRowsEditor::show_text_view(bool on) {
-    // The caption and the path the builder gave the field's widget go with the view shown.
     QWidget* described = focus_widget();
     text_view_ = on;
-    if (focus_widget() != described) {
-        focus_widget()->setAccessibleName(described->accessibleName());
-        focus_widget()->setAccessibleDescription(described->accessibleDescription());
-    }
+    switch_->shown(on, described, focus_widget(), hint_);
     rows_view_->setVisible(!on);
     text_frame_->setVisible(on);
-    switch_button_->setText(on ? QStringLiteral("逐项编辑") : QStringLiteral("以文本编辑"));
-    switch_button_->setAccessibleName(switch_button_->text());
-    if (hint_) {
-        hint_->setVisible(on);
-    }
     if (on) {
         outer_->setFocusProxy(text_frame_->text_box());
     } else {
-        switch_reason_->hide();
         bind_slots();
     }
 }
@@ -853,12 +832,11 @@ void ListRowsEditor::switch_view() {
         probe.kind = editing::FieldKind::List;
         probe.holder.text = text;
         const std::optional<std::string> reason = editing::invalid_reason(probe);
-        switch_reason_->setText(
+        switch_->refuse(
             reason ? QStringLiteral("无法逐项编辑: %1").arg(qs(*reason))
                    : QStringLiteral(
                          "无法逐项编辑: 此列表的每一项须是同一种简单的值（文字、整数、小数或"
                          "真假值），请以文本编辑"));
-        switch_reason_->show();
         return;
     }
     const editing::FieldHolder before = content();

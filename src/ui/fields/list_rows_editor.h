@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ namespace velmoro::ui {
 
 class FieldLineEdit;
 class ScrollableTextFrame;
+class ViewSwitch;
 
 class ListRowsEditor final : public FieldEditor {
     Q_OBJECT
@@ -55,6 +57,9 @@ class ListRowsEditor final : public FieldEditor {
 
     /// The list at `path` whose content is `text`; an empty list's items are of `empty_kind`.
     /// With `text_view` (or a text that is no list of plain values) it shows the JSON text.
+    ~ListRowsEditor() override;
+    ListRowsEditor(const ListRowsEditor&) = delete;
+    ListRowsEditor& operator=(const ListRowsEditor&) = delete;
     ListRowsEditor(document::Path path, const QString& text, editing::ItemKind empty_kind,
                    SavedLookup saved, FindingsLookup findings, bool text_view, QWidget* parent);
 
@@ -132,8 +137,6 @@ class ListRowsEditor final : public FieldEditor {
     bool shown_changed_ = false;
 
     QWidget* outer_;
-    QPushButton* switch_button_ = nullptr;
-    QLabel* switch_reason_ = nullptr;
     QWidget* rows_view_ = nullptr;
     QWidget* rows_area_ = nullptr;
     QScrollBar* scroll_ = nullptr;
@@ -142,6 +145,7 @@ class ListRowsEditor final : public FieldEditor {
     QPushButton* paste_button_ = nullptr;
     QLabel* skipped_label_ = nullptr;
     ScrollableTextFrame* text_frame_ = nullptr;
+    std::unique_ptr<ViewSwitch> switch_;
     QPointer<QLabel> hint_;
     int drag_from_ = -1;
 };

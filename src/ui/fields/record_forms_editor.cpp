@@ -21,6 +21,7 @@
 #include "ui/fields/field_editors.h"
 #include "ui/fields/list_rows_editor.h"
 #include "ui/fields/scrollable_text_frame.h"
+#include "ui/fields/view_switch.h"
 
 namespace velmoro::ui {
 
@@ -71,24 +72,14 @@ RecordFormsEditor::RecordFormsEditor(Path path, const ConfigValue& records, Save
     connect(text_frame_, &ScrollableTextFrame::focus_entered, this, &FieldEditor::entered);
     connect(text_frame_, &ScrollableTextFrame::focus_left, this, &FieldEditor::left);
     // Made last, to come last in the Tab order; it stands above the forms.
-    auto* top = new QHBoxLayout;
-    switch_reason_ = new QLabel(outer_);
-    switch_reason_->setWordWrap(true);
-    switch_reason_->setTextFormat(Qt::PlainText);
-    switch_reason_->setObjectName(QStringLiteral("listSwitchReason"));
-    set_color(switch_reason_, QPalette::WindowText, pick(WARNING_TEXT));
-    switch_reason_->hide();
-    top->addWidget(switch_reason_, 1);
-    switch_button_ = new QPushButton(outer_);
-    switch_button_->setFlat(true);
-    switch_button_->setAccessibleDescription(qs(document::dotted(path_)));
-    top->addWidget(switch_button_, 0, Qt::AlignRight);
-    layout->insertLayout(0, top);
-    connect(switch_button_, &QPushButton::clicked, this, &RecordFormsEditor::switch_view);
+    switch_ = std::make_unique<ViewSwitch>(outer_, layout, path_);
+    connect(switch_->button(), &QPushButton::clicked, this, &RecordFormsEditor::switch_view);
     build(records.as_list());
     show_text_view(text_view);
     outer_->installEventFilter(this);
 }
+
+RecordFormsEditor::~RecordFormsEditor() = default;
 
 bool RecordFormsEditor::eventFilter(QObject* watched, QEvent* event) {
     // The builder's "(列表格式: JSON)" is about the text view alone.
@@ -104,25 +95,13 @@ bool RecordFormsEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RecordFormsEditor::show_text_view(bool on) {
-    // The caption and the path the builder gave the field's widget go with the view shown.
     QWidget* described = focus_widget();
     text_view_ = on;
-    if (focus_widget() != described) {
-        focus_widget()->setAccessibleName(described->accessibleName());
-        focus_widget()->setAccessibleDescription(described->accessibleDescription());
-    }
+    switch_->shown(on, described, focus_widget(), hint_);
     forms_widget_->setVisible(!on);
     add_button_->setVisible(!on);
     text_frame_->setVisible(on);
-    switch_button_->setText(on ? QStringLiteral("逐项编辑") : QStringLiteral("以文本编辑"));
-    switch_button_->setAccessibleName(switch_button_->text());
-    if (hint_) {
-        hint_->setVisible(on);
-    }
     outer_->setFocusProxy(on ? static_cast<QWidget*>(text_frame_->text_box()) : nullptr);
-    if (!on) {
-        switch_reason_->hide();
-    }
 }
 
 void RecordFormsEditor::switch_view() {
@@ -138,9 +117,8 @@ void RecordFormsEditor::switch_view() {
     const std::optional<ConfigValue> value =
         document::parse_list_text(text_frame_->get().toStdString());
     if (!value || !editing::is_record_list(*value)) {
-        switch_reason_->setText(QStringLiteral(
+        switch_->refuse(QStringLiteral(
             "无法逐项编辑: 每一项须是由简单的值或简单值的列表组成的表，请以文本编辑"));
-        switch_reason_->show();
         return;
     }
     const editing::FieldHolder before = content();

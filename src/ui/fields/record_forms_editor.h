@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class QVBoxLayout;
 namespace velmoro::ui {
 
 class ScrollableTextFrame;
+class ViewSwitch;
 
 class RecordFormsEditor final : public FieldEditor {
     Q_OBJECT
@@ -31,6 +33,9 @@ class RecordFormsEditor final : public FieldEditor {
     using SavedLookup = std::function<const document::ConfigValue*()>;
 
     /// With `text_view` the list's JSON text shows instead of the forms.
+    ~RecordFormsEditor() override;
+    RecordFormsEditor(const RecordFormsEditor&) = delete;
+    RecordFormsEditor& operator=(const RecordFormsEditor&) = delete;
     RecordFormsEditor(document::Path path, const document::ConfigValue& records, SavedLookup saved,
                       bool text_view, QWidget* parent);
 
@@ -72,9 +77,8 @@ class RecordFormsEditor final : public FieldEditor {
     QVBoxLayout* forms_ = nullptr;
     QWidget* forms_widget_ = nullptr;
     QPushButton* add_button_ = nullptr;
-    QPushButton* switch_button_ = nullptr;
-    QLabel* switch_reason_ = nullptr;
     ScrollableTextFrame* text_frame_ = nullptr;
+    std::unique_ptr<ViewSwitch> switch_;
     bool text_view_ = false;
     QPointer<QLabel> hint_;
     std::vector<std::vector<Field>> fields_;
