@@ -269,7 +269,13 @@ TEST_F(ListRowsTest, AKeywordRuleIsAddedWithTheLastOnesKeysFilledAndSaved) {
     ConfigUI& window = open(true);
     window.show_category("keywords_reaction");
     const std::string rules = "keywords_reaction.rules";
-    QTest::mouseClick(list_button(rules, QStringLiteral("添加规则")), Qt::LeftButton);
+    // The forms are made anew after each operation on a whole rule; the old ones go when the
+    // events posted for them are handled.
+    const auto press = [this](const std::string& place, const QString& text) {
+        QTest::mouseClick(list_button(place, text), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    press(rules, QStringLiteral("添加规则"));
     auto* reaction = editor<QLineEdit>(rules + "[3].reaction");
     ASSERT_NE(reaction, nullptr);
     EXPECT_TRUE(reaction->text().isEmpty());
@@ -301,9 +307,10 @@ TEST_F(ListRowsTest, AKeywordRuleIsAddedWithTheLastOnesKeysFilledAndSaved) {
     EXPECT_NE(read_config().find("^你好$"), std::string::npos) << read_config();
 
     // 删除 of a rule takes it out as one step, and undo brings it back.
-    QTest::mouseClick(list_button(rules + "[1]", QStringLiteral("删除")), Qt::LeftButton);
+    press(rules + "[1]", QStringLiteral("删除"));
     EXPECT_EQ(editor<QLineEdit>(rules + "[3].reaction"), nullptr);
     ASSERT_TRUE(WindowSeam(window).undo_steps().undo());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_NE(editor<QLineEdit>(rules + "[3].reaction"), nullptr);
 }
 

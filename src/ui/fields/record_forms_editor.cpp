@@ -146,8 +146,12 @@ QWidget* RecordFormsEditor::outer() const {
 }
 
 void RecordFormsEditor::build(const List& records) {
+    // Later: the forms go while a button of theirs is still reporting its click.
     while (QLayoutItem* item = forms_->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* form = item->widget()) {
+            form->hide();
+            form->deleteLater();
+        }
         delete item;
     }
     fields_.clear();
