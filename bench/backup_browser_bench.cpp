@@ -102,11 +102,19 @@ bool show_until_painted(QDialog* dialog, QWidget* painted) {
     return true;
 }
 
-void close_and_delete(QDialog* dialog, benchmark::State& state) {
+/// One opening of `dialog`: shown until `painted` is painted, then closed and deleted outside
+/// the timing. False, with `never` as the benchmark's error, when it was never painted.
+bool open_once(QDialog* dialog, QWidget* painted, benchmark::State& state, const char* never) {
+    if (!show_until_painted(dialog, painted)) {
+        state.SkipWithError(never);
+        delete dialog;
+        return false;
+    }
     state.PauseTiming();
     delete dialog;
     QApplication::processEvents();
     state.ResumeTiming();
+    return true;
 }
 
 void BM_OpenBrowser_Table(benchmark::State& state) {
@@ -115,13 +123,15 @@ void BM_OpenBrowser_Table(benchmark::State& state) {
     for (auto _ : state) {
         auto* dialog = new BackupBrowser(velmoro::store::list_backups(dir),
                                          [](const fs::path&) { return QString(); });
-        if (dialog->view()->model()->rowCount() != count ||
-            !show_until_painted(dialog, dialog->view()->viewport())) {
+        if (dialog->view()->model()->rowCount() != count) {
             state.SkipWithError("the browser did not show every backup");
             delete dialog;
             break;
         }
-        close_and_delete(dialog, state);
+        if (!open_once(dialog, dialog->view()->viewport(), state,
+                       "the browser did not show every backup")) {
+            break;
+        }
     }
     state.counters["rows"] = count;
 }
@@ -137,12 +147,10 @@ void BM_OpenBrowser_TableFromList(benchmark::State& state) {
         state.ResumeTiming();
         auto* dialog =
             new BackupBrowser(std::move(copy), [](const fs::path&) { return QString(); });
-        if (!show_until_painted(dialog, dialog->view()->viewport())) {
-            state.SkipWithError("the browser was never painted");
-            delete dialog;
+        if (!open_once(dialog, dialog->view()->viewport(), state,
+                       "the browser was never painted")) {
             break;
         }
-        close_and_delete(dialog, state);
     }
     state.counters["rows"] = count;
 }
@@ -160,12 +168,10 @@ void BM_OpenCleanupPreview(benchmark::State& state) {
     }
     for (auto _ : state) {
         auto* dialog = new velmoro::ui::CleanupPreview(plan);
-        if (!show_until_painted(dialog, dialog->table()->viewport())) {
-            state.SkipWithError("the preview was never painted");
-            delete dialog;
+        if (!open_once(dialog, dialog->table()->viewport(), state,
+                       "the preview was never painted")) {
             break;
         }
-        close_and_delete(dialog, state);
     }
     state.counters["rows"] = count;
 }
@@ -219,12 +225,9 @@ void BM_OpenBrowser_WidgetRows(benchmark::State& state) {
     for (auto _ : state) {
         QScrollArea* area = nullptr;
         QDialog* dialog = widget_browser(velmoro::store::list_backups(dir), area);
-        if (!show_until_painted(dialog, area->widget())) {
-            state.SkipWithError("the widget rows were never painted");
-            delete dialog;
+        if (!open_once(dialog, area->widget(), state, "the widget rows were never painted")) {
             break;
         }
-        close_and_delete(dialog, state);
     }
     state.counters["rows"] = count;
 }

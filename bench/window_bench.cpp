@@ -1,5 +1,6 @@
 // The window's hot paths, offscreen: showing a long category, and the save that auto-save runs
-// each time the user leaves a field, on a configuration of 10,000 settings.
+// each time the user leaves a field, the checks' findings when typing pauses, on a
+// configuration of 10,000 settings.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -15,9 +16,11 @@
 #include <string>
 
 #include "editing/editing_session.h"
+#include "editing/setting_checks.h"
 #include "generated_document.h"
 #include "store/toml_writer.h"
 #include "ui/category_pages.h"
+#include "ui/check_summary.h"
 #include "ui/common/prompts.h"
 #include "ui/config_ui.h"
 #include "ui/fields/field_builder.h"
@@ -154,6 +157,51 @@ void BM_KeystrokeKeepsMarksCurrent(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeystrokeKeepsMarksCurrent)->Unit(benchmark::kMicrosecond);
+
+/// The generated 10,000-setting configuration with a time zone that the checks find wrong,
+/// in a category of its own, shown.
+struct ZoneWindow {
+    SilentPrompts prompts;
+    std::unique_ptr<velmoro::ui::ConfigUI> window;
+
+    ZoneWindow() {
+        Table tree = velmoro::bench::generated_document();
+        Table schedule;
+        schedule.assign("time_zone", ConfigValue("Asia/Beijing"));
+        tree.assign("schedule", ConfigValue(std::move(schedule)));
+        window = std::make_unique<velmoro::ui::ConfigUI>(install(tree, "findings"), prompts);
+        window->show_category("schedule");
+    }
+};
+
+const velmoro::document::Path ZONE{"schedule", "time_zone"};
+
+/// What the window does when typing in the time zone pauses: the time zone put right and
+/// wrong in turn, every check run on what the fields hold, the count and the category marks
+/// set, and the one field whose findings changed given its line (made, then taken away).
+void BM_FindingsAfterAPause(benchmark::State& state) {
+    ZoneWindow shown;
+    auto* summary = find_part<velmoro::ui::CheckSummary>(*shown.window, "checkSummary");
+    velmoro::editing::EditingSession& session = WindowSeam(*shown.window).session();
+    int round = 0;
+    for (auto _ : state) {
+        session.set_content(ZONE, {++round % 2 == 0 ? "Asia/Beijing" : "Asia/Shanghai", false});
+        summary->recount();
+    }
+}
+BENCHMARK(BM_FindingsAfterAPause)->Unit(benchmark::kMillisecond);
+
+/// The yardstick beside it: the checks of that one field alone, on the same session.
+void BM_OneFieldChecksInWindow(benchmark::State& state) {
+    ZoneWindow shown;
+    velmoro::editing::EditingSession& session = WindowSeam(*shown.window).session();
+    int round = 0;
+    for (auto _ : state) {
+        session.set_content(ZONE, {++round % 2 == 0 ? "Asia/Beijing" : "Asia/Shanghai", false});
+        benchmark::DoNotOptimize(velmoro::editing::field_findings(session, ZONE));
+    }
+}
+BENCHMARK(BM_OneFieldChecksInWindow)->Unit(benchmark::kMillisecond);
 
 /// Opening the window on the generated 10,000-setting configuration: the file loaded, its
 /// fields made, the first category built, the window laid out and painted.

@@ -8,6 +8,10 @@ namespace velmoro::checks {
 namespace {
 
 constexpr std::string_view KIND = "应为{0}，现在是{1}";
+// Every list of regular expressions is read alike.
+constexpr std::string_view GLOB_NOT_REGEX =
+    "正则表达式有误（{0}，在{1}）：这像是文件通配符，正则表达式中任意字符要写 .*";
+constexpr std::string_view REGEX_BROKEN = "正则表达式有误：{0}，在{1}";
 
 /// A setting that must hold the kind it has in the sample configuration.
 Rule kind_row(std::string_view pattern, Kind kind) {
@@ -194,15 +198,10 @@ std::vector<Rule> build_rules() {
          one_of({{"heart_flow", {"心流"}}, {"reasoning", {"推理"}}})},
 
         // --- Regular expressions ---
-        {"message.ban_msgs_regex[]", Level::Error,
-         "正则表达式有误（{0}，在{1}）：这像是文件通配符，正则表达式中任意字符要写 .*",
-         glob_not_regex()},
-        {"message.ban_msgs_regex[]", Level::Error, "正则表达式有误：{0}，在{1}", regex_compiles()},
-        {"keywords_reaction.rules[].regex[]", Level::Error,
-         "正则表达式有误（{0}，在{1}）：这像是文件通配符，正则表达式中任意字符要写 .*",
-         glob_not_regex()},
-        {"keywords_reaction.rules[].regex[]", Level::Error, "正则表达式有误：{0}，在{1}",
-         regex_compiles()},
+        {"message.ban_msgs_regex[]", Level::Error, GLOB_NOT_REGEX, glob_not_regex()},
+        {"message.ban_msgs_regex[]", Level::Error, REGEX_BROKEN, regex_compiles()},
+        {"keywords_reaction.rules[].regex[]", Level::Error, GLOB_NOT_REGEX, glob_not_regex()},
+        {"keywords_reaction.rules[].regex[]", Level::Error, REGEX_BROKEN, regex_compiles()},
 
         // --- Not empty ---
         {"bot.nickname", Level::Error, "昵称不能为空", not_blank()},

@@ -12,6 +12,8 @@ using document::SettingChange;
 using document::SettingSide;
 using document::ValueKind;
 
+// Integer and float apart, unlike the checks' names (value_tests.cpp): a change from 1 to 1.0
+// is named only when the kinds differ, and then the two sides must not read as one kind.
 const char* kind_name(ValueKind kind) {
     switch (kind) {
         case ValueKind::Table:

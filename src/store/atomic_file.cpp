@@ -288,28 +288,37 @@ void sync_directory(const fs::path& directory) {
     }
 }
 
-/// Renaming only needs the directory to be writable; a file the user made read-only must refuse
-/// the new text just as an in-place write would.
-void check_writable(const fs::path& target, const fs::path& file) {
+/// The status of `file`, which `target` names through its links, when it exists; none when it
+/// does not. Renaming only needs the directory to be writable; a file the user made read-only
+/// must refuse the new text just as an in-place write would.
+std::optional<struct stat> replaceable_status(const fs::path& target, const fs::path& file) {
+    struct stat existing {};
+    if (::stat(file.c_str(), &existing) != 0) {
+        if (errno != ENOENT) {
+            fail(target, errno);
+        }
+        return std::nullopt;
+    }
     if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
         fail(target, errno);
     }
+    return existing;
+}
+
+fs::path directory_of(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
 void replace_file(const fs::path& target, std::string_view bytes, Attributes attributes) {
     const fs::path file = resolve_links(target);
-    struct stat existing {};
-    if (::stat(file.c_str(), &existing) == 0) {
-        check_writable(target, file);
+    if (const std::optional<struct stat> existing = replaceable_status(target, file)) {
         if (!attributes.mode) {
-            attributes.mode = existing.st_mode & 07777;
+            attributes.mode = existing->st_mode & 07777;
         }
-        attributes.owner = std::pair{existing.st_uid, existing.st_gid};
-    } else if (errno != ENOENT) {
-        fail(target, errno);
+        attributes.owner = std::pair{existing->st_uid, existing->st_gid};
     }
 
-    const fs::path directory = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const fs::path directory = directory_of(file);
     const std::string name = file.filename().string();
     remove_stale_temporaries(directory,
                              [&](std::string_view target_name) { return target_name == name; });
@@ -361,13 +370,8 @@ void replace_file(const fs::path& target, std::string_view bytes, Attributes att
 
 void check_replaceable(const fs::path& target) {
     const fs::path file = resolve_links(target);
-    struct stat existing {};
-    if (::stat(file.c_str(), &existing) == 0) {
-        check_writable(target, file);
-    } else if (errno != ENOENT) {
-        fail(target, errno);
-    }
-    const fs::path directory = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    replaceable_status(target, file);  // throws when it is there but not writable
+    const fs::path directory = directory_of(file);
     if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
         fail(directory, errno);
     }

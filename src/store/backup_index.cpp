@@ -42,12 +42,7 @@ bool flag(const Table& entry, std::string_view key, const fs::path& file) {
 BackupIndex parse_index(const fs::path& file) {
     const Table root = parse_toml(read_text_file(file), file.string());
     BackupIndex index;
-    if (const ConfigValue* agreed = root.find(AGREED)) {
-        if (!agreed->is_bool()) {
-            wrong_shape(file, std::string(AGREED) + " 不是布尔值");
-        }
-        index.cleanup_agreed = agreed->as_bool();
-    }
+    index.cleanup_agreed = flag(root, AGREED, file);
     const ConfigValue* copies = root.find(COPIES);
     if (copies == nullptr) {
         return index;
@@ -94,6 +89,12 @@ fs::path aside_name(const fs::path& file) {
 BackupMarks BackupIndex::marks_of(std::string_view name) const {
     const auto found = copies.find(name);
     return found == copies.end() ? BackupMarks{} : found->second;
+}
+
+void BackupIndex::mark(std::vector<document::BackupFile>& listing) const {
+    for (document::BackupFile& file : listing) {
+        file.marks = marks_of(file.file_name());
+    }
 }
 
 void BackupIndex::set(const std::string& name, const BackupMarks& marks) {

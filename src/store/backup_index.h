@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/backup_file.h"
 #include "store/store_boundary.h"
@@ -27,6 +28,8 @@ struct BackupIndex {
     std::filesystem::path set_aside;
 
     [[nodiscard]] BackupMarks marks_of(std::string_view name) const;
+    /// Gives every copy of `listing` its marks.
+    void mark(std::vector<document::BackupFile>& listing) const;
     /// Records `marks` for `name`, dropping the entry when they are empty.
     void set(const std::string& name, const BackupMarks& marks);
 };

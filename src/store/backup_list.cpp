@@ -13,13 +13,6 @@
 
 namespace velmoro::store {
 
-namespace {
-
-constexpr std::string_view BACKUP_PREFIX = "bot_config_";
-constexpr std::string_view BACKUP_SUFFIX = ".toml.bak";
-
-}  // namespace
-
 // The second backup of one second is "bot_config_20250101_120000_1.toml.bak", and an export is
 // "bot_config_export_20250101_120000.toml": the name alone tells them apart.
 bool is_backup_name(std::string_view name) {
@@ -82,10 +75,7 @@ Result<std::vector<BackupFile>> find_backups(const std::filesystem::path& backup
         // The copies are listed even when the index cannot be had; the cleanup, which needs
         // it, then fails with the reason.
         try {
-            const BackupIndex index = read_backup_index(backup_dir);
-            for (BackupFile& file : backups) {
-                file.marks = index.marks_of(file.file_name());
-            }
+            read_backup_index(backup_dir).mark(backups);
         } catch (const StoreError&) {
         }
         return Result<std::vector<BackupFile>>::success(std::move(backups));

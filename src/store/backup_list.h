@@ -16,7 +16,11 @@ namespace velmoro::store {
 
 using document::BackupFile;
 
-/// Whether a file name is a backup copy's: "bot_config_" ... ".toml.bak".
+/// How every backup copy's name begins and ends; between them its time, as backup_stamp_of reads.
+inline constexpr std::string_view BACKUP_PREFIX = "bot_config_";
+inline constexpr std::string_view BACKUP_SUFFIX = ".toml.bak";
+
+/// Whether a file name is a backup copy's: BACKUP_PREFIX ... BACKUP_SUFFIX.
 [[nodiscard]] bool is_backup_name(std::string_view name);
 
 /// Every file in `backup_dir` whose name starts with "bot_config_" and ends with ".toml.bak",

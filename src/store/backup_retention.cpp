@@ -20,8 +20,6 @@ using document::BackupRemoval;
 
 namespace {
 
-constexpr std::string_view PREFIX = "bot_config_";
-constexpr std::string_view SUFFIX = ".toml.bak";
 constexpr std::int64_t SECONDS_PER_DAY = 86400;
 
 bool digits(std::string_view text, int& value) {
@@ -56,11 +54,11 @@ struct Copy {
 }  // namespace
 
 std::optional<BackupStamp> backup_stamp_of(std::string_view name) {
-    if (!name.starts_with(PREFIX) || !name.ends_with(SUFFIX)) {
+    if (!is_backup_name(name)) {
         return std::nullopt;
     }
-    std::string_view stamp =
-        name.substr(PREFIX.size(), name.size() - PREFIX.size() - SUFFIX.size());
+    std::string_view stamp = name.substr(BACKUP_PREFIX.size(),
+                                         name.size() - BACKUP_PREFIX.size() - BACKUP_SUFFIX.size());
     // YYYYMMDD_HHMMSS, then _N for a second copy of the same second
     if (stamp.size() < 15 || stamp[8] != '_') {
         return std::nullopt;
@@ -186,9 +184,7 @@ Result<CleanupPlan> plan_backup_cleanup(const fs::path& backup_dir, const Retent
         }
         const BackupIndex index = read_backup_index(backup_dir);
         std::vector<BackupFile> listing = list_backups(backup_dir);
-        for (BackupFile& file : listing) {
-            file.marks = index.marks_of(file.file_name());
-        }
+        index.mark(listing);
         CleanupPlan plan = plan_cleanup(listing, rule, now);
         plan.needs_agreement = !index.cleanup_agreed && !plan.removals.empty();
         return Result<CleanupPlan>::success(std::move(plan));

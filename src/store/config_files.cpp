@@ -96,18 +96,23 @@ std::optional<Table> verified_read_back(const Table& tree, const std::string& te
 
 }  // namespace
 
+namespace {
+
+/// One read for both: the bytes go through toml++'s UTF-8 decoding once, not a check first.
+TextAndTree read_and_parse(const fs::path& path) {
+    TextAndTree read{read_stamped_file(path, Clock::now()).bytes, {}};
+    read.tree = parse_config(path, read.text);
+    return read;
+}
+
+}  // namespace
+
 Result<Table> read_config(const fs::path& config_path) {
-    return attempt<Table>([&] {
-        return parse_config(config_path, read_stamped_file(config_path, Clock::now()).bytes);
-    });
+    return attempt<Table>([&] { return read_and_parse(config_path).tree; });
 }
 
 Result<TextAndTree> read_config_with_text(const fs::path& path) {
-    return attempt<TextAndTree>([&] {
-        TextAndTree read{read_text_file(path), {}};
-        read.tree = parse_toml(read.text, path.string());
-        return read;
-    });
+    return attempt<TextAndTree>([&] { return read_and_parse(path); });
 }
 
 Result<Fingerprint> put_config_text(const fs::path& path, std::string_view text) {
@@ -200,9 +205,11 @@ MadeCopy backup_copy(const fs::path& config_path, Clock::time_point now, const B
     const std::string stamp = backup_stamp(now);
     constexpr int MAX_SAME_SECOND = 10000;
     for (int n = 0; n < MAX_SAME_SECOND; ++n) {
-        const std::string name =
-            n == 0 ? "bot_config_" + stamp + ".toml.bak"
-                   : "bot_config_" + stamp + "_" + std::to_string(n) + ".toml.bak";
+        std::string name = std::string(BACKUP_PREFIX) + stamp;
+        if (n > 0) {
+            name += "_" + std::to_string(n);
+        }
+        name += BACKUP_SUFFIX;
         fs::path candidate = backup_dir / name;
         if (fs::symlink_status(candidate, error).type() == fs::file_type::not_found) {
             // The marks go first: a kill between the two leaves an entry without its copy,

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <set>
 
 namespace velmoro::ui {
 
@@ -145,6 +146,20 @@ FlatButton* CategoryPanel::button_of(const std::string& section) const {
 void CategoryPanel::set_marks(const std::string& section, bool changed, bool invalid) {
     if (FlatButton* button = button_of(section)) {
         button->set_marks(changed, invalid);
+    }
+}
+
+void CategoryPanel::show_findings(const std::vector<checks::Finding>& findings) {
+    // Only errors: a "提醒" is the user's to weigh, and a mark on the list for it would stand
+    // there for good on a file whose operator decided to keep the value.
+    std::set<std::string, std::less<>> with_errors;
+    for (const checks::Finding& finding : findings) {
+        if (finding.level == checks::Level::Error && !finding.field.empty()) {
+            with_errors.insert(finding.field.front());
+        }
+    }
+    for (const auto& [section, button] : buttons_) {
+        button->set_finding_mark(with_errors.contains(section));
     }
 }
 

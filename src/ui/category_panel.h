@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "checks/finding.h"
+
 class QMenu;
 class QScrollArea;
 class QVBoxLayout;
@@ -31,6 +33,10 @@ class CategoryPanel : public QFrame {
     /// Shows on the button of `section` whether its fields hold changes or text that does not
     /// convert.
     void set_marks(const std::string& section, bool changed, bool invalid);
+
+    /// Marks the button of each category that holds a finding of level "错误" among
+    /// `findings` (every finding of the checks), and unmarks the others.
+    void show_findings(const std::vector<checks::Finding>& findings);
 
     /// The context menu of a category's button: "还原此分类的更改", offered while the category
     /// holds changes. The caller owns it.

@@ -22,6 +22,7 @@ void CheckSummary::recount() {
     setAccessibleName(text);
     setFixedWidth(fontMetrics().horizontalAdvance(text) + 24);
     setVisible(!findings_.empty());
+    Q_EMIT counted();
 }
 
 void CheckSummary::recount_soon() {

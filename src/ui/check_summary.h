@@ -18,7 +18,8 @@ namespace velmoro::ui {
 class CheckSummary : public AccentButton {
     Q_OBJECT
   public:
-    /// Counts the findings of `session`'s current values (typed text included) at once.
+    /// Counts the findings of `session`'s current values (typed text included) at once; the
+    /// caller connects to `counted` and then calls recount.
     explicit CheckSummary(const editing::EditingSession& session, QWidget* parent = nullptr);
 
     /// Counts again now: a field was left, a file was loaded.
@@ -32,6 +33,10 @@ class CheckSummary : public AccentButton {
     /// How long typing pauses before the count follows it, as the findings under the fields
     /// will.
     static constexpr int RECOUNT_DELAY_MS = 500;
+
+  Q_SIGNALS:
+    /// The findings were counted again (they may be the same as before).
+    void counted();
 
   private:
     const editing::EditingSession& session_;

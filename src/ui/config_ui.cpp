@@ -15,6 +15,7 @@
 
 #include "catalog/catalog.h"
 #include "console/console.h"
+#include "editing/field_state.h"
 #include "ui/category_pages.h"
 #include "ui/category_panel.h"
 #include "ui/check_summary.h"
@@ -33,6 +34,7 @@
 #include "ui/fields/field_editor.h"
 #include "ui/fields/field_editors.h"
 #include "ui/fields/field_highlight.h"
+#include "ui/fields/finding_line.h"
 #include "ui/fields/mark_keeper.h"
 #include "ui/file_changed_bar.h"
 #include "ui/file_operations.h"
@@ -205,6 +207,30 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
             &CheckSummary::recount_soon);
     connect(field_builder_.get(), &FieldBuilder::field_left, check_summary_,
             &CheckSummary::recount);
+    // An undo, a redo, a fix or a setting from a backup is a whole value, not typing: its
+    // findings are drawn at once. So are those of a save, which may reorder the tree.
+    connect(undo_.get(), &UndoSteps::field_to_show, check_summary_, &CheckSummary::recount);
+    connect(files_.get(), &FileOperations::saved, check_summary_, &CheckSummary::recount);
+    finding_lines_ =
+        new FindingLines([this](const Path& path) { return field_builder_->editor(path); }, this);
+    connect(check_summary_, &CheckSummary::counted, this, [this] {
+        // A field whose text does not convert is checked as the tree has it: a line under it
+        // would speak of a value it no longer shows, beside the red mark that says what is.
+        std::vector<checks::Finding> shown;
+        for (const checks::Finding& finding : check_summary_->findings()) {
+            const editing::FieldEntry* field = session_.fields().find(finding.field);
+            if (field == nullptr || !field->touched || !editing::invalid_reason(*field)) {
+                shown.push_back(finding);
+            }
+        }
+        finding_lines_->show(shown);
+        category_frame_->show_findings(check_summary_->findings());
+    });
+    connect(finding_lines_, &FindingLines::fix_requested, this,
+            [this](const Path& field, const std::string& text) {
+                guard("apply_fix", [&] { undo_->apply_fix(field, text); });
+            });
+    check_summary_->recount();
 
     connect(files_.get(), &FileOperations::status_changed, this, &ConfigUI::set_status);
     connect(files_.get(), &FileOperations::saved, marks_, &MarkKeeper::all_saved);
@@ -392,6 +418,9 @@ void ConfigUI::show_category(const std::string& category) {
     toolbar_->move_to_end_of_tab_order();
     if (listed && !kept) {
         marks_->category_shown(category);
+        if (finding_lines_ != nullptr) {  // the first category is shown before the count
+            finding_lines_->category_shown(category);
+        }
     }
 }
 

@@ -30,6 +30,7 @@ class CheckSummary;
 class FieldBuilder;
 class FileOperations;
 class FileChangedBar;
+class FindingLines;
 class MarkKeeper;
 class Prompts;
 class Toolbar;
@@ -110,6 +111,7 @@ class ConfigUI : public QMainWindow {
     QCheckBox* auto_save_box_ = nullptr;
     QCheckBox* keep_comments_box_ = nullptr;
     MarkKeeper* marks_ = nullptr;
+    FindingLines* finding_lines_ = nullptr;  // the checks' findings under their fields
     std::unique_ptr<UndoSteps> undo_;
     // Last, so that the pages waiting outside the window go first, while all their editors'
     // hooks reach is still there.

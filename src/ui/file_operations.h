@@ -125,7 +125,7 @@ class FileOperations : public QObject {
     /// A backup copy with `marks`, telling how it went in boxes and the status line.
     bool make_backup(const document::BackupMarks& marks);
     /// After a save's backup copy: asks before the folder's first cleanup, and gives what the
-    /// status line is to add (", 已按保留规则删除 3 个旧备份") or nothing.
+    /// status line is to add ("，已按保留规则删除 3 个旧备份") or nothing.
     QString after_retention(const editing::SaveResult::Retention& retention);
     /// The open browser lists the copies as they are now.
     void refresh_browser();

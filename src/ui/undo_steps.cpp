@@ -107,6 +107,18 @@ bool UndoSteps::restore_item(const Path& path, const editing::FieldHolder& conte
     return true;
 }
 
+bool UndoSteps::apply_fix(const Path& path, const std::string& text) {
+    const editing::FieldHolder* before = holder(path);
+    if (before == nullptr) {
+        return false;
+    }
+    const editing::FieldHolder after{text, false};
+    take_in_focused();
+    record({editing::StepKind::Edit, {{path, *before, after}}});
+    put(path, {{path, after}}, "已改为 " + text + " (" + document::dotted(path) + ")");
+    return true;
+}
+
 void UndoSteps::put(const Path& focus, const std::vector<editing::FieldPut>& puts,
                     const std::string& status) {
     for (const auto& one : puts) {

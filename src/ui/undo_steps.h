@@ -49,6 +49,9 @@ class UndoSteps : public QObject {
     /// like any edit). False, with the reason on the status line, when the editor's tree no
     /// longer holds the setting as that kind of value.
     bool restore_item(const document::Path& path, const editing::FieldHolder& content);
+    /// "改为 {value}" of a check's finding: puts `text` into the field at `path` as an edit, one
+    /// step, saved like any edit. False when there is no such field.
+    bool apply_fix(const document::Path& path, const std::string& text);
     /// Forgets every step: the session's fields were made anew (a reload, restore or import
     /// that loaded), which it follows by itself.
     void clear();

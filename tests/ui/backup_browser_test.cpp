@@ -305,14 +305,21 @@ TEST_F(BackupBrowserTest, TabReachesEveryPartAndLeavesTheListAtOnce) {
 }
 
 /// The browser as "查看备份" opens it over the editor, driving the editor's own restore.
-class BrowserInWindowTest : public UiFixture {};
+class BrowserInWindowTest : public UiFixture {
+  protected:
+    /// A copy holding `text`, named `name`, in the editor's backup folder.
+    fs::path write_copy(const std::string& name, const std::string& text) const {
+        const fs::path old_dir = root_ / "config" / "old";
+        fs::create_directories(old_dir);
+        std::ofstream(old_dir / name) << text;
+        return old_dir / name;
+    }
+};
 
 TEST_F(BrowserInWindowTest, RestoreThisItemByTheKeyboardMarksItsRowUntilTheEditIsSaved) {
     write_config("[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"小助手\"\nqq = 1\n");
-    const fs::path old_dir = root_ / "config" / "old";
-    fs::create_directories(old_dir);
-    std::ofstream(old_dir / "bot_config_20250101_000000.toml.bak")
-        << "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"旧的\"\nqq = 1\n";
+    write_copy("bot_config_20250101_000000.toml.bak",
+               "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"旧的\"\nqq = 1\n");
 
     ConfigUI& window = open(true);
     window.show_category("bot");
@@ -362,12 +369,8 @@ TEST_F(BrowserInWindowTest, RestoreFromTheBrowserReplacesTheFileAndListsItsOwnBa
     const std::string current = "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"小助手\"\n";
     const std::string older = "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"旧的\"\n";
     write_config(current);
-    const fs::path old_dir = root_ / "config" / "old";
-    fs::create_directories(old_dir);
-    const fs::path newest = old_dir / "bot_config_20250102_000000.toml.bak";
-    const fs::path oldest = old_dir / "bot_config_20250101_000000.toml.bak";
-    std::ofstream(newest) << current;
-    std::ofstream(oldest) << older;
+    const fs::path newest = write_copy("bot_config_20250102_000000.toml.bak", current);
+    const fs::path oldest = write_copy("bot_config_20250101_000000.toml.bak", older);
     fs::last_write_time(newest, local_time(2025, 1, 2, 0, 0, 0));
     fs::last_write_time(oldest, local_time(2025, 1, 1, 0, 0, 0));
 
@@ -407,10 +410,8 @@ TEST_F(BrowserInWindowTest, RestoreFromTheBrowserReplacesTheFileAndListsItsOwnBa
 
 TEST_F(BrowserInWindowTest, RestoreThisItemWithAutoSaveWritesAtOnceAndLeavesNothingTaken) {
     write_config("[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"小助手\"\nqq = 1\n");
-    const fs::path old_dir = root_ / "config" / "old";
-    fs::create_directories(old_dir);
-    std::ofstream(old_dir / "bot_config_20250101_000000.toml.bak")
-        << "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"旧的\"\nqq = 2\n";
+    write_copy("bot_config_20250101_000000.toml.bak",
+               "[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"旧的\"\nqq = 2\n");
 
     ConfigUI& window = open(true);
     window.show_category("bot");
@@ -436,10 +437,8 @@ TEST_F(BrowserInWindowTest, RestoreThisItemWithAutoSaveWritesAtOnceAndLeavesNoth
 TEST_F(BrowserInWindowTest, ReturnOnARowAsksWithNoAsTheAnswerThatReturnGives) {
     const std::string current = "[inner]\nversion = \"1.0.0\"\n\n[bot]\nqq = 1\n";
     write_config(current);
-    const fs::path old_dir = root_ / "config" / "old";
-    fs::create_directories(old_dir);
-    std::ofstream(old_dir / "bot_config_20250101_000000.toml.bak")
-        << "[inner]\nversion = \"1.0.0\"\n\n[bot]\nqq = 2\n";
+    write_copy("bot_config_20250101_000000.toml.bak",
+               "[inner]\nversion = \"1.0.0\"\n\n[bot]\nqq = 2\n");
     ConfigUI& window = open(true);
     WindowSeam(window).files().view_backups();
     auto* browser = window.findChild<BackupBrowser*>();
@@ -467,8 +466,6 @@ TEST_F(BrowserInWindowTest, AListingThatFailsSaysWhy) {
 
 TEST_F(BrowserInWindowTest, ThePanelSaysWhatEachBackupWouldChangeOrThatItDoesNotParse) {
     write_config("[inner]\nversion = \"1.0.0\"\n\n[bot]\nnickname = \"小助手\"\nqq = 1\n");
-    const fs::path old_dir = root_ / "config" / "old";
-    fs::create_directories(old_dir);
     struct Case {
         const char* name;
         const char* text;
@@ -484,8 +481,7 @@ TEST_F(BrowserInWindowTest, ThePanelSaysWhatEachBackupWouldChangeOrThatItDoesNot
          "恢复此备份不会更改任何设置。"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        std::ofstream(old_dir / cases[i].name) << cases[i].text;
-        fs::last_write_time(old_dir / cases[i].name,
+        fs::last_write_time(write_copy(cases[i].name, cases[i].text),
                             local_time(2025, 1, 3 - static_cast<int>(i), 0, 0, 0));
     }
 

@@ -66,16 +66,6 @@ class MarksTest : public UiFixture {
         QApplication::processEvents();
     }
 
-    [[nodiscard]] FlatButton* category_button(const std::string& section) const {
-        for (const auto& [key, button] :
-             find_part<CategoryPanel>(*window_, "categoryPanel")->buttons()) {
-            if (key == section) {
-                return button;
-            }
-        }
-        return nullptr;
-    }
-
     static Path path_of(const std::string& dotted) {
         const auto dot = dotted.find('.');
         return {dotted.substr(0, dot), dotted.substr(dot + 1)};

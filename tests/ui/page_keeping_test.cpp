@@ -60,16 +60,6 @@ class PageKeepingTest : public UiFixture {
 
     MarkPainter& marks() const { return WindowSeam(*window_).mark_keeper().marks(); }
 
-    [[nodiscard]] FlatButton* category_button(const std::string& section) const {
-        for (const auto& [key, button] :
-             find_part<CategoryPanel>(*window_, "categoryPanel")->buttons()) {
-            if (key == section) {
-                return button;
-            }
-        }
-        return nullptr;
-    }
-
     void click_category(const std::string& section) const {
         FlatButton* button = category_button(section);
         ASSERT_NE(button, nullptr) << section;

@@ -166,6 +166,37 @@ TEST_F(RetentionWindowTest, OneSaveRemovesExactlyWhatThePreviewListed) {
     EXPECT_NE(read_config().find("qq = 2"), std::string::npos);
 }
 
+TEST_F(RetentionWindowTest, CleaningUpNowRemovesExactlyThePreviewsCopies) {
+    put_thirty_old_copies();
+    std::ofstream(old_ / "notes.txt") << "the operator's own notes";
+    ConfigUI& window = open(true);
+    WindowSeam(window).files().view_backups();
+    ASSERT_NE(browser(), nullptr);
+    const std::set<std::string> before = names_in_old();
+
+    QTest::mouseClick(browser()->preview_button(), Qt::LeftButton);
+    auto* preview = window_->findChild<CleanupPreview*>();
+    ASSERT_NE(preview, nullptr);
+    std::set<std::string> listed;
+    for (int row = 0; row < preview->table()->rowCount(); ++row) {
+        listed.insert(
+            preview->table()->item(row, CleanupPreview::NAME_COLUMN)->text().toStdString());
+    }
+    // Thirty copies long out of the rule's weeks: all but the minimum of ten may go.
+    ASSERT_EQ(listed.size(), 20U);
+    QTest::mouseClick(preview->clean_button(), Qt::LeftButton);
+
+    std::set<std::string> expected;
+    std::set_difference(before.begin(), before.end(), listed.begin(), listed.end(),
+                        std::inserter(expected, expected.end()));
+    expected.insert("backup_notes.toml");  // the index now records the agreed first cleanup
+    EXPECT_EQ(names_in_old(), expected);
+    EXPECT_TRUE(names_in_old().contains("notes.txt"));
+    EXPECT_EQ(browser()->view()->model()->rowCount(), 10);
+    EXPECT_EQ(status().rfind("已清理 20 个备份副本，释放 ", 0), 0U) << status();
+    EXPECT_EQ(read_config(), FIXTURE);
+}
+
 TEST_F(RetentionWindowTest, TheFirstCleanupAsksOnceAndEveryAnswerLeavesTheFileWritten) {
     struct Case {
         bool auto_save;

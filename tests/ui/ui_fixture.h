@@ -16,6 +16,8 @@
 #include <sstream>
 
 #include "scripted_prompts.h"
+#include "ui/category_panel.h"
+#include "ui/common/buttons.h"
 #include "ui/common/editor_settings.h"
 #include "ui/config_ui.h"
 #include "ui/window_seam.h"
@@ -116,6 +118,17 @@ class UiFixture : public ::testing::Test {
                 return;
             }
         }
+    }
+
+    /// The button of the category `section` in the list.
+    [[nodiscard]] FlatButton* category_button(const std::string& section) const {
+        for (const auto& [key, button] :
+             find_part<CategoryPanel>(*window_, "categoryPanel")->buttons()) {
+            if (key == section) {
+                return button;
+            }
+        }
+        return nullptr;
     }
 
     [[nodiscard]] std::string status() const {

@@ -37,16 +37,6 @@ class WindowReadingTest : public UiFixture {
         write_config(FIXTURE);
     }
 
-    [[nodiscard]] FlatButton* category_button(const std::string& section) const {
-        for (const auto& [key, button] :
-             find_part<CategoryPanel>(*window_, "categoryPanel")->buttons()) {
-            if (key == section) {
-                return button;
-            }
-        }
-        return nullptr;
-    }
-
     /// What a screen reader hears of `widget`: its role, name and description.
     static std::tuple<QAccessible::Role, std::string, std::string> heard(QWidget* widget) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
@@ -101,7 +91,7 @@ double contrast(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-TEST_F(WindowReadingTest, TheListHintReadsAtFourAndAHalfToOneInEitherMode) {
+TEST_F(WindowReadingTest, TheListHintAndTheFindingsReadAtFourAndAHalfToOneInEitherMode) {
     // The window colours the Fusion style gives in light mode, and the darkest and lightest
     // windows of the dark desktops our users run (Fusion's, GNOME's, KDE Breeze's).
     struct Row {
@@ -116,6 +106,7 @@ TEST_F(WindowReadingTest, TheListHintReadsAtFourAndAHalfToOneInEitherMode) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.window.name().toStdString());
         EXPECT_GE(contrast(pick(HINT_TEXT, row.mode), row.window), 4.5);
+        EXPECT_GE(contrast(pick(FINDING_TEXT, row.mode), row.window), 4.5);
     }
 
     // And the hint the window shows is painted in it, on the window's own colour.

@@ -34,6 +34,9 @@ const ColorPair ACCENT_HOVER{QColor(0x36, 0x71, 0x9F), QColor(0x14, 0x48, 0x70)}
 const ColorPair CHANGED_MARK{QColor(0x3B, 0x8E, 0xD0), QColor(0x5A, 0xAE, 0xF0)};
 // The changed mark's blue: a notice is about a change the user made.
 const ColorPair NOTICE_TEXT = CHANGED_MARK;
+// Amber, unlike the red of text that does not convert: the value converts, and the bot may
+// still fail on it. 5.9:1 on the light window, 7:1 on the dark one.
+const ColorPair FINDING_TEXT{QColor(0x8A, 0x4B, 0x00), QColor(0xFF, 0xB4, 0x54)};
 
 Mode current_mode() {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)

@@ -38,6 +38,7 @@ extern const ColorPair ACCENT;           // the blue of buttons and selections
 extern const ColorPair ACCENT_HOVER;
 extern const ColorPair CHANGED_MARK;  // a changed field's bar, a changed category's dot
 extern const ColorPair NOTICE_TEXT;   // a line under a field that informs, not warns
+extern const ColorPair FINDING_TEXT;  // a check's finding under its field, a category's mark
 
 /// The mode the system asks for now.
 [[nodiscard]] Mode current_mode();

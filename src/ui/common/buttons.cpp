@@ -117,17 +117,37 @@ void FlatButton::set_marks(bool changed, bool invalid) {
         changed_ = changed;
         invalid_ = invalid;
         shown_width_ = -1;  // the text makes room for the marks
-        // The dots are painted: a screen reader hears them only from the description.
-        QStringList marks;
-        if (changed) {
-            marks.push_back(QStringLiteral("有未保存的更改"));
-        }
-        if (invalid) {
-            marks.push_back(QStringLiteral("有错误"));
-        }
-        setAccessibleDescription(marks.join(QStringLiteral("，")));
+        describe_marks();
         update();
     }
+}
+
+void FlatButton::set_finding_mark(bool shown) {
+    if (finding_ != shown) {
+        finding_ = shown;
+        shown_width_ = -1;
+        describe_marks();
+        update();
+    }
+}
+
+void FlatButton::describe_marks() {
+    // The marks are painted: a screen reader hears them only from the description.
+    QStringList marks;
+    if (changed_) {
+        marks.push_back(QStringLiteral("有未保存的更改"));
+    }
+    if (invalid_) {
+        marks.push_back(QStringLiteral("有错误"));
+    }
+    if (finding_) {
+        marks.push_back(QStringLiteral("有配置问题"));
+    }
+    setAccessibleDescription(marks.join(QStringLiteral("，")));
+}
+
+int FlatButton::marks_width() const {
+    return (changed_ || invalid_ ? 16 : 0) + (finding_ ? 18 : 0);
 }
 
 int FlatButton::text_indent() const {
@@ -135,7 +155,7 @@ int FlatButton::text_indent() const {
 }
 
 const QStaticText& FlatButton::shown_text() {
-    const int width = this->width() - 2 * text_indent() - (changed_ || invalid_ ? 16 : 0);
+    const int width = this->width() - 2 * text_indent() - marks_width();
     if (width != shown_width_ || text() != shown_for_) {
         shown_for_ = text();
         shown_width_ = width;
@@ -163,10 +183,24 @@ void FlatButton::changeEvent(QEvent* event) {
 }
 
 void FlatButton::paint_marks(QPainter& painter, Mode mode) {
-    if (!changed_ && !invalid_) {
+    if (!changed_ && !invalid_ && !finding_) {
         return;
     }
     painter.setRenderHint(QPainter::Antialiasing);
+    if (finding_) {
+        // A triangle, not a dot: told apart from the red "!" by its shape as well as its
+        // colour, for a user who cannot tell red from amber.
+        const qreal right = width() - 5 - (changed_ || invalid_ ? 16 : 0);
+        const qreal middle = height() / 2.0;
+        const QPointF corners[] = {
+            {right - 7, middle - 6}, {right, middle + 6}, {right - 14, middle + 6}};
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(pick(FINDING_TEXT, mode));
+        painter.drawPolygon(corners, 3);
+    }
+    if (!changed_ && !invalid_) {
+        return;
+    }
     const QPointF centre(width() - 12, height() / 2.0);
     painter.setPen(Qt::NoPen);
     if (invalid_) {

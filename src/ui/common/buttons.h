@@ -69,6 +69,10 @@ class FlatButton : public QPushButton {
     void set_marks(bool changed, bool invalid);
     [[nodiscard]] bool shows_changed() const { return changed_; }
     [[nodiscard]] bool shows_invalid() const { return invalid_; }
+    /// A category's mark of the checks: an amber triangle when one of its settings holds a
+    /// value the bot cannot use ("错误"), beside the other marks.
+    void set_finding_mark(bool shown);
+    [[nodiscard]] bool shows_finding() const { return finding_; }
 
     [[nodiscard]] QSize sizeHint() const override;
 
@@ -83,12 +87,16 @@ class FlatButton : public QPushButton {
     const QStaticText& shown_text();
     [[nodiscard]] int text_indent() const;
     void paint_marks(QPainter& painter, Mode mode);
+    void describe_marks();
+    /// The width the marks take at the right end.
+    [[nodiscard]] int marks_width() const;
 
     Qt::Alignment alignment_;
     ColorPair hover_ = SEARCH_HOVER;
     bool active_ = false;
     bool changed_ = false;
     bool invalid_ = false;
+    bool finding_ = false;
     QStaticText shown_;
     QString shown_for_;
     int shown_width_ = -1;

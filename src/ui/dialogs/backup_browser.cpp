@@ -68,21 +68,9 @@ QRect button_rect(const QRect& cell) {
 void paint_cell_button(QPainter* painter, const QStyleOptionViewItem& opt, const QString& text,
                        bool pressed, bool has_focus, Mode mode) {
     const bool hovered = (opt.state & QStyle::State_MouseOver) != 0;
-    const QColor fill = pick(hovered || pressed ? ACCENT_HOVER : ACCENT, mode);
-    const QRect button = button_rect(opt.rect);
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(fill);
-    painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    painter->setPen(Qt::white);
     painter->setFont(opt.font);
-    painter->drawText(pressed ? button.translated(0, 1) : button, Qt::AlignCenter, text);
-    if (has_focus) {
-        // Where the keyboard is: Space or Enter presses this one.
-        painter->setPen(QPen(pick(CATEGORY_TEXT, mode), 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(button).adjusted(-2.5, -2.5, 2.5, 2.5), 7, 7);
-    }
+    paint_accent_button(*painter, button_rect(opt.rect), text,
+                        {mode, hovered, pressed, has_focus, true});
 }
 
 }  // namespace
@@ -204,10 +192,8 @@ class BackupModel final : public QAbstractTableModel {
 /// view reports it before the delegate sees it, without the point that was clicked.
 class BackupRowDelegate final : public QStyledItemDelegate {
   public:
-    BackupRowDelegate(std::function<void(int row)> activate, Mode mode, QObject* parent)
-        : QStyledItemDelegate(parent), activate_(std::move(activate)), mode_(mode) {}
-
-    void set_mode(Mode mode) { mode_ = mode; }
+    BackupRowDelegate(std::function<void(int row)> activate, QObject* parent)
+        : QStyledItemDelegate(parent), activate_(std::move(activate)) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), ROW_HEIGHT};
@@ -291,11 +277,10 @@ class BackupRowDelegate final : public QStyledItemDelegate {
     void paint_button(QPainter* painter, const QStyleOptionViewItem& opt, const QModelIndex& index,
                       const QString& text, bool has_focus) const {
         paint_cell_button(painter, opt, text, pressed_.isValid() && pressed_ == index, has_focus,
-                          mode_);
+                          current_mode());
     }
 
     std::function<void(int row)> activate_;
-    Mode mode_;
     QPersistentModelIndex pressed_;
 };
 
@@ -429,7 +414,6 @@ BackupBrowser::BackupBrowser(std::vector<document::BackupFile> backups, CompareA
     layout->addWidget(heading_);
 
     model_ = new BackupModel(std::move(backups), this);
-    delegate_ = new BackupRowDelegate([this](int row) { request_restore(row); }, mode_, this);
 
     view_ = new ButtonCellTable(this);
     view_->set_buttons([](const QModelIndex& index) { return index.column() == BUTTON_COLUMN; },
@@ -437,7 +421,7 @@ BackupBrowser::BackupBrowser(std::vector<document::BackupFile> backups, CompareA
     view_->setObjectName(QStringLiteral("backupList"));
     view_->setAccessibleName(HEADING);
     view_->setModel(model_);
-    view_->setItemDelegate(delegate_);
+    view_->setItemDelegate(new BackupRowDelegate([this](int row) { request_restore(row); }, this));
     view_->setShowGrid(false);
     view_->setWordWrap(false);
     view_->setAlternatingRowColors(true);
@@ -451,11 +435,9 @@ BackupBrowser::BackupBrowser(std::vector<document::BackupFile> backups, CompareA
     view_->viewport()->setAttribute(Qt::WA_Hover);
     // Fixed sizes throughout: nothing is measured per row, so 10,000 rows lay out as fast as 10.
     QHeaderView* rows = view_->verticalHeader();
-    rows->hide();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(ROW_HEIGHT);
     QHeaderView* columns = view_->horizontalHeader();
-    columns->hide();
     columns->setMinimumSectionSize(0);
     columns->setSectionResizeMode(TIME_COLUMN, QHeaderView::Fixed);
     columns->setSectionResizeMode(NAME_COLUMN, QHeaderView::Stretch);
@@ -501,10 +483,8 @@ BackupBrowser::BackupBrowser(std::vector<document::BackupFile> backups, CompareA
     items_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     items_view_->setMouseTracking(true);
     items_view_->viewport()->setAttribute(Qt::WA_Hover);
-    items_view_->verticalHeader()->hide();
     items_view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     items_view_->verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
-    items_view_->horizontalHeader()->hide();
     items_view_->horizontalHeader()->setSectionResizeMode(ItemModel::CHANGE_COLUMN,
                                                           QHeaderView::Stretch);
     items_view_->horizontalHeader()->setSectionResizeMode(ItemModel::ACTION_COLUMN,
@@ -719,7 +699,6 @@ bool BackupBrowser::eventFilter(QObject* watched, QEvent* event) {
 
 void BackupBrowser::apply_mode(Mode mode) {
     close_button_->update();
-    delegate_->set_mode(mode);
     // A grey selection, like the active category: the blue "恢复" button must stay visible on
     // the selected row.
     QPalette palette = view_->palette();

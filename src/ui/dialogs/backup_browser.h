@@ -28,7 +28,6 @@ namespace velmoro::ui {
 
 class BackupModel;
 class ButtonCellTable;
-class BackupRowDelegate;
 class ItemModel;
 
 class BackupBrowser : public QDialog {
@@ -106,7 +105,6 @@ class BackupBrowser : public QDialog {
     ItemsAction items_;
     Mode mode_;
     BackupModel* model_;
-    BackupRowDelegate* delegate_;
     QLabel* heading_;
     ButtonCellTable* view_;
     QPlainTextEdit* comparison_;

@@ -1,37 +1,28 @@
 #include "ui/dialogs/button_cell_table.h"
 
-#include <QAccessible>
-#include <QAccessibleActionInterface>
-#include <QAccessibleInterface>
 #include <QAccessibleWidget>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <utility>
 
+#include "ui/common/cell_button_accessible.h"
+
 namespace velmoro::ui {
 
 namespace {
 
 /// One cell: a button with the press action, or a cell with its text.
-class CellAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+class CellAccessible final : public CellButtonAccessible {
   public:
-    CellAccessible(ButtonCellTable* view, const QModelIndex& index) : view_(view), index_(index) {}
+    CellAccessible(ButtonCellTable* view, const QModelIndex& index)
+        : CellButtonAccessible(view, {QStringLiteral("Space")}), view_(view), index_(index) {}
 
     [[nodiscard]] bool isValid() const override { return view_ && index_.isValid(); }
-    [[nodiscard]] QObject* object() const override { return nullptr; }
-    [[nodiscard]] QWindow* window() const override {
-        return view_ ? view_->window()->windowHandle() : nullptr;
-    }
     [[nodiscard]] QAccessibleInterface* parent() const override {
         return view_ ? QAccessible::queryAccessibleInterface(view_.data()) : nullptr;
     }
-    [[nodiscard]] QAccessibleInterface* child(int) const override { return nullptr; }
-    [[nodiscard]] int childCount() const override { return 0; }
-    [[nodiscard]] int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    [[nodiscard]] QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     [[nodiscard]] QString text(QAccessible::Text kind) const override {
         if (!isValid()) {
@@ -48,18 +39,9 @@ class CellAccessible final : public QAccessibleInterface, public QAccessibleActi
                 return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     [[nodiscard]] QRect rect() const override {
-        if (!isValid()) {
-            return {};
-        }
-        const QRect cell = view_->visualRect(index_);
-        return QRect(view_->viewport()->mapToGlobal(cell.topLeft()), cell.size());
-    }
-
-    [[nodiscard]] QAccessible::Role role() const override {
-        return is_button() ? QAccessible::Button : QAccessible::Cell;
+        return isValid() ? on_screen(view_, view_->visualRect(index_)) : QRect();
     }
 
     [[nodiscard]] QAccessible::State state() const override {
@@ -79,37 +61,20 @@ class CellAccessible final : public QAccessibleInterface, public QAccessibleActi
         return state;
     }
 
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface && is_button()
-                   ? static_cast<QAccessibleActionInterface*>(this)
-                   : nullptr;
-    }
-
-    [[nodiscard]] QStringList actionNames() const override {
-        return is_button() ? QStringList{pressAction()} : QStringList{};
-    }
-    void doAction(const QString& name) override {
-        if (name == pressAction() && view_) {
-            view_->press(index_);
-        }
-    }
-    [[nodiscard]] QStringList keyBindingsForAction(const QString& name) const override {
-        return name == pressAction() ? QStringList{QStringLiteral("Space")} : QStringList{};
-    }
+  protected:
+    [[nodiscard]] bool is_button() const override { return isValid() && view_->is_button(index_); }
+    void press() override { view_->press(index_); }
 
   private:
-    [[nodiscard]] bool is_button() const { return isValid() && view_->is_button(index_); }
-
     QPointer<ButtonCellTable> view_;
     QPersistentModelIndex index_;
 };
 
 /// The table: its cells as children, numbered row by row as the view numbers them when it
-/// reports a new current cell (both headers are hidden in the views that use this).
+/// reports a new current cell (the view hides both headers).
 class TableAccessible final : public QAccessibleWidget {
   public:
     explicit TableAccessible(ButtonCellTable* view) : QAccessibleWidget(view, QAccessible::Table) {}
-    ~TableAccessible() override { forget_cells(); }
     TableAccessible(const TableAccessible&) = delete;
     TableAccessible& operator=(const TableAccessible&) = delete;
 
@@ -125,22 +90,14 @@ class TableAccessible final : public QAccessibleWidget {
         if (model == nullptr || number < 0 || number >= childCount()) {
             return nullptr;
         }
-        if (const auto found = cells_.constFind(number); found != cells_.constEnd()) {
-            return QAccessible::accessibleInterface(*found);
-        }
-        const int columns = model->columnCount();
-        auto* cell = new CellAccessible(view(), model->index(number / columns, number % columns));
-        cells_.insert(number, QAccessible::registerAccessibleInterface(cell));
-        return cell;
+        return cells_.get(number, [&] {
+            const int columns = model->columnCount();
+            return new CellAccessible(view(), model->index(number / columns, number % columns));
+        });
     }
 
     [[nodiscard]] int indexOfChild(const QAccessibleInterface* child) const override {
-        for (auto it = cells_.constBegin(); it != cells_.constEnd(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == child) {
-                return it.key();
-            }
-        }
-        return -1;
+        return cells_.number_of(child);
     }
 
     [[nodiscard]] QAccessibleInterface* childAt(int x, int y) const override {
@@ -155,19 +112,14 @@ class TableAccessible final : public QAccessibleWidget {
     }
 
     /// The model was reset: its cells are other ones now.
-    void forget_cells() {
-        for (const QAccessible::Id id : std::as_const(cells_)) {
-            QAccessible::deleteAccessibleInterface(id);
-        }
-        cells_.clear();
-    }
+    void forget_cells() { cells_.forget(); }
 
   private:
     [[nodiscard]] int number_of(const QModelIndex& index) const {
         return index.row() * view()->model()->columnCount() + index.column();
     }
 
-    mutable QHash<int, QAccessible::Id> cells_;
+    mutable MadeInterfaces cells_;
 };
 
 QAccessibleInterface* table_accessible(const QString& class_name, QObject* object) {
@@ -189,6 +141,10 @@ ButtonCellTable::ButtonCellTable(QWidget* parent) : QTableView(parent) {
     (void)installed;
     // One Tab stop: the arrow keys move among the cells.
     setTabKeyNavigation(false);
+    // When it reports a new current cell, the view counts the cells of the headers shown;
+    // TableAccessible numbers the cells without them.
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
 }
 
 void ButtonCellTable::set_buttons(IsButton is_button, Press press) {

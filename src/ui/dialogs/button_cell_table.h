@@ -7,7 +7,9 @@
 // no public way to change that. This view's accessible interface, installed through
 // QAccessible::installFactory, gives each button cell the role of a button, its text as the
 // name, what it acts on as the description, and the press action; Space or Enter on a button
-// cell presses it, and Tab leaves the table instead of walking its cells.
+// cell presses it, and Tab leaves the table instead of walking its cells. Its headers stay
+// hidden, so that the cells a screen reader is told of are numbered as the interface numbers
+// them.
 
 #include <QTableView>
 #include <functional>

@@ -1,15 +1,11 @@
 #include "ui/dialogs/search_results_accessible.h"
 
-#include <QAccessibleActionInterface>
-#include <QAccessibleInterface>
 #include <QAccessibleWidget>
 #include <QItemSelectionModel>
 #include <QPointer>
-#include <QWidget>
-#include <QWindow>
-#include <map>
 
 #include "document/path.h"
+#include "ui/common/cell_button_accessible.h"
 #include "ui/common/ui_support.h"
 #include "ui/dialogs/search_results.h"
 
@@ -17,75 +13,41 @@ namespace velmoro::ui {
 
 namespace {
 
-QWindow* window_of(const QWidget* widget) {
-    if (widget == nullptr) {
-        return nullptr;
-    }
-    const QWidget* top = widget->window();
-    return top->windowHandle();
-}
-
-QRect on_screen(const SearchResultsView* view, const QRect& in_viewport) {
-    if (!in_viewport.isValid()) {
-        return {};
-    }
-    return {view->viewport()->mapToGlobal(in_viewport.topLeft()), in_viewport.size()};
-}
-
 class ResultsListAccessible;
 
 ResultsListAccessible* list_of(SearchResultsView* view);
 
 /// A result's "转到".
-class GoToAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+class GoToAccessible final : public CellButtonAccessible {
   public:
-    GoToAccessible(SearchResultsView* view, int row) : view_(view), row_(row) {}
+    GoToAccessible(SearchResultsView* view, int row)
+        : CellButtonAccessible(view, {QStringLiteral("Return"), QStringLiteral("Space")}),
+          view_(view),
+          row_(row) {}
 
     [[nodiscard]] bool isValid() const override {
         return view_ != nullptr && row_ < view_->results()->rowCount() &&
                !view_->results()->is_heading(row_);
     }
-    [[nodiscard]] QObject* object() const override { return nullptr; }
-    [[nodiscard]] QWindow* window() const override { return window_of(view_); }
-    [[nodiscard]] QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     [[nodiscard]] QAccessibleInterface* parent() const override;
-    [[nodiscard]] QAccessibleInterface* child(int) const override { return nullptr; }
-    [[nodiscard]] int childCount() const override { return 0; }
-    [[nodiscard]] int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     [[nodiscard]] QString text(QAccessible::Text kind) const override {
         if (kind != QAccessible::Name || !isValid()) {
             return {};
         }
         return QStringLiteral("转到 %1").arg(qs(document::dotted(view_->results()->path(row_))));
     }
-    void setText(QAccessible::Text, const QString&) override {}
     [[nodiscard]] QRect rect() const override {
         return isValid() ? on_screen(view_, view_->go_to_rect(row_)) : QRect();
     }
-    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Button; }
     [[nodiscard]] QAccessible::State state() const override {
         QAccessible::State state;
         state.invisible = !isValid() || rect().isEmpty();
         state.offscreen = state.invisible;
         return state;
     }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
 
-    [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override {
-        if (name == pressAction() && isValid()) {
-            view_->press_go_to(row_);
-        }
-    }
-    [[nodiscard]] QStringList keyBindingsForAction(const QString& name) const override {
-        if (name != pressAction()) {
-            return {};
-        }
-        return {QStringLiteral("Return"), QStringLiteral("Space")};
-    }
+  protected:
+    void press() override { view_->press_go_to(row_); }
 
   private:
     QPointer<SearchResultsView> view_;
@@ -176,10 +138,7 @@ class ResultsListAccessible final : public QAccessibleWidget {
         reset_ = QObject::connect(view->results(), &QAbstractItemModel::modelAboutToBeReset, view,
                                   [this] { forget(); });
     }
-    ~ResultsListAccessible() override {
-        QObject::disconnect(reset_);
-        forget();
-    }
+    ~ResultsListAccessible() override { QObject::disconnect(reset_); }
     ResultsListAccessible(const ResultsListAccessible&) = delete;
     ResultsListAccessible& operator=(const ResultsListAccessible&) = delete;
 
@@ -187,16 +146,13 @@ class ResultsListAccessible final : public QAccessibleWidget {
         return view_ == nullptr ? 0 : view_->results()->rowCount();
     }
     [[nodiscard]] QAccessibleInterface* child(int index) const override {
-        return index < 0 || index >= childCount() ? nullptr
-                                                  : made<ResultItemAccessible>(items_, index);
+        if (index < 0 || index >= childCount()) {
+            return nullptr;
+        }
+        return items_.get(index, [&] { return new ResultItemAccessible(view_, index); });
     }
     [[nodiscard]] int indexOfChild(const QAccessibleInterface* child_interface) const override {
-        for (const auto& [row, id] : items_) {
-            if (QAccessible::accessibleInterface(id) == child_interface) {
-                return row;
-            }
-        }
-        return -1;
+        return items_.number_of(child_interface);
     }
     [[nodiscard]] QAccessibleInterface* childAt(int x, int y) const override {
         if (view_ == nullptr) {
@@ -217,34 +173,19 @@ class ResultsListAccessible final : public QAccessibleWidget {
         if (row < 0 || row >= childCount() || view_->results()->is_heading(row)) {
             return nullptr;
         }
-        return made<GoToAccessible>(buttons_, row);
+        return buttons_.get(row, [&] { return new GoToAccessible(view_, row); });
     }
 
   private:
-    template <typename Interface>
-    QAccessibleInterface* made(std::map<int, QAccessible::Id>& known, int row) const {
-        const auto found = known.find(row);
-        if (found != known.end()) {
-            return QAccessible::accessibleInterface(found->second);
-        }
-        QAccessibleInterface* made = new Interface(view_, row);
-        known.emplace(row, QAccessible::registerAccessibleInterface(made));
-        return made;
-    }
-
     void forget() {
-        for (auto* known : {&items_, &buttons_}) {
-            for (const auto& [row, id] : *known) {
-                QAccessible::deleteAccessibleInterface(id);
-            }
-            known->clear();
-        }
+        items_.forget();
+        buttons_.forget();
     }
 
     QPointer<SearchResultsView> view_;
     QMetaObject::Connection reset_;
-    mutable std::map<int, QAccessible::Id> items_;
-    mutable std::map<int, QAccessible::Id> buttons_;
+    mutable MadeInterfaces items_;
+    mutable MadeInterfaces buttons_;
 };
 
 ResultsListAccessible* list_of(SearchResultsView* view) {

@@ -10,6 +10,7 @@
 #include "ui/common/buttons.h"
 #include "ui/common/ui_support.h"
 #include "ui/fields/field_editor.h"
+#include "ui/fields/finding_line.h"
 
 namespace velmoro::ui {
 
@@ -181,12 +182,7 @@ void MarkPainter::update_mark(const Path& path, Mark& mark) {
     }
 
     // A screen reader hears why the field's text does not convert, beside its path.
-    const QString described = mark.reason.isEmpty()
-                                  ? qs(dotted(path))
-                                  : QStringLiteral("%1: %2").arg(qs(dotted(path)), mark.reason);
-    if (mark.editor->accessibleDescription() != described) {
-        mark.editor->setAccessibleDescription(described);
-    }
+    describe_field(mark.editor, path, mark.reason);
 
     const QString& line = mark.reason.isEmpty() ? mark.notice : mark.reason;
     if (!line.isEmpty()) {

@@ -1,5 +1,5 @@
 #pragma once
-// Long lists of rows (a category's fields, the search results) laid out in blocks.
+// Long lists of rows (a category's fields) laid out in blocks.
 //
 // Each block is a plain container widget holding up to ROWS_PER_BLOCK rows. Qt's repaint of
 // newly shown widgets walks each one's siblings, so thousands of rows under one parent show in
