@@ -113,7 +113,9 @@ TEST_F(ListRowsTest, AGroupListIsEditedWithKeysAndSavedAsIntegersKeepingEveryCom
     // Alt+Down moves the first row below the second; the remove button of the third goes.
     QLineEdit* first = row(list + "[1]");
     first->setFocus();
+    const std::size_t before_move = seam.undo_steps().history().undo_count();
     QTest::keyClick(first, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(seam.undo_steps().history().undo_count(), before_move + 1);
     EXPECT_EQ(row(list + "[2]")->text(), QStringLiteral("571234567"));
     EXPECT_EQ(QApplication::focusWidget(), row(list + "[2]"));
     QToolButton* remove = editor<QToolButton>(list + "[3]");
@@ -121,6 +123,7 @@ TEST_F(ListRowsTest, AGroupListIsEditedWithKeysAndSavedAsIntegersKeepingEveryCom
     EXPECT_EQ(remove->accessibleName(), QStringLiteral("删除"));
     QTest::mouseClick(remove, Qt::LeftButton);
     EXPECT_EQ(content(list), "[\n  823456781,\n  571234567,\n  987654\n]");
+    EXPECT_EQ(seam.undo_steps().history().undo_count(), before_move + 2);
 
     QTest::mouseClick(find_part<QPushButton>(window, "saveButton"), Qt::LeftButton);
     const std::string saved = read_config();

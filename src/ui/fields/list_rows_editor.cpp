@@ -150,11 +150,14 @@ ListRowsEditor::ListRowsEditor(Path path, const QString& text, ItemKind empty_ki
     if (value && editing::is_plain_list(*value)) {
         take_rows(*value);
     }
-    {
+    const bool as_text = text_view || !value || !editing::is_plain_list(*value);
+    // The rows' text is put into the box when the user switches to it: a list of thousands
+    // shown as rows does not lay out its text as well.
+    if (as_text) {
         const QSignalBlocker quiet(text_frame_->text_box());
         text_frame_->set(text);
     }
-    show_text_view(text_view || !value || !editing::is_plain_list(*value));
+    show_text_view(as_text);
 }
 
 ListRowsEditor::~ListRowsEditor() = default;
