@@ -52,6 +52,8 @@ class FieldEditor : public QObject {
     virtual void select_all() {}
     /// The field's changed mark came or went: an editor that marks parts of itself follows.
     virtual void changed_shown(bool /*changed*/) {}
+    /// Whether the editor shows the findings about its list's items beside them itself.
+    [[nodiscard]] virtual bool shows_item_findings() const { return false; }
 
     void set_place(Place place) { place_ = place; }
     [[nodiscard]] const Place& place() const { return place_; }

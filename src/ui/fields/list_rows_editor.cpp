@@ -268,7 +268,8 @@ ListRowsEditor::Slot ListRowsEditor::make_slot(int number) {
         slot.entry->installEventFilter(this);
     }
     slot.note = new QLabel(slot.widget);
-    set_color(slot.note, QPalette::WindowText, pick(WARNING_TEXT));
+    // In the checks' colour: a note, not text that does not convert.
+    set_color(slot.note, QPalette::WindowText, pick(FINDING_TEXT));
     slot.note->setTextFormat(Qt::PlainText);
     line->addWidget(slot.note);
     slot.remove = new QToolButton(slot.widget);
@@ -386,6 +387,10 @@ void ListRowsEditor::update_marks() {
         }
         slot.note->setText(notes.join(QStringLiteral("；")));
         slot.note->setVisible(!notes.isEmpty());
+        // A screen reader hears the notes with the row's name; its description stays its place.
+        QWidget* entry = slot.entry != nullptr ? static_cast<QWidget*>(slot.entry) : slot.box;
+        entry->setAccessibleName(notes.isEmpty() ? row_place(row)
+                                                 : row_place(row) + u' ' + slot.note->text());
     }
 }
 

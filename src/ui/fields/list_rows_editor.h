@@ -70,6 +70,7 @@ class ListRowsEditor final : public FieldEditor {
     [[nodiscard]] QMenu* context_menu() const override;
     void select_all() override;
     void changed_shown(bool changed) override;
+    [[nodiscard]] bool shows_item_findings() const override { return !text_view_; }
 
     [[nodiscard]] bool text_view() const { return text_view_; }
     [[nodiscard]] std::size_t row_count() const { return rows_.size(); }
