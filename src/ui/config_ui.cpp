@@ -167,6 +167,7 @@ ConfigUI::ConfigUI(std::filesystem::path config_path, Prompts& prompts, QWidget*
     connect(undo_.get(), &UndoSteps::field_to_show, this,
             [this](const Path& path) { goto_config_item(path, nullptr); });
     connect(undo_.get(), &UndoSteps::status_changed, this, &ConfigUI::set_status);
+    connect(field_builder_.get(), &FieldBuilder::status_changed, this, &ConfigUI::set_status);
     const auto add_history_keys = [this](const QKeySequence& keys, bool undoing) {
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, [this, undoing] {
@@ -561,6 +562,8 @@ void ConfigUI::goto_config_item(const Path& path, QDialog* dialog) {
         content_frame_->ensureWidgetVisible(editor->focus_widget());
         editor->focus_widget()->setFocus(Qt::OtherFocusReason);
     }
+    // Rows made on the way (those coming into view with it) may have pushed it on.
+    content_frame_->ensureWidgetVisible(editor->focus_widget());
     marks_->show_invalid(setting);
 }
 

@@ -200,6 +200,43 @@ TEST(TomlSplice, CommentsStayInTheLayoutsTheyUsedToBeLostIn) {
     expect_spliced(cases);
 }
 
+// What the rows of a list do to it: a move, an item put in front, a paste at the end, a
+// removal. The list keeps its form (inline stays inline, one element per line stays so) and
+// the comments between its elements stay.
+TEST(TomlSplice, ListsEditedAsRowsKeepTheirFormAndComments) {
+    const std::string lines =
+        "ban_words = [\n    \"甲\",  # 第一\n    # 第二\n    \"乙\",\n    \"丙\",\n]\nnext = 1\n";
+    const auto swap_last_two = [](List& list) { std::swap(list[1], list[2]); };
+    const std::vector<Case> cases = {
+        {"inline: a row moved down", "ids = [571234567, 823456781, 934567812]  # 群\n",
+         in_list({"ids"}, [](List& list) { std::swap(list[0], list[1]); }),
+         "ids = [823456781, 571234567, 934567812]  # 群\n"},
+        {"inline: an item put in front", "ids = [1, 2]  # 群\n",
+         in_list({"ids"}, [](List& list) { list.insert(list.begin(), ConfigValue(9)); }),
+         "ids = [9, 1, 2]  # 群\n"},
+        {"one per line: a paste at the end", lines,
+         in_list({"ban_words"},
+                 [](List& list) {
+                     list.emplace_back("丁");
+                     list.emplace_back("戊");
+                 }),
+         "ban_words = [\n    \"甲\",  # 第一\n    # 第二\n    \"乙\",\n    \"丙\",\n    \"丁\",\n"
+         "    \"戊\",\n]\nnext = 1\n"},
+        {"one per line: the last two swapped keep the comment between", lines,
+         in_list({"ban_words"}, swap_last_two),
+         "ban_words = [\n    \"甲\",  # 第一\n    # 第二\n    \"丙\",\n    \"乙\",\n]\nnext = 1\n"},
+        {"one per line: an item put in front", lines,
+         in_list({"ban_words"}, [](List& list) { list.insert(list.begin(), ConfigValue("零")); }),
+         "ban_words = [\n    \"零\",\n    \"甲\",  # 第一\n    # 第二\n    \"乙\",\n    "
+         "\"丙\",\n]\n"
+         "next = 1\n"},
+        {"one per line: the last removed", lines,
+         in_list({"ban_words"}, [](List& list) { list.pop_back(); }),
+         "ban_words = [\n    \"甲\",  # 第一\n    # 第二\n    \"乙\",\n]\nnext = 1\n"},
+    };
+    expect_spliced(cases);
+}
+
 TEST(TomlSplice, ChangesWithoutAPlaceAreRefusedWithTheirReason) {
     const std::vector<Case> cases = {
         {"a key that comes in a table made by a header", "[bot]\nqq = 1\n",

@@ -249,6 +249,11 @@ TEST_F(KeyboardTest, TabGoesFromTheCategoryThroughTheFieldsToTheToolbar) {
         if (focused == nullptr) {
             return std::string("nothing");
         }
+        if (qobject_cast<QPushButton*>(focused) != nullptr &&
+            !focused->accessibleDescription().isEmpty()) {
+            return (focused->accessibleName() + u' ' + focused->accessibleDescription())
+                .toStdString();
+        }
         if (!focused->accessibleDescription().isEmpty()) {
             return focused->accessibleDescription().toStdString();
         }
@@ -261,11 +266,18 @@ TEST_F(KeyboardTest, TabGoesFromTheCategoryThroughTheFieldsToTheToolbar) {
     };
     const std::vector<Step> steps = {
         {Qt::Key_Tab, "bot.nickname"},
-        {Qt::Key_Tab, "bot.alias_names"},
+        // A list's rows, then its buttons: "添加", "粘贴多项", "以文本编辑".
+        {Qt::Key_Tab, "bot.alias_names[1]"},
+        {Qt::Key_Tab, "添加 bot.alias_names"},
+        {Qt::Key_Tab, "粘贴多项 bot.alias_names"},
+        {Qt::Key_Tab, "以文本编辑 bot.alias_names"},
         {Qt::Key_Tab, "bot.qq"},
         {Qt::Key_Tab, "saveButton"},
         {Qt::SHIFT | Qt::Key_Backtab, "bot.qq"},
-        {Qt::SHIFT | Qt::Key_Backtab, "bot.alias_names"},
+        {Qt::SHIFT | Qt::Key_Backtab, "以文本编辑 bot.alias_names"},
+        {Qt::SHIFT | Qt::Key_Backtab, "粘贴多项 bot.alias_names"},
+        {Qt::SHIFT | Qt::Key_Backtab, "添加 bot.alias_names"},
+        {Qt::SHIFT | Qt::Key_Backtab, "bot.alias_names[1]"},
         {Qt::SHIFT | Qt::Key_Backtab, "bot.nickname"},
         {Qt::SHIFT | Qt::Key_Backtab, "bot (机器人设置)"},
         // Down shows the next category; its fields follow it in the order, then the toolbar.

@@ -48,6 +48,7 @@ class MarksTest : public UiFixture {
         put(path, QString::fromUtf8(text));
     }
     void put(const std::string& path, const QString& text) const {
+        show_as_text(path);
         QWidget* widget = editor(path);
         ASSERT_NE(widget, nullptr) << path;
         if (auto* line = qobject_cast<QLineEdit*>(widget)) {
@@ -248,6 +249,7 @@ TEST_F(MarksTest, TextThatDoesNotConvertIsMarkedWhenTheFocusLeavesWithItsReason)
 TEST_F(MarksTest, AListTypedAsAnotherKindSaysSoUnderTheFieldAndStillSaves) {
     ConfigUI& window = open(true);
     const Path path{"bot", "alias_names"};
+    show_as_text("bot.alias_names");
     auto* box = editor<QPlainTextEdit>("bot.alias_names");
     ASSERT_NE(box, nullptr);
     const auto notice_line = [&]() -> QLabel* {
@@ -393,6 +395,7 @@ TEST_F(MarksTest, AFieldShownAgainKeepsWhatWasTypedValidOrNotWithItsMarks) {
             leave(c.path, c.path == std::string("bot.nickname") ? "bot.qq" : "bot.nickname");
 
             show_again(window);
+            show_as_text(c.path);
             QWidget* shown = editor(c.path);
             ASSERT_NE(shown, nullptr);
             if (auto* line = qobject_cast<QLineEdit*>(shown)) {

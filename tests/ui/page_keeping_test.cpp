@@ -70,6 +70,7 @@ class PageKeepingTest : public UiFixture {
     /// Focuses the field, selects all and puts `text` over it, as typing or an input method
     /// does; the focus stays there.
     void type(const std::string& path, const std::string& text) const {
+        show_as_text(path);
         QWidget* widget = editor(path);
         ASSERT_NE(widget, nullptr) << path;
         widget->setFocus();
@@ -89,6 +90,7 @@ class PageKeepingTest : public UiFixture {
     }
 
     [[nodiscard]] std::string shown_text(const std::string& path) const {
+        show_as_text(path);
         QWidget* widget = editor(path);
         if (auto* line = qobject_cast<QLineEdit*>(widget)) {
             return line->text().toStdString();
@@ -319,12 +321,27 @@ TEST_F(PageKeepingTest, TabGoesThroughAPageShownAgainToTheToolbarAndNeverIntoAWa
     ConfigUI& window = open(true);
     click_category("message");
     click_category("bot");
-    const std::vector<std::string> order = {"bot.qq", "bot.nickname", "bot.prompt",
-                                            "bot.alias_names", "bot.group.name"};
+    // A list's first row, for the rows come first in its part of the order.
+    const std::vector<std::string> order = {
+        "bot.qq", "bot.nickname", "bot.prompt", "bot.alias_names[1]", "bot.alias_names[2]",
+        "添加",   "粘贴多项",     "以文本编辑", "bot.group.name"};
+    // A field by its path, a list's button by its name.
+    const auto named = [this](const std::string& name) -> QWidget* {
+        if (QWidget* field = editor(name)) {
+            return field;
+        }
+        for (auto* button : window_->findChildren<QPushButton*>()) {
+            if (button->accessibleDescription() == QStringLiteral("bot.alias_names") &&
+                button->text() == QString::fromStdString(name)) {
+                return button;
+            }
+        }
+        return nullptr;
+    };
     editor(order.front())->setFocus();
     for (std::size_t i = 1; i < order.size(); ++i) {
         press(Qt::Key_Tab, {});
-        EXPECT_EQ(QApplication::focusWidget(), editor(order[i])) << order[i];
+        EXPECT_EQ(QApplication::focusWidget(), named(order[i])) << order[i];
     }
     press(Qt::Key_Tab, {});
     EXPECT_EQ(QApplication::focusWidget(),

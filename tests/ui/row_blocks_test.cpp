@@ -3,6 +3,7 @@
 // screen, read by a screen reader and marked as its content is; and the page never jumps when
 // a row is made, since a row not made yet already takes the height it will have.
 
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -35,7 +36,7 @@ std::pair<std::string, std::string> row(int i) {
         case 2:
             return {"t" + n, "\"第一行\\n第二行\\n第三行\""};
         case 3:
-            return {"l" + n, "[1, 2, 3, 4, 5]"};
+            return {"l" + n, "[1, \"二\", 3, 4, 5]"};  // of mixed kinds: its JSON text
         case 4:
             return {"b" + n, "true"};
         case 5:
@@ -232,14 +233,29 @@ TEST_F(RowBlocksTest, RowsMadeAboveTheViewMoveNothingOnScreen) {
         QApplication::processEvents();
         const int step = scroll->pageStep() / 2;
         while (scroll->value() > step) {
-            QWidget* top = frame()->viewport()->childAt(30, 5);
+            // What a row holds (three below the page: a block, its rows, the row's caption or
+            // editor), not a list's own rows inside it, which it moves as it scrolls itself.
+            QWidget* page = frame()->widget();
+            const auto depth = [page](const QWidget* widget) {
+                int levels = 0;
+                for (; widget != nullptr && widget != page; widget = widget->parentWidget()) {
+                    ++levels;
+                }
+                return widget == page ? levels : -1;
+            };
+            QPointer<QWidget> top = frame()->viewport()->childAt(30, 5);
+            while (top != nullptr && depth(top) > 3) {
+                top = top->parentWidget();
+            }
             ASSERT_NE(top, nullptr);
-            ASSERT_NE(top, frame()->widget());
+            ASSERT_GT(depth(top), 0);
             const int at = top->mapTo(frame()->viewport(), QPoint(0, 0)).y();
             scroll->setValue(scroll->value() - step);
             QApplication::processEvents();
-            ASSERT_EQ(top->mapTo(frame()->viewport(), QPoint(0, 0)).y(), at + step)
-                << scroll->value();
+            if (top) {  // else a list took it away as it settled (its JSON hint)
+                ASSERT_EQ(top->mapTo(frame()->viewport(), QPoint(0, 0)).y(), at + step)
+                    << scroll->value();
+            }
         }
         if (growing) {
             EXPECT_EQ(marks().invalid_reason({"long", key(7)}),

@@ -49,6 +49,7 @@ class SavingTest : public UiFixture {
     /// Replaces a field's text the way a user does: select all, then one key press per
     /// character (Chinese ones arrive as key events carrying their text, as from an IME).
     void type_into(const std::string& path, const QString& text) {
+        show_as_text(path);
         QWidget* widget = editor(path);
         ASSERT_NE(widget, nullptr) << path;
         widget->setFocus();

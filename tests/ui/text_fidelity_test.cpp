@@ -126,6 +126,7 @@ class TextFidelityTest : public UiFixture, public ::testing::WithParamInterface<
     /// Types `keys` where a user would put the cursor: at the end of a text, before the
     /// closing bracket of a list.
     void type_at_the_end(const QString& keys) {
+        show_as_text("t.field");
         QWidget* widget = editor("t.field");
         ASSERT_NE(widget, nullptr);
         widget->setFocus();
@@ -146,6 +147,7 @@ class TextFidelityTest : public UiFixture, public ::testing::WithParamInterface<
 };
 
 TEST_P(TextFidelityTest, UntouchedValueAsksNothingAndWritesNothing) {
+    show_as_text("t.field");
     QWidget* field = editor("t.field");
     ASSERT_NE(field, nullptr);
     switch (GetParam().editor) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <filesystem>
@@ -87,8 +88,19 @@ class UiFixture : public ::testing::Test {
         QWidget* content = find_part<QScrollArea>(*window_, "contentFrame")->widget();
         const QString path = QString::fromStdString(dotted_path);
         for (auto* widget : content->findChildren<Widget*>()) {
+            // A list's buttons carry its path too; they are not its editor.
+            if (qobject_cast<QPushButton*>(widget) != nullptr) {
+                continue;
+            }
             const QString described = widget->accessibleDescription();
             if (described == path || described.startsWith(path + QStringLiteral(": "))) {
+                // A list shown as its JSON text is that text's box.
+                if ((widget->objectName() == QStringLiteral("listRows") ||
+                     widget->objectName() == QStringLiteral("recordForms")) &&
+                    qobject_cast<Widget*>(widget->focusProxy()) != nullptr &&
+                    qobject_cast<QPlainTextEdit*>(widget->focusProxy()) != nullptr) {
+                    return qobject_cast<Widget*>(widget->focusProxy());
+                }
                 return widget;
             }
         }
@@ -118,6 +130,20 @@ class UiFixture : public ::testing::Test {
         }
         scroll->setValue(0);
         QApplication::processEvents();
+    }
+
+    /// Shows the list at `dotted_path` as its JSON text, as its "以文本编辑" does; nothing for
+    /// a field that is not a list shown as rows.
+    void show_as_text(const std::string& dotted_path) const {
+        QWidget* content = find_part<QScrollArea>(*window_, "contentFrame")->widget();
+        const QString path = QString::fromStdString(dotted_path);
+        for (auto* button : content->findChildren<QPushButton*>()) {
+            if (button->accessibleDescription() == path &&
+                button->text() == QStringLiteral("以文本编辑")) {
+                button->click();
+                return;
+            }
+        }
     }
 
     /// The button of the category `section` in the list.

@@ -96,7 +96,9 @@ class UndoTest : public UiFixture, public ::testing::WithParamInterface<Case> {
     void run(const Action& action) {
         if (const auto* type = std::get_if<Type>(&action)) {
             show(type->path);
-            QWidget* widget = scrolled_to(type->path);
+            (void)scrolled_to(type->path);  // its row is made as it comes into view
+            show_as_text(type->path);
+            QWidget* widget = editor(type->path);
             ASSERT_NE(widget, nullptr) << type->path;
             widget->setFocus();
             QApplication::processEvents();
@@ -141,6 +143,7 @@ class UndoTest : public UiFixture, public ::testing::WithParamInterface<Case> {
         if (WindowSeam(*window_).active_category() != path_of(path).front()) {
             return field_value(path);
         }
+        show_as_text(path);
         QWidget* widget = editor(path);
         if (auto* line = qobject_cast<QLineEdit*>(widget)) {
             return line->text().toStdString();

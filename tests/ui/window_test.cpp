@@ -293,6 +293,7 @@ TEST_F(WindowTest, EachValueGetsTheEditorOfItsKindSizedByItsText) {
                                                  {"extra.five", 140},
                                                  {"extra.eight", 200}}) {
         SCOPED_TRACE(c.path);
+        show_as_text(c.path);
         auto* box = editor<QPlainTextEdit>(c.path);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->height(), c.height);
@@ -401,6 +402,7 @@ TEST_F(WindowTest, EditorsExposeTheirCaptionAndPathToScreenReaders) {
                            {"bot.nickname", "nickname: (机器人的昵称)"},
                            {"bot.alias_names", "alias_names: (机器人的别名列表)"}}) {
         SCOPED_TRACE(c.path);
+        show_as_text(c.path);
         QWidget* widget = editor(c.path);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->accessibleName().toStdString(), c.name);
@@ -465,6 +467,7 @@ TEST_F(WindowTest, MultiLineHolderFollowsTextPutInWithoutAKey) {
     EXPECT_EQ(WindowSeam(window).config_vars().find({"extra", "lines3"})->holder.text,
               "a\nb\nc\nd\n粘贴");
 
+    show_as_text("extra.five");
     auto* list = editor<QPlainTextEdit>("extra.five");
     list->selectAll();
     list->insertPlainText(QStringLiteral("[9]"));
@@ -605,11 +608,16 @@ TEST_F(WindowTest, TabLeavesAMultiLineBoxForTheNextOrPreviousFieldAndCtrlTabType
               "a\nb\nc\nd\t");
 
     // A list's box is left the same way.
+    show_as_text("extra.five");
     auto* list = editor<QPlainTextEdit>("extra.five");
     ASSERT_NE(list, nullptr);
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), editor("extra.eight"));
+    auto* back_to_rows = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    ASSERT_NE(back_to_rows, nullptr);
+    EXPECT_EQ(back_to_rows->text(), QStringLiteral("逐项编辑"));
+    QTest::keyClick(back_to_rows, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), editor("extra.eight[1]"));
 }
 
 }  // namespace

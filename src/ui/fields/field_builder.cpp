@@ -15,6 +15,7 @@
 #include "ui/common/ui_support.h"
 #include "ui/fields/field_editor.h"
 #include "ui/fields/field_editors.h"
+#include "ui/fields/list_rows_editor.h"
 #include "ui/fields/row_blocks.h"
 
 namespace velmoro::ui {
@@ -315,7 +316,7 @@ FieldEditor* FieldBuilder::make_editor(const FieldEntry& field, const ConfigValu
         case FieldKind::Bool:
             return new CheckFieldEditor(caption, field.holder.checked, parent);
         case FieldKind::List:
-            return new ListFieldEditor(shown, value.is_list() ? value.as_list().size() : 0, parent);
+            return make_list_editor(session_, field, value, parent);
         case FieldKind::Number:
             return new LineFieldEditor(shown, number_entry_width(display_text(value)), true,
                                        parent);
@@ -370,6 +371,7 @@ void FieldBuilder::bind(FieldEditor* editor, const Path& path) {
             [this, editor, path] { session_.set_content(path, editor->content()); });
     connect(editor, &FieldEditor::entered, this, [this, path] { Q_EMIT field_entered(path); });
     connect(editor, &FieldEditor::left, this, [this, path] { Q_EMIT field_left(path); });
+    connect(editor, &FieldEditor::status, this, &FieldBuilder::status_changed);
 }
 
 void FieldBuilder::make_group(const Row& row, const Path& path, const Table& table, int indent,

@@ -74,6 +74,8 @@ class FieldBuilder : public QObject {
     /// what paints on an editor (the marks) attaches to it now. Told for the rows made with a
     /// page too, before the page is shown.
     void row_made(const document::Path& path);
+    /// An editor has a line for the status bar.
+    void status_changed(const QString& text);
 
   private:
     /// Where one row's widgets go: their parent, and the row's own layout in it.

@@ -50,6 +50,10 @@ class FieldEditor : public QObject {
     [[nodiscard]] virtual QMenu* context_menu() const;
     /// Selects the whole text, as Tab does when it enters a field, so that typing replaces it.
     virtual void select_all() {}
+    /// The field's changed mark came or went: an editor that marks parts of itself follows.
+    virtual void changed_shown(bool /*changed*/) {}
+    /// Whether the editor shows the findings about its list's items beside them itself.
+    [[nodiscard]] virtual bool shows_item_findings() const { return false; }
 
     void set_place(Place place) { place_ = place; }
     [[nodiscard]] const Place& place() const { return place_; }
@@ -61,6 +65,8 @@ class FieldEditor : public QObject {
     void edited();
     /// The user is done with the field for now: the focus left it, or a box was toggled.
     void left();
+    /// A line for the status bar about what the user just did ("已添加 3 项，跳过 1 项").
+    void status(const QString& text);
 
   protected:
     /// Becomes a child of `widget`, and goes with it.

@@ -152,7 +152,14 @@ void FindingLines::draw(const Path& path, const std::vector<checks::Finding>& fi
     QWidget* focus = editor->focus_widget();
     QStringList said;
     Shown shown{editor, nullptr, {}};
-    if (!findings.empty()) {
+    // Rows show their own items' findings beside them.
+    std::vector<checks::Finding> listed;
+    for (const checks::Finding& finding : findings) {
+        if (!editor->shows_item_findings() || finding.place == dotted(finding.field)) {
+            listed.push_back(finding);
+        }
+    }
+    if (!listed.empty()) {
         QWidget* block = editor->outer()->parentWidget();
         auto* box = new FindingBox(block);
         auto* layout = new QVBoxLayout(box);
@@ -161,7 +168,7 @@ void FindingLines::draw(const Path& path, const std::vector<checks::Finding>& fi
         layout->setContentsMargins(indent, 0, 10, 5);
         layout->setSpacing(2);
         QWidget* before_in_tab_order = focus;
-        for (const checks::Finding& finding : findings) {
+        for (const checks::Finding& finding : listed) {
             const QString text = line_of(finding);
             shown.lines.push_back(text);
             said.push_back(text);

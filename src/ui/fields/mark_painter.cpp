@@ -111,6 +111,9 @@ void MarkPainter::set_changed(const Path& path, bool changed) {
     if (Mark* mark = mark_for(path); mark != nullptr && mark->changed != changed) {
         mark->changed = changed;
         update_mark(path, *mark);
+        if (FieldEditor* shown = editor(path)) {
+            shown->changed_shown(changed);
+        }
     }
 }
 

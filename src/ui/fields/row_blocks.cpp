@@ -65,7 +65,11 @@ void RowBlocks::build_all() {
 bool RowBlocks::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                                event->type() == QEvent::Show)) {
+        if (event->type() == QEvent::Resize) {
+            keep_anchor();
+        }
         build_near_view();
+        remember_anchor();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -104,10 +108,8 @@ void RowBlocks::build(std::size_t index) {
     block.built = true;
     const bool guarded = building_;
     building_ = true;
-    const int top = block.widget->y();
     QWidget* viewport = parent_->parentWidget();
     const bool shown = following_ && viewport != nullptr && parent_->isVisible();
-    const int view_top = -parent_->y();
 
     auto* block_layout = new QVBoxLayout(block.widget);
     block_layout->setContentsMargins(0, 0, 0, 0);
@@ -132,18 +134,57 @@ void RowBlocks::build(std::size_t index) {
     // its field) makes them higher too.
     Q_EMIT rows_made(block.first, block.end);
     if (shown) {
+        // The page grows or shrinks by what the estimate missed (a caption in a script of its
+        // own font, a mark's line): keep_anchor holds what is on screen where it was.
         lay_out_now(block);
-        // A row whose height the estimate missed (a caption in a script of its own font, a
-        // mark's line) would push what is on screen down or up; the view follows what it
-        // showed instead.
-        const int grown = block.widget->height() - block.height;
-        if (grown != 0 && top < view_top) {
-            if (auto* area = qobject_cast<QAbstractScrollArea*>(viewport->parentWidget())) {
-                area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + grown);
-            }
-        }
     }
     building_ = guarded;
+}
+
+void RowBlocks::remember_anchor() {
+    QWidget* viewport = parent_->parentWidget();
+    if (!following_ || viewport == nullptr || !parent_->isVisible()) {
+        anchor_ = nullptr;
+        return;
+    }
+    // A widget a row holds itself (a caption, an editor), else the block's: not one inside an
+    // editor, where a list's own rows move as it scrolls.
+    QWidget* found = parent_->childAt(QPoint(20, -parent_->y() + 1));
+    const auto depth = [this](const QWidget* widget) {
+        int levels = 0;
+        for (; widget != nullptr && widget != parent_; widget = widget->parentWidget()) {
+            ++levels;
+        }
+        return widget == parent_ ? levels : -1;
+    };
+    // Below the page: a block, its rows, then what a row holds.
+    while (found != nullptr && found != parent_ && depth(found) > 3) {
+        found = found->parentWidget();
+    }
+    anchor_ = found == parent_ ? nullptr : found;
+    if (anchor_ != nullptr) {
+        anchor_y_ = anchor_->mapTo(parent_, QPoint(0, 0)).y();
+    }
+}
+
+void RowBlocks::keep_anchor() {
+    QWidget* viewport = parent_->parentWidget();
+    if (!anchor_ || viewport == nullptr || !parent_->isAncestorOf(anchor_)) {
+        return;
+    }
+    const int moved = anchor_->mapTo(parent_, QPoint(0, 0)).y() - anchor_y_;
+    if (moved == 0) {
+        return;
+    }
+    anchor_y_ += moved;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(viewport->parentWidget())) {
+        // Told while the scroll area resizes the page, before it widens the bar's range to
+        // the new height: the value would be cut to the old end.
+        QScrollBar* bar = area->verticalScrollBar();
+        const int value = bar->value() + moved;
+        bar->setMaximum(std::max(bar->maximum(), value));
+        bar->setValue(value);
+    }
 }
 
 void RowBlocks::lay_out_now(const Block& made) const {

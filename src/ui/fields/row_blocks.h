@@ -81,6 +81,11 @@ class RowBlocks : public QObject {
     /// before it: Qt puts a new widget at the end of its window's chain, after the toolbar.
     void link_tab_order(Block& block);
     void focus_moved(QWidget* now);
+    /// Notes the widget at the top of the view and where it stands on the page.
+    void remember_anchor();
+    /// The page changed its height (rows made, a list's rows settling, a mark's line): what
+    /// stood at the top of the view is put back there.
+    void keep_anchor();
 
     QWidget* parent_;
     QVBoxLayout* layout_;
@@ -88,6 +93,8 @@ class RowBlocks : public QObject {
     std::size_t rows_ = 0;
     std::vector<Block> blocks_;
     QWidget* tab_start_ = nullptr;  // hidden: where the list's place in the Tab order begins
+    QPointer<QWidget> anchor_;      // the widget at the top of the view when it last moved
+    int anchor_y_ = 0;
     bool following_ = false;
     bool building_ = false;
     bool moved_while_building_ = false;
