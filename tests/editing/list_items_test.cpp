@@ -31,7 +31,7 @@ TEST(ListItemsTest, OnlyListsOfOnePlainKindAreRows) {
         {"empty", List{}, std::nullopt, true},
         // An integer and a float are two kinds: as rows one of them would change its kind.
         {"integer and float", List{1, 2.5}, std::nullopt, false},
-        {"nested", List{List{1}}, std::nullopt, false},
+        {"nested", List{ConfigValue(List{1})}, std::nullopt, false},
         {"tables", List{document::Table{}}, std::nullopt, false},
         {"no list", ConfigValue("a"), std::nullopt, false},
     };
