@@ -50,13 +50,30 @@ std::string key(int i) {
     return row(i).first;
 }
 
-/// `long` holds the rows, far beyond a few blocks, then a group.
-std::string fixture() {
+/// The lists of plain values `row(i)` puts in place of its JSON texts, each shown as rows: a
+/// few numbers, more than show at once, switches, none.
+std::string plain_list(int i) {
+    switch (i / 7 % 4) {
+        case 0:
+            return "[1, 2, 3, 4, 5]";
+        case 1:
+            return "[\"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\", \"h\", \"i\", \"j\", \"k\"]";
+        case 2:
+            return "[true, false]";
+        default:
+            return "[]";
+    }
+}
+
+/// `long` holds the rows, far beyond a few blocks, then a group; with `lists_as_rows`, its
+/// lists are of plain values.
+std::string fixture(bool lists_as_rows = false) {
     std::string text =
         "[inner]\nversion = \"1.0.0\"\n\n[message]\nmax_context_size = 15\n\n[long]\n";
     for (int i = 0; i < ROWS; ++i) {
         const auto [name, value] = row(i);
-        text += "\"" + name + "\" = " + value + "\n";
+        text +=
+            "\"" + name + "\" = " + (lists_as_rows && i % 7 == 3 ? plain_list(i) : value) + "\n";
     }
     text += "\n[long.group]\ninner_a = 1\n\"内部\" = \"值\"\n";
     return text;
@@ -87,6 +104,40 @@ class RowBlocksTest : public UiFixture {
     }
 
     [[nodiscard]] MarkPainter& marks() const { return WindowSeam(*window_).mark_keeper().marks(); }
+
+    /// Scrolls up from the end by half a view at a time: what is on screen moves by the scroll
+    /// alone as the rows above it are made.
+    void scroll_up_from_the_end() const {
+        QScrollBar* scroll = frame()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        QApplication::processEvents();
+        const int step = scroll->pageStep() / 2;
+        while (scroll->value() > step) {
+            // What a row holds (three below the page: a block, its rows, the row's caption or
+            // editor), not a list's own rows inside it, which it moves as it scrolls itself.
+            QWidget* page = frame()->widget();
+            const auto depth = [page](const QWidget* widget) {
+                int levels = 0;
+                for (; widget != nullptr && widget != page; widget = widget->parentWidget()) {
+                    ++levels;
+                }
+                return widget == page ? levels : -1;
+            };
+            QPointer<QWidget> top = frame()->viewport()->childAt(30, 5);
+            while (top != nullptr && depth(top) > 3) {
+                top = top->parentWidget();
+            }
+            ASSERT_NE(top, nullptr);
+            ASSERT_GT(depth(top), 0);
+            const int at = top->mapTo(frame()->viewport(), QPoint(0, 0)).y();
+            scroll->setValue(scroll->value() - step);
+            QApplication::processEvents();
+            if (top) {  // else a list took it away as it settled (its JSON hint)
+                ASSERT_EQ(top->mapTo(frame()->viewport(), QPoint(0, 0)).y(), at + step)
+                    << scroll->value();
+            }
+        }
+    }
 };
 
 TEST_F(RowBlocksTest, AFieldFarDownIsMadeFocusedAndOnScreenHoweverItIsReached) {
@@ -228,40 +279,30 @@ TEST_F(RowBlocksTest, RowsMadeAboveTheViewMoveNothingOnScreen) {
                 WindowSeam(window).mark_keeper().field_left(path);
             }
         }
-        QScrollBar* scroll = frame()->verticalScrollBar();
-        scroll->setValue(scroll->maximum());
-        QApplication::processEvents();
-        const int step = scroll->pageStep() / 2;
-        while (scroll->value() > step) {
-            // What a row holds (three below the page: a block, its rows, the row's caption or
-            // editor), not a list's own rows inside it, which it moves as it scrolls itself.
-            QWidget* page = frame()->widget();
-            const auto depth = [page](const QWidget* widget) {
-                int levels = 0;
-                for (; widget != nullptr && widget != page; widget = widget->parentWidget()) {
-                    ++levels;
-                }
-                return widget == page ? levels : -1;
-            };
-            QPointer<QWidget> top = frame()->viewport()->childAt(30, 5);
-            while (top != nullptr && depth(top) > 3) {
-                top = top->parentWidget();
-            }
-            ASSERT_NE(top, nullptr);
-            ASSERT_GT(depth(top), 0);
-            const int at = top->mapTo(frame()->viewport(), QPoint(0, 0)).y();
-            scroll->setValue(scroll->value() - step);
-            QApplication::processEvents();
-            if (top) {  // else a list took it away as it settled (its JSON hint)
-                ASSERT_EQ(top->mapTo(frame()->viewport(), QPoint(0, 0)).y(), at + step)
-                    << scroll->value();
-            }
-        }
+        scroll_up_from_the_end();
         if (growing) {
             EXPECT_EQ(marks().invalid_reason({"long", key(7)}),
                       QStringLiteral("必须是一个有效的数字"));
         }
     }
+}
+
+// Lists shown as rows above the view, as the user scrolls up from the end: each row not made
+// yet is as high as its list's rows will be, so the scroll alone moves what is on screen and
+// the bar keeps its range.
+TEST_F(RowBlocksTest, ListsShownAsRowsMadeAboveTheViewMoveNothingOnScreen) {
+    write_config(fixture(true));
+    ConfigUI& window = open_long();
+    QWidget* page = frame()->widget();
+    const int height = page->height();
+    scroll_up_from_the_end();
+    EXPECT_EQ(page->height(), height) << "a list not made yet is as high as its rows";
+    EXPECT_EQ(frame()->widget(), page);
+    const auto* lists = editor(dotted(Path{"long", key(3)}));
+    ASSERT_NE(lists, nullptr);
+    EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("listRows")).size(),
+              static_cast<qsizetype>((ROWS + 3) / 7));
+    (void)window;
 }
 
 TEST_F(RowBlocksTest, AKeptPageComesBackWithItsRowsAndWhereItWasScrolled) {

@@ -1,11 +1,14 @@
 #include "ui/fields/field_builder.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "catalog/catalog.h"
 #include "document/text_forms.h"
@@ -254,8 +257,15 @@ int FieldBuilder::row_height(const Path& path, const ConfigValue& value) {
         int height = 0;
         auto kind = field->kind;
         if (kind == FieldKind::List) {
-            height = list_text_height(value.is_list() ? value.as_list().size() : 0);
-        } else if (kind == FieldKind::String) {
+            // By the editor the list will have: its rows settle at their own height, which
+            // the JSON text box's height missed (200 rows with 29 lists: 159 px in all).
+            const std::optional<int> look = list_editor_look(session_, *field, value);
+            if (!look) {
+                return sample_height({static_cast<int>(kind), 0, plain, false}, field, &value);
+            }
+            return measured({static_cast<int>(kind), *look, plain, false}, field, &value);
+        }
+        if (kind == FieldKind::String) {
             const std::string text = display_text(value);
             if (needs_multiline(text)) {
                 height = multiline_text_height(text);
@@ -276,16 +286,24 @@ int FieldBuilder::row_height(const Path& path, const ConfigValue& value) {
     return height;
 }
 
-int FieldBuilder::measured(const Look& look) {
+int FieldBuilder::measured(const Look& look, const FieldEntry* field, const ConfigValue* value) {
     if (const auto found = heights_.find(look); found != heights_.end()) {
         return found->second;
     }
+    const int height = sample_height(look, field, value);
+    heights_.emplace(look, height);
+    return height;
+}
+
+int FieldBuilder::sample_height(const Look& look, const FieldEntry* field,
+                                const ConfigValue* value) {
     const auto [kind, height, plain, info] = look;
     QWidget holder;
     auto* layout = new QVBoxLayout(&holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const QString key = plain ? QStringLiteral("k") : QStringLiteral("键");
+    QWidget* editor_outer = nullptr;
     if (kind < 0) {
         make_group(next_row(&holder, layout, 10), {key.toStdString()}, Table{}, 0, info ? "i" : "");
     } else {
@@ -294,7 +312,9 @@ int FieldBuilder::measured(const Look& look) {
         const QString caption =
             field_kind == FieldKind::Bool ? key : field_caption(key.toStdString(), "");
         FieldEditor* editor = nullptr;
-        if (field_kind == FieldKind::Bool) {
+        if (field_kind == FieldKind::List && field != nullptr && value != nullptr) {
+            editor = make_editor(*field, *value, caption, &holder);
+        } else if (field_kind == FieldKind::Bool) {
             editor = new CheckFieldEditor(caption, false, &holder);
         } else if (height > 0) {
             editor = new TextFieldEditor(QString(), height, &holder);
@@ -302,10 +322,17 @@ int FieldBuilder::measured(const Look& look) {
             editor = new LineFieldEditor(QString(), 200, field_kind == FieldKind::Number, &holder);
         }
         lay_out_field(row, field_kind, caption, editor, 0);
+        editor_outer = editor->outer();
     }
-    const int measured_height = layout->sizeHint().height();
-    heights_.emplace(look, measured_height);
-    return measured_height;
+    if (kind == static_cast<int>(FieldKind::List)) {
+        // A list's editor settles once shown: it hides the builder's JSON hint over rows, and
+        // its layouts drop the sizes of before its rows came (measured without both, five
+        // items' rows came out 89 px short).
+        QShowEvent shown;
+        QCoreApplication::sendEvent(editor_outer, &shown);
+        renew_sizes(&holder);
+    }
+    return layout->sizeHint().height();
 }
 
 FieldEditor* FieldBuilder::make_editor(const FieldEntry& field, const ConfigValue& value,

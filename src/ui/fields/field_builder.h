@@ -108,8 +108,13 @@ class FieldBuilder : public QObject {
                               FieldEditor* editor, int indent);
     /// How high the row of `value` at `path` will be once made.
     [[nodiscard]] int row_height(const document::Path& path, const document::ConfigValue& value);
-    /// How high a row that looks like `look` is, measured once on a row made for it.
-    [[nodiscard]] int measured(const Look& look);
+    /// How high a row that looks like `look` is, measured once on a row made for it; a list's
+    /// row is made with the editor of `field`, whose value is `value`.
+    [[nodiscard]] int measured(const Look& look, const editing::FieldEntry* field = nullptr,
+                               const document::ConfigValue* value = nullptr);
+    /// How high a row made for `look` (and `field`, `value` for a list) is, measured now.
+    [[nodiscard]] int sample_height(const Look& look, const editing::FieldEntry* field,
+                                    const document::ConfigValue* value);
     /// The row made for the field `path`: told once its block is laid out.
     void announce_made();
     /// The editor of `field`'s kind, showing its content, sized by `value`.

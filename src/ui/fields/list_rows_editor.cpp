@@ -901,4 +901,32 @@ FieldEditor* make_list_editor(editing::EditingSession& session, const editing::F
     return editor;
 }
 
+std::optional<int> list_editor_look(editing::EditingSession& session,
+                                    const editing::FieldEntry& field, const ConfigValue& value) {
+    // Chosen as make_list_editor chooses the editor.
+    if (editing::is_record_list(value)) {
+        const std::optional<ConfigValue> typed = document::parse_list_text(field.holder.text);
+        if (typed && editing::is_record_list(*typed)) {
+            return std::nullopt;
+        }
+    }
+    const auto text_look = [](std::size_t count, int editor) {
+        return list_text_height(count) * 4 + editor;
+    };
+    if (!editing::is_plain_list(value)) {
+        return text_look(value.is_list() ? value.as_list().size() : 0, 0);
+    }
+    const std::optional<ConfigValue> typed = document::parse_list_text(field.holder.text);
+    const std::size_t count = typed && typed->is_list() ? typed->as_list().size() : 0;
+    if (ViewChoices::of(session).text_view(field.path) || !typed ||
+        !editing::is_plain_list(*typed)) {
+        return text_look(count, 1);
+    }
+    // Rows: check boxes or entries, as many as show at once.
+    const ItemKind kind = editing::item_kind_of(*typed).value_or(
+        value.as_list().empty() ? editing::empty_list_kind(field.path) : ItemKind::Text);
+    const auto shown = static_cast<int>(std::min<std::size_t>(count, ListRowsEditor::VISIBLE_ROWS));
+    return -(1 + shown * 2 + (kind == ItemKind::Boolean ? 1 : 0));
+}
+
 }  // namespace velmoro::ui

@@ -161,4 +161,11 @@ class ListRowsEditor final : public FieldEditor {
                                             const editing::FieldEntry& field,
                                             const document::ConfigValue& value, QWidget* parent);
 
+/// What the height of make_list_editor's editor for `field` depends on, as a number equal
+/// for editors equally high (the view, the rows' widgets, how many rows or text lines show);
+/// nothing for rule forms, each as high as its own records make it.
+[[nodiscard]] std::optional<int> list_editor_look(editing::EditingSession& session,
+                                                  const editing::FieldEntry& field,
+                                                  const document::ConfigValue& value);
+
 }  // namespace velmoro::ui

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -11,6 +12,15 @@
 #include <numeric>
 
 namespace velmoro::ui {
+
+void renew_sizes(QWidget* root) {
+    for (QWidget* inner : root->findChildren<QWidget*>()) {
+        inner->updateGeometry();
+    }
+    for (QLayout* inner : root->findChildren<QLayout*>()) {
+        inner->invalidate();
+    }
+}
 
 RowBlocks::RowBlocks(QWidget* parent, QVBoxLayout* layout, std::vector<int> heights, MakeRow make)
     : QObject(parent),
@@ -65,6 +75,13 @@ void RowBlocks::build_all() {
 bool RowBlocks::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                                event->type() == QEvent::Show)) {
+        if (building_) {
+            // Laid out in passes while a block is made, the page passes through heights it
+            // does not keep (a list of more items than it shows was 56 px higher for one
+            // pass): the view is put back once, from the anchor of before, when it is done.
+            build_near_view();
+            return QObject::eventFilter(watched, event);
+        }
         if (event->type() == QEvent::Resize) {
             keep_anchor();
         }
@@ -124,6 +141,7 @@ void RowBlocks::build(std::size_t index) {
         make_(row, rows, rows_layout);
     }
     block_layout->addWidget(rows);
+    renew_sizes(rows);
     block.widget->setMinimumHeight(0);
     block.widget->setMaximumHeight(QWIDGETSIZE_MAX);
     if (block.widget->isVisible()) {
@@ -139,6 +157,10 @@ void RowBlocks::build(std::size_t index) {
         lay_out_now(block);
     }
     building_ = guarded;
+    if (shown && !guarded) {
+        keep_anchor();
+        remember_anchor();
+    }
 }
 
 void RowBlocks::remember_anchor() {

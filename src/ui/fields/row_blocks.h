@@ -31,6 +31,12 @@ namespace velmoro::ui {
 
 inline constexpr int ROWS_PER_BLOCK = 25;
 
+/// Drops the sizes the layouts under `root` hold, so that the next layout takes every widget's
+/// size as it is now. A list's editor made off screen keeps those of before its rows came:
+/// Qt renews them from requests it posts one level at a time, and a list shown as rows took a
+/// few passes to settle 52 to 133 px higher than its first height.
+void renew_sizes(QWidget* root);
+
 class RowBlocks : public QObject {
     Q_OBJECT
   public:
