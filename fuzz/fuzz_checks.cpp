@@ -10,11 +10,11 @@
 #include <string>
 
 #include "document/list_text_parser.h"
+#include "document/result.h"
 #include "document/text_forms.h"
 #include "document/utf8_text.h"
 #include "editing/number_text.h"
 #include "random_edits.h"
-#include "store/store_result.h"
 #include "store/toml_reader.h"
 #include "store/toml_source_scan.h"
 #include "store/toml_splice.h"
@@ -143,16 +143,17 @@ std::optional<std::string> check_toml_splice(std::string_view bytes) {
     } catch (const store::StoreError&) {
         return std::nullopt;
     }
-    const store::Result<store::SplicedText> same = store::splice_toml(bytes, tree, tree);
+    const document::Result<store::SplicedText> same = store::splice_toml(bytes, tree, tree);
     if (!same || same.value().text != bytes) {
         return "an unchanged tree does not give the same text: " +
                (same ? same.value().text : same.reason());
     }
-    std::mt19937_64 random(store::fingerprint_of(bytes));
+    std::mt19937_64 random(document::fingerprint_of(bytes));
     for (const int count : {1, 2, 4}) {
         Table changed = tree;
         const std::vector<EditKind> kinds = edit_at_random(changed, random, count);
-        const store::Result<store::SplicedText> spliced = store::splice_toml(bytes, tree, changed);
+        const document::Result<store::SplicedText> spliced =
+            store::splice_toml(bytes, tree, changed);
         if (!spliced) {
             // The read-back is the last line of defence: the splice itself must know what it
             // cannot place.

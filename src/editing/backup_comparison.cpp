@@ -38,7 +38,7 @@ ItemRestore item_restore(const document::SettingChange& change, const document::
 BackupComparison compare_backup(const std::filesystem::path& config_path,
                                 const std::filesystem::path& backup_path) {
     BackupComparison comparison;
-    store::Result<document::Table> backup = store::read_config(backup_path);
+    document::Result<document::Table> backup = store::read_config(backup_path);
     if (!backup) {
         comparison.failure = "此备份无法解析: " + backup.reason();
         return comparison;
@@ -46,7 +46,7 @@ BackupComparison compare_backup(const std::filesystem::path& config_path,
     document::Table current;
     std::error_code error;
     if (std::filesystem::exists(config_path, error) || error) {
-        store::Result<document::Table> read = store::read_config(config_path);
+        document::Result<document::Table> read = store::read_config(config_path);
         if (!read) {
             comparison.failure = "当前配置文件无法解析: " + read.reason();
             return comparison;

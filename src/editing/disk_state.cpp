@@ -11,7 +11,7 @@ namespace velmoro::editing {
 
 DiskState::DiskState(std::filesystem::path config_path) : config_path_(std::move(config_path)) {}
 
-void DiskState::known(std::optional<store::Fingerprint> fingerprint) {
+void DiskState::known(std::optional<document::Fingerprint> fingerprint) {
     known_ = fingerprint ? DiskContent{DiskContent::Kind::Text, *fingerprint} : DiskContent{};
     known_stamp_.reset();
 }
@@ -37,7 +37,7 @@ void DiskState::loaded(const store::LoadResult& load) {
 }
 
 DiskState::DiskContent DiskState::disk_now() const {
-    const store::Result<std::optional<store::Fingerprint>> now =
+    const document::Result<std::optional<document::Fingerprint>> now =
         store::fingerprint_file(config_path_);
     if (!now) {
         return {DiskContent::Kind::Unreadable};
@@ -68,7 +68,7 @@ std::string DiskState::overwrite_text(const document::Table& tree) const {
     if (!std::filesystem::exists(config_path_, error) && !error) {
         return "配置文件已被删除，覆盖将重新创建它。";
     }
-    store::Result<document::Table> on_disk = store::read_config(config_path_);
+    document::Result<document::Table> on_disk = store::read_config(config_path_);
     if (!on_disk) {
         return "文件中的配置无法解析: " + on_disk.reason();
     }

@@ -281,7 +281,7 @@ std::string EditingSession::compare_with(const std::filesystem::path& backup_pat
 }
 
 Result<Done> EditingSession::check_restorable(const std::filesystem::path& backup_path) {
-    const store::Result<Table> backup = store::read_config(backup_path);
+    const document::Result<Table> backup = store::read_config(backup_path);
     if (!backup) {
         return Result<Done>::failure("此备份无法解析: " + backup.reason());
     }

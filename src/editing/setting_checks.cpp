@@ -59,7 +59,7 @@ std::vector<checks::Finding> tree_findings(const document::Table& tree) {
 }
 
 document::Result<std::vector<checks::Finding>> check_file(const std::filesystem::path& path) {
-    store::Result<document::Table> read = store::read_config(path);
+    document::Result<document::Table> read = store::read_config(path);
     if (!read) {
         return document::Result<std::vector<checks::Finding>>::failure(read.reason());
     }

@@ -31,6 +31,8 @@
 
 namespace velmoro::store {
 
+using document::FileStamp;
+
 namespace fs = std::filesystem;
 namespace {
 

@@ -29,7 +29,7 @@ inline constexpr std::size_t MAX_FILE_SIZE = std::size_t{64} << 20;
 /// vouches for them (vouching_stamp).
 struct StampedBytes {
     std::string bytes;
-    std::optional<FileStamp> stamp;
+    std::optional<document::FileStamp> stamp;
 };
 
 /// The whole file, refused as read_text_file refuses it except that its bytes are not checked to

@@ -13,6 +13,8 @@
 
 namespace velmoro::store {
 
+using document::Result;
+
 // The second backup of one second is "bot_config_20250101_120000_1.toml.bak", and an export is
 // "bot_config_export_20250101_120000.toml": the name alone tells them apart.
 bool is_backup_name(std::string_view name) {

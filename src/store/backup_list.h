@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "document/backup_file.h"
+#include "document/result.h"
 #include "store/store_boundary.h"
-#include "store/store_result.h"
 
 namespace velmoro::store {
 
@@ -30,6 +30,7 @@ inline constexpr std::string_view BACKUP_SUFFIX = ".toml.bak";
 
 /// `list_backups` after creating `backup_dir` when it is missing, with each copy's marks from the
 /// folder's index, or why the listing failed.
-[[nodiscard]] Result<std::vector<BackupFile>> find_backups(const std::filesystem::path& backup_dir);
+[[nodiscard]] document::Result<std::vector<BackupFile>> find_backups(
+    const std::filesystem::path& backup_dir);
 
 }  // namespace velmoro::store

@@ -15,6 +15,8 @@
 
 namespace velmoro::store {
 
+using document::Result;
+
 namespace fs = std::filesystem;
 using document::BackupRemoval;
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "document/backup_file.h"
+#include "document/result.h"
 #include "store/store_boundary.h"
-#include "store/store_result.h"
 
 namespace velmoro::store {
 
@@ -44,16 +44,16 @@ struct BackupStamp {
 
 /// `plan_cleanup` over the copies in `backup_dir` and their marks in its index, with
 /// `needs_agreement` set while the folder's first cleanup has not been agreed to.
-[[nodiscard]] Result<CleanupPlan> plan_backup_cleanup(const std::filesystem::path& backup_dir,
-                                                      const RetentionRule& rule,
-                                                      std::chrono::system_clock::time_point now);
+[[nodiscard]] document::Result<CleanupPlan> plan_backup_cleanup(
+    const std::filesystem::path& backup_dir, const RetentionRule& rule,
+    std::chrono::system_clock::time_point now);
 
 /// Removes exactly the copies of `plan` from `backup_dir`, one by one, and drops their entries
 /// from the index; with `agreed`, records that the folder's cleanup was agreed to. A copy that
 /// has since been marked kept or manual stays, and one already gone counts as removed. The
 /// first copy that cannot be removed stops the cleanup with its reason; what was removed before
 /// it stays removed.
-[[nodiscard]] Result<CleanupDone> remove_backup_copies(const std::filesystem::path& backup_dir,
-                                                       const CleanupPlan& plan, bool agreed);
+[[nodiscard]] document::Result<CleanupDone> remove_backup_copies(
+    const std::filesystem::path& backup_dir, const CleanupPlan& plan, bool agreed);
 
 }  // namespace velmoro::store

@@ -19,6 +19,10 @@
 
 namespace velmoro::store {
 
+using document::Fingerprint;
+using document::fingerprint_of;
+using document::Result;
+
 using document::identical;
 using document::Table;
 namespace {

@@ -4,6 +4,8 @@
 
 namespace velmoro::store {
 
+using document::FileStamp;
+
 namespace {
 
 std::int64_t nanoseconds(const timespec& time) {

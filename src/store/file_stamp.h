@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "document/result.h"
 #include "store/store_boundary.h"
-#include "store/store_result.h"
 
 struct stat;
 
@@ -29,11 +29,11 @@ inline constexpr std::chrono::seconds SETTLE_TIME{3};
 /// The stamp of the file that fstat or stat described, when it can vouch for bytes read from
 /// it by a read that began at `read_began`: nothing when the file last changed less than
 /// SETTLE_TIME before that, or after it by the clock.
-[[nodiscard]] std::optional<FileStamp> vouching_stamp(
+[[nodiscard]] std::optional<document::FileStamp> vouching_stamp(
     const struct stat& info, std::chrono::system_clock::time_point read_began);
 
 /// The stamp of the file at `path` now (following links, as a read does); nothing when there
 /// is no file or it cannot be looked at.
-[[nodiscard]] std::optional<FileStamp> file_stamp(const std::filesystem::path& path);
+[[nodiscard]] std::optional<document::FileStamp> file_stamp(const std::filesystem::path& path);
 
 }  // namespace velmoro::store

@@ -29,6 +29,8 @@
 
 namespace velmoro::store {
 
+using document::Result;
+
 using document::ConfigValue;
 using document::identical;
 using document::List;

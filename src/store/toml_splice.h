@@ -4,7 +4,7 @@
 // inline tables, indentation, line endings) stays, and a diff of the file shows only the
 // settings that changed.
 //
-//     Result<SplicedText> spliced = splice_toml(last_text, last_tree, tree);
+//     document::Result<SplicedText> spliced = splice_toml(last_text, last_tree, tree);
 //     if (!spliced) { /* write toml_text(tree) instead; spliced.reason() says why */ }
 
 #include <cstddef>
@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "document/config_value.h"
+#include "document/result.h"
 #include "store/store_boundary.h"
-#include "store/store_result.h"
 
 namespace velmoro::store {
 
@@ -44,8 +44,8 @@ struct SplicedText {
 /// order. Otherwise, or where a change has no place in the text (a key that came or went
 /// in a table made by headers, a table that is no longer one), the result is a failure with the
 /// reason, in Chinese, and the caller writes the whole document instead. Never a wrong text.
-[[nodiscard]] Result<SplicedText> splice_toml(std::string_view old_text,
-                                              const document::Table& old_tree,
-                                              const document::Table& new_tree);
+[[nodiscard]] document::Result<SplicedText> splice_toml(std::string_view old_text,
+                                                        const document::Table& old_tree,
+                                                        const document::Table& new_tree);
 
 }  // namespace velmoro::store

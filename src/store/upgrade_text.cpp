@@ -21,6 +21,8 @@
 
 namespace velmoro::store {
 
+using document::Result;
+
 using document::ConfigValue;
 using document::List;
 using document::Table;

@@ -3,7 +3,7 @@
 // its layout and comments, holding the values the upgrade settled on.
 //
 //     UpgradeSources sources{template_text, template_tree, user_text, base_text};
-//     Result<UpgradedText> text = upgrade_text(sources, result_tree, commented_out);
+//     document::Result<UpgradedText> text = upgrade_text(sources, result_tree, commented_out);
 
 #include <cstddef>
 #include <optional>
@@ -13,8 +13,8 @@
 
 #include "document/config_value.h"
 #include "document/path.h"
+#include "document/result.h"
 #include "store/store_boundary.h"
-#include "store/store_result.h"
 
 namespace velmoro::store {
 
@@ -54,8 +54,8 @@ struct UpgradedText {
 /// user wrote in U and that B (or N) does not hold there are put back. Where the template's
 /// text cannot take the values the whole document is written, and `layout_lost` says why.
 /// Fails only when `result` cannot be written as TOML at all.
-[[nodiscard]] Result<UpgradedText> upgrade_text(const UpgradeSources& sources,
-                                                const document::Table& result,
-                                                const std::vector<CommentedOut>& commented_out);
+[[nodiscard]] document::Result<UpgradedText> upgrade_text(
+    const UpgradeSources& sources, const document::Table& result,
+    const std::vector<CommentedOut>& commented_out);
 
 }  // namespace velmoro::store

@@ -154,7 +154,7 @@ TEST(CatalogTables, NoPathIsTheBeginningOfAnother) {
 class SampleConfig : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        store::Result<Table> read = store::read_config(VELMORO_EXAMPLES_DIR "/bot_config.toml");
+        document::Result<Table> read = store::read_config(VELMORO_EXAMPLES_DIR "/bot_config.toml");
         if (read) {
             sample_ = std::move(read).value();
         } else {

@@ -195,7 +195,7 @@ TEST(RulesTest, EachRuleLetsItsBoundsThroughAndSaysWhatIsWrongJustOutsideThem) {
 }
 
 TEST(RulesTest, TheSampleConfigurationHasNoFinding) {
-    const store::Result<Table> sample =
+    const document::Result<Table> sample =
         store::read_config(std::filesystem::path(VELMORO_EXAMPLES_DIR) / "bot_config.toml");
     ASSERT_TRUE(sample) << sample.reason();
     EXPECT_THAT(lines_of(check_tree(sample.value())), IsEmpty());
@@ -204,7 +204,7 @@ TEST(RulesTest, TheSampleConfigurationHasNoFinding) {
 // The kinds are the sample's: a row that disagreed with it would call the sample wrong, and a
 // setting the catalog describes without a kind row would go unchecked.
 TEST(RulesTest, EverySettingTheCatalogDescribesHasTheKindItHasInTheSample) {
-    const store::Result<Table> sample =
+    const document::Result<Table> sample =
         store::read_config(std::filesystem::path(VELMORO_EXAMPLES_DIR) / "bot_config.toml");
     ASSERT_TRUE(sample);
     for (const auto& [dotted, description] : catalog::CONFIG_DESCRIPTIONS) {

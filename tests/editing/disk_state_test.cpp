@@ -138,7 +138,7 @@ TEST_F(DiskStateTest, TheEditorsOwnWritesAreNoOutsideChange) {
     DiskState state = loaded();
     document::Table edited = store::read_config(config_).value();
     document::assign_path(edited, {"bot", "qq"}, 9);
-    const store::Result<store::Fingerprint> saved = store::save_config(edited, config_);
+    const document::Result<document::Fingerprint> saved = store::save_config(edited, config_);
     ASSERT_TRUE(saved);
     EXPECT_TRUE(state.changed_outside()) << "until the write is made known";
     state.known(saved.value());

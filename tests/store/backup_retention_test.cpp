@@ -23,6 +23,8 @@
 namespace velmoro::store {
 namespace {
 
+using document::Result;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::system_clock;
 using document::BackupMarks;

@@ -28,6 +28,10 @@
 
 namespace velmoro::store {
 
+using document::Fingerprint;
+using document::fingerprint_of;
+using document::Result;
+
 using document::identical;
 using document::List;
 using document::MAX_NESTING;

@@ -37,6 +37,8 @@
 namespace velmoro::store {
 namespace {
 
+using document::Result;
+
 using document::identical;
 using document::List;
 using document::Table;
